@@ -1,0 +1,49 @@
+#include "uDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+namespace fq::app::Dialogs {
+
+TSeam& Seam() {
+  static TSeam Instance;
+  return Instance;
+}
+
+namespace {
+void ShowMessage(QWidget* Parent, QMessageBox::Icon Icon, const QString& Text) {
+  if (Seam().Message) {
+    Seam().Message(Icon, Text);
+    return;
+  }
+  QMessageBox Box(Icon, QApplication::applicationDisplayName(), Text, QMessageBox::Ok, Parent);
+  Box.exec();
+}
+}  // namespace
+
+void ShowError(QWidget* Parent, const QString& Text) {
+  ShowMessage(Parent, QMessageBox::Critical, Text);
+}
+
+void ShowWarning(QWidget* Parent, const QString& Text) {
+  ShowMessage(Parent, QMessageBox::Warning, Text);
+}
+
+bool AskYesCancel(QWidget* Parent, const QString& Text) {
+  if (Seam().Confirm) return Seam().Confirm(Text);
+  QMessageBox Box(QMessageBox::Information, QApplication::applicationDisplayName(), Text,
+                  QMessageBox::Yes | QMessageBox::Cancel, Parent);
+  return Box.exec() == QMessageBox::Yes;
+}
+
+QString AskSaveFileName(QWidget* Parent, const QString& ProposedName, const QString& Filter,
+                        const QString& DefaultSuffix) {
+  if (Seam().SaveFileName) return Seam().SaveFileName(ProposedName);
+  QFileDialog Dialog(Parent, QString(), ProposedName, Filter);
+  Dialog.setAcceptMode(QFileDialog::AcceptSave);
+  Dialog.setDefaultSuffix(DefaultSuffix);
+  if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return {};
+  return Dialog.selectedFiles().first();
+}
+
+}  // namespace fq::app::Dialogs

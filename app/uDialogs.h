@@ -1,0 +1,31 @@
+// Every message box and file-save dialog of the program goes through here, so that tests
+// can answer them instead of leaving a modal box that nobody closes.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace fq::app::Dialogs {
+
+// An error box with one OK button.
+void ShowError(QWidget* Parent, const QString& Text);
+// A warning box with one OK button.
+void ShowWarning(QWidget* Parent, const QString& Text);
+// An information box with the buttons Yes and Cancel; true only for Yes.
+bool AskYesCancel(QWidget* Parent, const QString& Text);
+// A file-save dialog; the chosen full path, or empty when the user cancels.
+QString AskSaveFileName(QWidget* Parent, const QString& ProposedName, const QString& Filter,
+                        const QString& DefaultSuffix);
+
+// Answers installed by tests; while one is set, no window opens for that kind of question.
+struct TSeam {
+  std::function<void(QMessageBox::Icon Icon, const QString& Text)> Message;
+  std::function<bool(const QString& Text)> Confirm;
+  std::function<QString(const QString& ProposedName)> SaveFileName;
+};
+TSeam& Seam();
+
+}  // namespace fq::app::Dialogs

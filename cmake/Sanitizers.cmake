@@ -1,0 +1,11 @@
+# FQ_SANITIZE: empty, "address" (AddressSanitizer + UndefinedBehaviorSanitizer) or "thread".
+set(FQ_SANITIZE "" CACHE STRING "Sanitizer build: address or thread")
+if(FQ_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(FQ_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT FQ_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "FQ_SANITIZE must be empty, address or thread")
+endif()

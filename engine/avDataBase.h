@@ -1,0 +1,39 @@
+// The signature database: every ".av" file under the database folder, loaded in walk order
+// into one array that is read-only once start-up is over.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "avTypes.h"
+
+namespace fq {
+
+struct TStreamDB {
+  std::int32_t LastIndex = 0;           // index of the last record appended
+  std::vector<TVirusRecord> Records;    // load order
+};
+
+extern TStreamDB DataBase;
+extern std::int32_t RecordCount;
+
+// A signature file that cannot be opened or read; what() names the file.
+class EDataBaseError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Loads every ".av" file (extension compared without ASCII case) under Dir, which ends with
+// '/', depth first in listing order. A missing folder loads nothing and is no error. Raises
+// EDataBaseError at the first file that fails; records loaded before it stay.
+void LoadDataBaseDir(const std::string& Dir);
+// Appends the whole 312-byte records of one file; bytes after the last whole record are ignored.
+void LoadDataBaseFile(const std::string& FileName);
+void AddVirusRecord(const TVirusRecord& Rec);
+
+// Reads the records of one signature file without touching DataBase (fqsig list, tests).
+std::vector<TVirusRecord> ReadSignatureFile(const std::string& FileName);
+
+}  // namespace fq

@@ -1,0 +1,23 @@
+// The two extension filters: UserExtList, refilled from the user's options at every scan
+// start, and ApiExtList, which plug-ins append to and which only grows. An entry matches a
+// file whose extension, ASCII-lower-cased, equals it byte for byte (".exe"; "" matches files
+// without an extension).
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace fq {
+
+void CreateExtLists();
+void AddUserExt(const std::string& Ext);
+void ClearUserExt();
+// ApiAddToExtList's append: unchanged, duplicates kept; safe from any thread.
+void AddApiExt(const std::string& Ext);
+
+// Calls Scan once for every entry of UserExtList, then of ApiExtList, that equals LowerExt
+// (the file's extension, ASCII-lower-cased). Each list's length is read once, before its loop:
+// entries appended meanwhile are first seen at the next file.
+void ForEachMatchingExt(const std::string& LowerExt, const std::function<void()>& Scan);
+
+}  // namespace fq

@@ -1,0 +1,1 @@
+#include "avHex.h"

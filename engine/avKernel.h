@@ -1,0 +1,104 @@
+// The kernel facade: everything the desktop program, fqscan and the plug-in host use to set
+// up and drive the engine, and the scanner thread TAvScanner.
+//
+// Start-up order: CreateExtLists, SetScanEvents, LoadDataBase, (a start-up scanner),
+// CreateApiPlugins, LoadApiModules. The database and the plug-in list are read-only after
+// start-up and shared by every scan.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "avTypes.h"
+
+namespace fq {
+
+// One scan on its own thread. Created suspended; Resume starts it once.
+//
+//   Execute: [InitPlugins: start-of-scan call of the type-1002 plug-ins]
+//            ScanMode 0: AvScanFile(FilePath) | 1: AvScanDir(DirPath) | other: nothing
+//            OnScanComplete
+//
+// After RequestStop the run raises no further event (OnScanComplete included), makes no
+// further plug-in call and ends at its next check point: the start of a file scan, before
+// each folder entry, inside a plug-in wait. An error escaping the run ends it quietly.
+class TAvScanner : public std::enable_shared_from_this<TAvScanner> {
+ public:
+  std::string FilePath;         // scanned when ScanMode is 0
+  std::string DirPath;          // scanned when ScanMode is 1; ends with '/'
+  bool InitPlugins = false;     // run the start-of-scan call first
+  std::uint8_t ScanMode = 0;    // 0 file, 1 folder, other: nothing
+
+  enum class TState { Created, Running, Completed, Failed, Stopped };
+
+  static std::shared_ptr<TAvScanner> Create();
+  ~TAvScanner();
+
+  // Starts the thread; a scanner runs once, so a second call is ignored.
+  void Resume();
+  // Asks the run to end early; no effect once it has ended.
+  void RequestStop();
+  bool StopRequested() const;
+  // Waits until the thread has ended; true when it has (or was never started).
+  bool WaitFor(std::chrono::milliseconds Timeout);
+  TState State() const;
+
+ private:
+  TAvScanner() = default;
+  void Execute();
+  void Finish(TState End);
+
+  std::atomic<bool> StopRequest{false};
+  std::atomic<bool> StartedOnce{false};
+  mutable std::mutex StateLock;
+  std::condition_variable Ended;
+  TState CurrentState = TState::Created;
+};
+
+// The engine's reference to the current scanner, read and replaced from any thread.
+class TScannerSlot {
+ public:
+  std::shared_ptr<TAvScanner> Get() const;
+  void Set(std::shared_ptr<TAvScanner> Scanner);
+
+ private:
+  mutable std::mutex Lock;
+  std::shared_ptr<TAvScanner> Current;
+};
+extern TScannerSlot AvScanner;
+
+// The stop request of the scanner whose run the calling thread is executing; false on a
+// thread that runs no scanner (ApiScanFileInThread, fqscan's direct calls, tests).
+bool ScanStopRequested();
+
+// --- facade, in start-up order ---
+void CreateExtLists();
+void SetScanEvents(TOnFileChecked FileChecked, TOnVirFound VirFound, TOnReadError ReadError,
+                   TOnScanComplete ScanComplete, TOnAddToLogString AddToLogString,
+                   TOnScanStart ScanStart);
+// Loads the signature folder (ending with '/'); loader errors reach the caller.
+void LoadDataBase(const std::string& Dir);
+void CreateApiPlugins();
+// Loads the plug-in folder (ending with '/'); every error is swallowed.
+void LoadApiModules(const std::string& Dir);
+
+std::int32_t PluginLastIndex();
+std::string PluginNameAt(std::int32_t Index);
+std::string PluginPathAt(std::int32_t Index);
+std::string PluginAutorAt(std::int32_t Index);
+std::string PluginInfoAt(std::int32_t Index);
+std::int32_t PluginTypeAt(std::int32_t Index);
+
+std::string KernelVersion();    // "v0.01"
+std::string KernelBuildDate();  // "1 June 2008"
+std::int32_t DataBaseRecordCount();
+
+void AddUserExt(const std::string& Ext);
+void ClearUserExt();
+
+}  // namespace fq

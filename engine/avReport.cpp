@@ -1,0 +1,67 @@
+#include "avReport.h"
+
+#include <ctime>
+
+#include "fqCodePage.h"
+#include "fqFile.h"
+
+namespace fq {
+
+std::string TimeStamp() {
+  const std::time_t Now = std::time(nullptr);
+  std::tm Local{};
+  ::localtime_r(&Now, &Local);
+  char Text[16];
+  std::strftime(Text, sizeof Text, "[%H:%M:%S]", &Local);
+  return Text;
+}
+
+std::string ReportSeparator() { return std::string(79, '='); }
+
+std::string TimedLine(const std::string& Text) { return TimeStamp() + "  " + Text; }
+
+std::string LinePath(const std::string& Path) {
+  std::string Safe = Path;
+  for (char& Ch : Safe)
+    if (Ch == '\r' || Ch == '\n') Ch = '?';
+  return Safe;
+}
+
+std::string SkippedText(const std::string& Path) { return "[Пропущен] " + LinePath(Path); }
+
+std::string InfectedText(const std::string& Path, const std::string& VirName) {
+  return "[Заражен - " + LinePath(VirName) + " ] " + LinePath(Path);
+}
+
+std::string CheckedLine(const std::string& Path) {
+  return " >> Проверка файла >> " + LinePath(Path);
+}
+
+void WriteReportFile(const std::string& FileName, const std::vector<std::string>& Lines) {
+  std::string Content;
+  for (const std::string& Line : Lines) {
+    Content += platform::Utf8ToCp1251(LinePath(Line));
+    Content += "\r\n";
+  }
+  platform::WriteFileAtomically(FileName, Content);
+}
+
+std::vector<std::string> ReadReportFile(const std::string& FileName) {
+  const std::string Content = platform::ReadWholeFile(FileName);
+  std::vector<std::string> Lines;
+  std::string Line;
+  for (std::size_t I = 0; I < Content.size(); ++I) {
+    const char Ch = Content[I];
+    if (Ch == '\r' || Ch == '\n') {
+      Lines.push_back(platform::Cp1251ToUtf8(Line));
+      Line.clear();
+      if (Ch == '\r' && I + 1 < Content.size() && Content[I + 1] == '\n') ++I;
+    } else {
+      Line += Ch;
+    }
+  }
+  if (!Line.empty()) Lines.push_back(platform::Cp1251ToUtf8(Line));
+  return Lines;
+}
+
+}  // namespace fq

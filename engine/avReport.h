@@ -1,0 +1,44 @@
+// The texts of the scan report, shared by the desktop program and fqscan, and the report
+// file format: Windows-1251, one line per report line, each ended by CR LF.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fq {
+
+inline constexpr const char* ProgramVersion = "v1.0.2";
+
+inline constexpr const char* TxtScanStarted = "Сканирование запущено";
+inline constexpr const char* TxtScanTarget = "Объект сканирования: ";
+inline constexpr const char* TxtScanComplete = "Сканирование завершено";
+inline constexpr const char* TxtFilesChecked = "Файлов проверено: ";
+inline constexpr const char* TxtFilesSkipped = "Файлов пропущено: ";
+inline constexpr const char* TxtFilesInfected = "Файлов заражено: ";
+
+// Report line kinds; also the image index of a results row.
+enum TLineKind : int { lkPlain = -1, lkInfo = 0, lkSkipped = 1, lkInfected = 2 };
+
+// "[hh:mm:ss]", local time, 24-hour clock.
+std::string TimeStamp();
+// 79 "=" characters.
+std::string ReportSeparator();
+// Time stamp, two spaces, text: a timed line as the results list and the report show it.
+std::string TimedLine(const std::string& Text);
+
+// A path written into a line: carriage returns and line feeds become "?", so no file name
+// can forge a report line or an option.
+std::string LinePath(const std::string& Path);
+// "[Пропущен] PATH", "[Заражен - NAME ] PATH", " >> Проверка файла >> PATH".
+std::string SkippedText(const std::string& Path);
+std::string InfectedText(const std::string& Path, const std::string& VirName);
+std::string CheckedLine(const std::string& Path);
+
+// Writes the lines as a report file, whole or not at all; characters that Windows-1251 cannot
+// hold become "?". Raises std::runtime_error naming the file.
+void WriteReportFile(const std::string& FileName, const std::vector<std::string>& Lines);
+// Reads a report file (Windows-1251, any line ends) back as UTF-8 lines; raises
+// std::runtime_error naming the file when it cannot be read.
+std::vector<std::string> ReadReportFile(const std::string& FileName);
+
+}  // namespace fq

@@ -1,0 +1,24 @@
+// Windows-1251, the code page of the stored formats (signature names, options, reports):
+// conversion to and from the program's UTF-8 text, and the case mapping of its letters.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fq::platform {
+
+// Every Windows-1251 byte has a character (0x98, unassigned, becomes U+FFFD).
+std::string Cp1251ToUtf8(std::string_view Text);
+
+// Characters that Windows-1251 cannot hold, and bytes that are not valid UTF-8, become "?".
+// Lossless, when given, tells whether the text came through unchanged.
+std::string Utf8ToCp1251(std::string_view Text, bool* Lossless = nullptr);
+
+bool IsValidUtf8(std::string_view Text);
+
+// Case mapping of one Windows-1251 byte (Latin and Cyrillic letters have two forms);
+// bytes without case are returned unchanged.
+unsigned char Cp1251Upper(unsigned char Byte);
+unsigned char Cp1251Lower(unsigned char Byte);
+
+}  // namespace fq::platform

@@ -1,0 +1,162 @@
+#include "fqDirWalk.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+
+#include <linux/magic.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace fq::platform {
+namespace {
+
+// /proc/self/mounts writes a space in a mount path as \040 (and tab, newline, backslash alike).
+std::string UnescapeMountPath(const std::string& Text) {
+  std::string Out;
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    if (Text[I] == '\\' && I + 3 < Text.size()) {
+      const std::string Oct = Text.substr(I + 1, 3);
+      if (Oct.find_first_not_of("01234567") == std::string::npos) {
+        Out += static_cast<char>(std::stoi(Oct, nullptr, 8));
+        I += 3;
+        continue;
+      }
+    }
+    Out += Text[I];
+  }
+  return Out;
+}
+
+struct FolderId {
+  dev_t Dev;
+  ino_t Ino;
+  bool operator==(const FolderId&) const = default;
+};
+
+// File systems whose "files" are kernel interfaces, not data: reading them can block, never
+// end or act on a device, so a walk never descends into them.
+constexpr const char* PseudoFileSystems[] = {
+    "proc",     "sysfs",   "devtmpfs", "devpts",      "cgroup",     "cgroup2",
+    "debugfs",  "tracefs", "securityfs", "pstore",    "efivarfs",   "bpf",
+    "mqueue",   "configfs", "fusectl", "binfmt_misc", "autofs",     "rpc_pipefs",
+    "nsfs",     "selinuxfs", "hugetlbfs"};
+
+// The devices of the pseudo file systems mounted when the process first walks a folder.
+const std::vector<dev_t>& PseudoDevices() {
+  static const std::vector<dev_t> Devices = [] {
+    std::vector<dev_t> Found;
+    std::ifstream Mounts("/proc/self/mounts");
+    std::string Line;
+    while (std::getline(Mounts, Line)) {
+      std::istringstream Fields(Line);
+      std::string Source, Target, Type;
+      Fields >> Source >> Target >> Type;
+      if (std::find(std::begin(PseudoFileSystems), std::end(PseudoFileSystems), Type) ==
+          std::end(PseudoFileSystems))
+        continue;
+      struct stat St {};
+      if (::stat(UnescapeMountPath(Target).c_str(), &St) == 0) Found.push_back(St.st_dev);
+    }
+    return Found;
+  }();
+  return Devices;
+}
+
+bool IsPseudoFileSystem(const std::string& Dir, dev_t Device) {
+  const auto& Devices = PseudoDevices();
+  if (std::find(Devices.begin(), Devices.end(), Device) != Devices.end()) return true;
+  // Mounted later, or hidden from the mount table: the kernel still names the type.
+  struct statfs Fs {};
+  if (::statfs(Dir.c_str(), &Fs) != 0) return false;
+  switch (static_cast<unsigned long>(Fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+using DirHandle = std::unique_ptr<DIR, int (*)(DIR*)>;
+
+class Walker {
+ public:
+  explicit Walker(const WalkVisitor& V) : Visitor(V) {}
+
+  // Returns false when the visitor asked to stop.
+  bool Walk(const std::string& Dir) {
+    struct stat St {};
+    if (::stat(Dir.c_str(), &St) != 0 || !S_ISDIR(St.st_mode)) return true;
+    const FolderId Id{St.st_dev, St.st_ino};
+    for (const FolderId& OnPath : Path)
+      if (OnPath == Id) return true;  // a link back into the walk path: a cycle
+    if (IsPseudoFileSystem(Dir, St.st_dev)) return true;
+
+    DirHandle Listing(::opendir(Dir.c_str()), &::closedir);
+    if (!Listing) return true;
+    Path.push_back(Id);
+    struct PopOnExit {
+      std::vector<FolderId>& P;
+      ~PopOnExit() { P.pop_back(); }
+    } Pop{Path};
+
+    while (true) {
+      if (Visitor.ShouldStop && Visitor.ShouldStop()) return false;
+      const dirent* Entry = ::readdir(Listing.get());
+      if (Entry == nullptr) return true;
+      const std::string Name = Entry->d_name;
+      if (Name == "." || Name == "..") continue;
+      const std::string Full = Dir + Name;
+      if (IsFolder(*Entry, Full)) {
+        if (!Walk(Full + PathDelim)) return false;
+      } else if (Visitor.OnFile) {
+        Visitor.OnFile(WalkEntry{Full, Name});
+      }
+    }
+  }
+
+ private:
+  static bool IsFolder(const dirent& Entry, const std::string& Full) {
+    if (Entry.d_type == DT_DIR) return true;
+    if (Entry.d_type != DT_LNK && Entry.d_type != DT_UNKNOWN) return false;
+    struct stat St {};
+    return ::stat(Full.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+  }
+
+  const WalkVisitor& Visitor;
+  std::vector<FolderId> Path;
+};
+
+}  // namespace
+
+void WalkTree(const std::string& Dir, const WalkVisitor& Visitor) {
+  Walker(Visitor).Walk(Dir);
+}
+
+std::string WithTrailingDelim(std::string Path) {
+  if (Path.empty() || Path.back() != PathDelim) Path += PathDelim;
+  return Path;
+}
+
+std::string ExtractFileExt(const std::string& Path) {
+  const auto Dot = Path.find_last_of('.');
+  if (Dot == std::string::npos) return {};
+  if (Path.find(PathDelim, Dot) != std::string::npos) return {};
+  return Path.substr(Dot);
+}
+
+std::string ExtractFileName(const std::string& Path) {
+  const auto Delim = Path.find_last_of(PathDelim);
+  return Delim == std::string::npos ? Path : Path.substr(Delim + 1);
+}
+
+}  // namespace fq::platform

@@ -1,0 +1,46 @@
+// The depth-first folder walk shared by the signature loader, the plug-in finder and the
+// folder scan: entries in the order the system lists them, dot-files included, each subfolder
+// walked completely at its place in its parent's listing.
+//
+// Two guards keep a walk finite and harmless on Linux: a folder already on the current walk
+// path (same device and inode, reached through a symbolic link) is not entered again, and
+// pseudo file systems (proc, sysfs, devpts, cgroup, ...) are never entered.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace fq::platform {
+
+inline constexpr char PathDelim = '/';
+
+// What the walk tells its visitor about a non-folder entry.
+struct WalkEntry {
+  const std::string& Path;  // folder path + name
+  const std::string& Name;  // the entry's name alone
+};
+
+struct WalkVisitor {
+  // Asked before each entry of every folder; true ends the whole walk at once.
+  std::function<bool()> ShouldStop;
+  // Called for every entry that is not a folder (regular files, and also FIFOs, sockets and
+  // devices, which the file layer refuses to open). Exceptions leave the walk; every open
+  // listing is closed on the way out.
+  std::function<void(const WalkEntry&)> OnFile;
+};
+
+// Walks Dir, a folder path ending with PathDelim. A folder that is missing or cannot be
+// listed yields nothing and no error.
+void WalkTree(const std::string& Dir, const WalkVisitor& Visitor);
+
+// Appends PathDelim unless Path already ends with it.
+std::string WithTrailingDelim(std::string Path);
+
+// The extension of a path: the text from its last dot to the end, provided no separator
+// follows that dot; otherwise empty. "/a/b.tar.gz" gives ".gz", "/a.b/README" gives "".
+std::string ExtractFileExt(const std::string& Path);
+
+// The file-name part of a path: the text after its last separator.
+std::string ExtractFileName(const std::string& Path);
+
+}  // namespace fq::platform

@@ -1,0 +1,54 @@
+// Files as the scanner needs them: open an existing file with an access and a share mode,
+// read, seek, size, delete, test for existence. POSIX has no share modes: they are accepted
+// and ignored here, and honoured by the Windows backend.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fq::platform {
+
+enum class Access { Read, ReadWrite };
+enum class Share { None, Read, Write, ReadWrite };
+
+// An open file; move-only, closed by its destructor.
+class File {
+ public:
+  // Opens an existing regular file. Returns nothing when it does not exist, cannot be
+  // opened, or is not a regular file (a FIFO or a device is never opened, so no read blocks).
+  static std::optional<File> Open(const std::string& Path, Access Mode, Share Sharing);
+
+  File(File&& Other) noexcept;
+  File& operator=(File&& Other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  // Reads up to Count bytes; returns the number read, 0 at the end, -1 on an error.
+  std::int64_t Read(void* Buffer, std::size_t Count);
+  // Positions the next read at Offset from the start; false on an error.
+  bool Seek(std::uint64_t Offset);
+  // The current position; nothing on an error.
+  std::optional<std::uint64_t> Position() const;
+  // The length in bytes; nothing on an error.
+  std::optional<std::uint64_t> Size() const;
+
+ private:
+  explicit File(int Descriptor) : Fd(Descriptor) {}
+  int Fd = -1;
+};
+
+bool FileExists(const std::string& Path);       // a non-directory entry exists at Path
+bool DirectoryExists(const std::string& Path);  // a folder exists at Path (links followed)
+bool DeleteFile(const std::string& Path);       // removes one file; false on failure
+
+// Replaces FileName with Content through a temporary file in the same folder that is renamed
+// over it, so a failure never leaves half a file. Raises std::runtime_error naming the file.
+void WriteFileAtomically(const std::string& FileName, std::string_view Content);
+// The whole content of a file; raises std::runtime_error naming the file when it cannot be read.
+std::string ReadWholeFile(const std::string& FileName);
+
+}  // namespace fq::platform

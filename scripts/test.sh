@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds FerroQuill and runs every test: the normal build (all tests, the desktop program's
+# under an offscreen Qt), the engine and tool tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+jobs=$(nproc)
+for preset in default asan tsan; do
+  echo "=== build: $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+done
+for preset in default asan tsan; do
+  echo "=== test: $preset"
+  ctest --preset "$preset" -j "$jobs"
+done

@@ -1,0 +1,34 @@
+// A temporary folder for one test, removed with everything in it afterwards, and small
+// helpers to lay out fixture trees.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace fq::test {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // The folder, ending with '/'.
+  const std::string& Path() const { return Root; }
+  // Writes Content to Root + Relative, creating the folders on the way; returns the full path.
+  std::string Write(const std::string& Relative, std::string_view Content) const;
+  // Creates Root + Relative as a folder (and its parents); returns it with a trailing '/'.
+  std::string MakeDir(const std::string& Relative) const;
+
+ private:
+  std::string Root;
+};
+
+std::string ReadWholeFile(const std::string& Path);
+
+// The anti-virus test file, assembled at run time so that no file of the repository holds it.
+std::string EicarTestString();
+
+}  // namespace fq::test
