@@ -27,8 +27,6 @@ TAvScanner::TState TAvScanner::State() const { return CurrentState; }
 
 bool ScanStopRequested() { return false; }
 
-void SetScanEvents(TOnFileChecked, TOnVirFound, TOnReadError, TOnScanComplete, TOnAddToLogString,
-                   TOnScanStart) {}
 void LoadDataBase(const std::string& Dir) { LoadDataBaseDir(Dir); }
 void CreateApiPlugins() {}
 void LoadApiModules(const std::string&) {}
