@@ -31,7 +31,13 @@ class EDataBaseError : public std::runtime_error {
 void LoadDataBaseDir(const std::string& Dir);
 // Appends the whole 312-byte records of one file; bytes after the last whole record are ignored.
 void LoadDataBaseFile(const std::string& FileName);
+// Sets LastIndex and stores a copy at index RecordCount; the caller then increments RecordCount.
 void AddVirusRecord(const TVirusRecord& Rec);
+
+// Empties the database. The program never does; tests and tools that load another database do.
+void ClearDataBase();
+// Changes whenever the database changes, so that what is derived from it knows to rebuild.
+std::uint64_t DataBaseGeneration();
 
 // Reads the records of one signature file without touching DataBase (fqsig list, tests).
 std::vector<TVirusRecord> ReadSignatureFile(const std::string& FileName);

@@ -20,4 +20,9 @@ void AddApiExt(const std::string& Ext);
 // entries appended meanwhile are first seen at the next file.
 void ForEachMatchingExt(const std::string& LowerExt, const std::function<void()>& Scan);
 
+// While on, a folder walk scans every file once, whatever its extension (fqscan --all-files).
+// Off by default.
+void SetScanAllFiles(bool On);
+bool ScanAllFiles();
+
 }  // namespace fq

@@ -39,6 +39,9 @@ void MD5File(const std::string& FileName, TMD5Digest Digest);
 
 std::string DigestToHex(const TMD5Digest Digest);
 
+// A size as the 32-bit size query reports it: the low 32 bits read as signed, in decimal.
+std::string SizeText(std::uint64_t Size);
+
 // The size as the 32-bit size query gives it, read as signed: "-1" when the file cannot be
 // opened, negative from 2 GiB on, low 32 bits only above 4 GiB. Stored fingerprints rely on it.
 std::string FileSizeText(const std::string& FileName);

@@ -35,4 +35,9 @@ class TScanStream {
 // The characters of Text among 0-9, A-F and a-f, in order and case.
 std::string HexDigitsOnly(std::string_view Text);
 
+// The bytes of a mode-1 pattern text: cut at its first NUL, hex digits only, a last odd digit
+// dropped, each pair read high half first. Empty when no pair is left (such a pattern never
+// matches).
+std::string HexPatternBytes(std::string_view Text);
+
 }  // namespace fq

@@ -38,6 +38,11 @@ enum class TWalkOutcome { ReadError, Clean, Infected };
 // OnMatch runs with the matching record while the walk's stream is still open.
 TWalkOutcome SignatureWalk(const std::string& Path,
                            const std::function<void(const TVirusRecord&)>& OnMatch);
+// The same walk with the same outcome and the same record, through the fast matcher: the file
+// is opened once, hashed only when a fingerprint record names its size, and read once for all
+// pattern records. AvScanFile uses it; OnMatch runs while the file is still open.
+TWalkOutcome FastSignatureWalk(const std::string& Path,
+                               const std::function<void(const TVirusRecord&)>& OnMatch);
 
 // Scans one file: offer pass, signature walk, then exactly one of OnVirFound (followed by
 // the detection notice), OnFileChecked or OnReadError.
