@@ -50,6 +50,7 @@ class TAvScanner : public std::enable_shared_from_this<TAvScanner> {
 
  private:
   TAvScanner() = default;
+  void Run();      // the thread: Execute under the thread's guard, then the end state
   void Execute();
   void Finish(TState End);
 

@@ -1,0 +1,12 @@
+// Hooks for tests only: the engine's state is created once per process, and a test executable
+// that runs several scenarios resets what the previous one left behind. Never called by the
+// program.
+#pragma once
+
+namespace fq {
+
+// Forgets the registered plug-ins (their modules stay loaded), the plug-in scan requests kept
+// for later, the wait flag and the current scanner. Call only when no scan runs.
+void ResetPluginHostForTesting();
+
+}  // namespace fq

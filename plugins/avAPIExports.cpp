@@ -1,0 +1,111 @@
+// The eleven host functions that the program exports to plug-ins by name (fqhost.dynlist).
+// They run on the calling plug-in's thread. No exception leaves them: a plug-in may be
+// written in C, and an error of an event handler must not unwind through its frames.
+#include <type_traits>
+
+#include "avAPI.h"
+#include "avExt.h"
+#include "avKernel.h"
+#include "avReport.h"
+#include "avScanRequests.h"
+#include "avScanner.h"
+#include "fqDirWalk.h"
+
+namespace fq {
+namespace {
+
+template <typename TBody>
+void Guarded(TBody&& Body) noexcept {
+  try {
+    Body();
+  } catch (...) {
+  }
+}
+
+// Prepares a new scanner as the current one and raises OnScanStart, whose handler starts it.
+TScanStart NewScannerStart(std::uint8_t ScanMode, const std::string& Target) {
+  return [ScanMode, Target] {
+    std::shared_ptr<TAvScanner> Scanner = TAvScanner::Create();
+    Scanner->InitPlugins = true;
+    Scanner->ScanMode = ScanMode;
+    (ScanMode == 0 ? Scanner->FilePath : Scanner->DirPath) = Target;
+    AvScanner.Set(std::move(Scanner));
+    RaiseScanStart();
+  };
+}
+
+thread_local std::string LastVirName;  // what ApiScanFileInPlugin hands out, per thread
+
+}  // namespace
+}  // namespace fq
+
+using namespace fq;
+
+FQ_PLUGIN_EXPORT void ApiOnVirFound(const char* Path, const char* VirName) {
+  Guarded([&] { RaiseVirFound(PluginText(Path), PluginText(VirName)); });
+}
+
+FQ_PLUGIN_EXPORT void ApiOnAddToLogString(const char* Text) {
+  Guarded([&] { RaiseAddToLogString(PluginText(Text), lkSkipped); });
+}
+
+FQ_PLUGIN_EXPORT void ApiAddToExtList(const char* Ext) {
+  Guarded([&] { AddApiExt(PluginText(Ext)); });
+}
+
+FQ_PLUGIN_EXPORT void ApiScanFile(const char* Path) {
+  if (Path == nullptr) return;
+  Guarded([&] { RequestScanStart(NewScannerStart(0, Path)); });
+}
+
+FQ_PLUGIN_EXPORT void ApiScanDir(const char* Path) {
+  // An empty folder path names no folder; it must not turn into the root of the disk.
+  if (Path == nullptr || *Path == '\0') return;
+  Guarded([&] { RequestScanStart(NewScannerStart(1, platform::WithTrailingDelim(Path))); });
+}
+
+FQ_PLUGIN_EXPORT void ApiOnScanStart() {
+  Guarded([] { RequestScanStart([] { RaiseScanStart(); }); });
+}
+
+FQ_PLUGIN_EXPORT std::int32_t ApiScanFileInPlugin(const char* Path, const char** VirName) {
+  std::int32_t Infected = 0;
+  Guarded([&] {
+    std::string Name = ScanFileForPlugin(PluginText(Path));
+    if (Name == "NONE") return;
+    Infected = 1;
+    if (VirName == nullptr) return;
+    LastVirName = std::move(Name);
+    *VirName = LastVirName.c_str();
+  });
+  return Infected;
+}
+
+FQ_PLUGIN_EXPORT void ExitWaitForPlugin() { EndPluginWait(); }
+
+FQ_PLUGIN_EXPORT void ApiScanDirInThread(const char* Path) {
+  const std::string Dir = PluginText(Path);
+  if (Dir.empty()) return;  // as ApiScanDir
+  Guarded([&] { RunNestedScan([&] { AvScanDir(Dir); }); });
+}
+
+FQ_PLUGIN_EXPORT void ApiScanFileInThread(const char* Path) {
+  Guarded([&] { RunNestedScan([&] { AvScanFile(PluginText(Path)); }); });
+}
+
+FQ_PLUGIN_EXPORT void ApiOnReadError(const char* Path) {
+  Guarded([&] { RaiseReadError(PluginText(Path), 1); });
+}
+
+// Each export has exactly the type the plug-ins look it up as.
+static_assert(std::is_same_v<decltype(&ApiOnVirFound), TFqApiOnVirFound>);
+static_assert(std::is_same_v<decltype(&ApiOnAddToLogString), TFqApiOnAddToLogString>);
+static_assert(std::is_same_v<decltype(&ApiAddToExtList), TFqApiAddToExtList>);
+static_assert(std::is_same_v<decltype(&ApiScanFile), TFqApiScanFile>);
+static_assert(std::is_same_v<decltype(&ApiScanDir), TFqApiScanDir>);
+static_assert(std::is_same_v<decltype(&ApiOnScanStart), TFqApiOnScanStart>);
+static_assert(std::is_same_v<decltype(&ApiScanFileInPlugin), TFqApiScanFileInPlugin>);
+static_assert(std::is_same_v<decltype(&ExitWaitForPlugin), TFqExitWaitForPlugin>);
+static_assert(std::is_same_v<decltype(&ApiScanDirInThread), TFqApiScanDirInThread>);
+static_assert(std::is_same_v<decltype(&ApiScanFileInThread), TFqApiScanFileInThread>);
+static_assert(std::is_same_v<decltype(&ApiOnReadError), TFqApiOnReadError>);

@@ -1,0 +1,178 @@
+/*
+ * fqplugin.h - writing a FerroQuill plug-in module.
+ *
+ * A plug-in is a shared module (".so", the extension compared without ASCII case) anywhere
+ * below the folder ModulesAPI/ beside the program. At start-up the program loads every such
+ * module, depth first in listing order, with RTLD_NOW | RTLD_LOCAL, and registers those that
+ * export the required entry points below. The order of registration is the order in which
+ * plug-ins are called during a scan. A registered module is never unloaded.
+ *
+ * This header is plain C and compiles as C and C++. It declares the type of every entry point
+ * a plug-in exports and of every host function it may call; the names to export and to look up
+ * are the names of the types without the "TFq" prefix.
+ *
+ * ENTRY POINTS (exported by the plug-in with FQ_PLUGIN_EXPORT)
+ *
+ *   required (a module lacking any of them is not registered and none of its code is called):
+ *     ApiPluginGetName, ApiPluginGetAutor, ApiPluginGetInfo, ApiPluginGetType, InitApiPlug
+ *   optional (a stage that needs a missing one passes the plug-in over, see "Stages"):
+ *     APIPlugInitOnScan, ApiPlugScanFile, ApiPlugGetScanDir, ApiPlugGetScanFile,
+ *     ApiPlugSendInfected
+ *   ApiPlugMessage and ApiPlugScanDir are looked up but never called.
+ *
+ * At load the host calls, in this order: ApiPluginGetName, ApiPluginGetAutor, ApiPluginGetInfo,
+ * ApiPluginGetType, then InitApiPlug with the host module (a dlopen(NULL) handle). Look up the
+ * host functions with dlsym on that handle, e.g.
+ *
+ *     TFqApiOnVirFound OnVirFound = (TFqApiOnVirFound)dlsym(Host, "ApiOnVirFound");
+ *
+ * Host functions may be called from InitApiPlug onwards.
+ *
+ * STAGES (during a scan, on the thread that runs it)
+ *
+ *   start of a scan  - APIPlugInitOnScan of every type-1002 plug-in, only for scans started
+ *                      by the program's scan button, ApiScanFile or ApiScanDir (never for a
+ *                      command-line scan). An error raised in it ends that scan quietly.
+ *   each file        - the offer pass: ApiPlugScanFile(path) of every type 1001/1003 plug-in
+ *                      in registration order; its answer:
+ *                        1101 scan the folder ApiPlugGetScanDir names, then go on
+ *                        1102 scan the file ApiPlugGetScanFile names, then go on
+ *                        1103 wait for the plug-in (see "Waits"), then go on
+ *                        1104 as 1103; and if it is the LAST answer of the pass, the file is
+ *                             passed over: no verdict, no event
+ *                        other: nothing
+ *                      Only the last answer decides: a later plug-in's answer replaces an
+ *                      earlier 1104. An error raised in the call (or a type 1001/1003 plug-in
+ *                      without ApiPlugScanFile, or a 1101/1102 without its Get function) ends
+ *                      the pass for this file; the file is then scanned as usual.
+ *   each detection   - ApiPlugSendInfected(path) of every plug-in, whatever its type. A plug-in
+ *                      without it is passed over; an error raised in it ends the notice.
+ *
+ *   After the user stops a scan the host makes no further call into plug-ins for that scan.
+ *
+ * NESTING
+ *   Scans asked for through 1101/1102 and through ApiScanFileInThread/ApiScanDirInThread from
+ *   inside a host call nest on the scanning thread, at most FQ_MAX_NESTED_SCANS levels deep.
+ *   A deeper request is ignored (the function returns at once) and the file goes on as usual,
+ *   so a plug-in that names the offered file itself again cannot recurse without end.
+ *
+ * TEXTS
+ *   Every text crossing the boundary is zero-terminated UTF-8. A text the host passes to you is
+ *   valid for the duration of that call only; copy what you keep. A text you return (name,
+ *   author, the 1101/1102 targets) is copied by the host before your next call, except the
+ *   description from ApiPluginGetInfo, which the host reads whenever it shows the module list:
+ *   keep it valid while the module is loaded (a static string). A null name or author makes the
+ *   module not register; a null description reads as empty. Names and authors are cut to
+ *   255 bytes (never inside a character). A null text passed to a host function reads as empty,
+ *   except where that function says otherwise.
+ *   The virus name ApiScanFileInPlugin hands out is owned by the host and stays valid until the
+ *   next call of ApiScanFileInPlugin on the same thread.
+ *
+ * THREADS
+ *   Entry points are called on the thread that runs the scan (the scanner thread, or your own
+ *   thread for the *InThread functions), one plug-in at a time. Host functions may be called
+ *   from any thread, also from inside the entry points (they then run on the calling thread,
+ *   and the events they raise run there too). Host functions never throw.
+ *   Only one scan runs at a time:
+ *   - ApiScanFile, ApiScanDir and ApiOnScanStart called while a scanner thread runs (from any
+ *     thread, the scanning one included), or during start-up loading (from InitApiPlug), return
+ *     at once; the scan they ask for is started when the running scan has ended (completed,
+ *     failed or stopped by the user) or loading has finished, in the order they were asked for.
+ *   - ApiScanFileInThread, ApiScanDirInThread and ApiScanFileInPlugin run the scan at once on
+ *     the calling thread. Called from inside an entry point they nest (see "Nesting"); do not
+ *     call them from another thread of yours while a scan is running.
+ *   - ApiAddToExtList is safe from any thread; a running folder scan sees a new entry from its
+ *     next file on.
+ *
+ * WAITS
+ *   The host arms the wait flag just before each ApiPlugScanFile call and disarms it when the
+ *   answer is neither 1103 nor 1104. After 1103/1104 the scan waits until ExitWaitForPlugin is
+ *   called, checking every 100 ms whether the user stopped the scan (a stop always ends the
+ *   wait). So ExitWaitForPlugin may be called from any thread at any moment after your
+ *   ApiPlugScanFile was entered - from inside that very call included - and the wait that
+ *   follows your answer ends at once. A nested scan you run from inside ApiPlugScanFile offers
+ *   files again and so consumes the flag: call ExitWaitForPlugin after such scans have returned,
+ *   or answer 1103/1104 only for work that needs none. A wait in a scan run by the *InThread
+ *   functions belongs to no scanner and ends only by ExitWaitForPlugin.
+ *
+ * ERRORS AND CRASHES
+ *   A C++ exception escaping an entry point is caught by the host at the boundary and has the
+ *   effect given under "Stages". A crash (a fault, abort, a C longjmp out of the call) cannot be
+ *   absorbed and ends the whole program: a plug-in must not crash.
+ */
+#ifndef FQ_PLUGIN_H
+#define FQ_PLUGIN_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+#define FQ_EXTERN_C extern "C"
+#else
+#define FQ_EXTERN_C
+#endif
+
+/* Marks an entry point (in a plug-in) or a host function (in the program) as exported by name
+ * with C linkage. Build plug-ins with -fvisibility=hidden so only these are exported. */
+#if defined(_WIN32)
+#define FQ_PLUGIN_EXPORT FQ_EXTERN_C __declspec(dllexport)
+#else
+#define FQ_PLUGIN_EXPORT FQ_EXTERN_C __attribute__((visibility("default")))
+#endif
+
+/* Plug-in types (ApiPluginGetType). Any other value: registered and listed, told of every
+ * detection, never offered files. */
+#define FQ_PLUG_TYPE_FILE_SCAN 1001     /* offered every file                         */
+#define FQ_PLUG_TYPE_SCAN_INIT 1002     /* APIPlugInitOnScan at the start of a scan    */
+#define FQ_PLUG_TYPE_FILE_SCAN_ALT 1003 /* exactly as 1001                             */
+
+/* Answers of ApiPlugScanFile. */
+#define FQ_PLUG_RESULT_SCAN_DIR 1101   /* scan the folder of ApiPlugGetScanDir first */
+#define FQ_PLUG_RESULT_SCAN_FILE 1102  /* scan the file of ApiPlugGetScanFile first  */
+#define FQ_PLUG_RESULT_WAIT 1103       /* wait for ExitWaitForPlugin                 */
+#define FQ_PLUG_RESULT_WAIT_SKIP 1104  /* wait; as last answer, pass the file over   */
+
+#define FQ_MAX_NESTED_SCANS 32
+
+/* ---- entry points a plug-in exports ---- */
+typedef const char* (*TFqApiPluginGetName)(void);
+typedef const char* (*TFqApiPluginGetAutor)(void);
+typedef const char* (*TFqApiPluginGetInfo)(void);
+typedef int32_t (*TFqApiPluginGetType)(void);
+/* HostModule: the program itself, for dlsym of the host functions. */
+typedef void (*TFqInitApiPlug)(void* HostModule);
+typedef void (*TFqAPIPlugInitOnScan)(void);
+/* Path: the file about to be scanned. Returns one of the answers above, or 0. */
+typedef int32_t (*TFqApiPlugScanFile)(const char* Path);
+/* The folder (1101) or file (1102) to scan; a folder path without a trailing '/' gets one. */
+typedef const char* (*TFqApiPlugGetScanDir)(void);
+typedef const char* (*TFqApiPlugGetScanFile)(void);
+/* Path: a file found infected (the virus name is not passed). */
+typedef void (*TFqApiPlugSendInfected)(const char* Path);
+
+/* ---- host functions, looked up with dlsym on the module given to InitApiPlug ---- */
+/* Reports Path as infected with VirName (the report counts it; no plug-in is told). */
+typedef void (*TFqApiOnVirFound)(const char* Path, const char* VirName);
+/* Writes Text as a report line of kind 1 (skipped). */
+typedef void (*TFqApiOnAddToLogString)(const char* Text);
+/* Adds an extension to the scan filter, unchanged: write it as a dot and lower-case letters
+ * (".js"); "*.js" or "JS" never match. Entries stay until the program ends. */
+typedef void (*TFqApiAddToExtList)(const char* Ext);
+/* Starts a scan of one file / one folder tree on a new scanner thread (see "Threads");
+ * a null path does nothing. */
+typedef void (*TFqApiScanFile)(const char* Path);
+typedef void (*TFqApiScanDir)(const char* Path);
+/* Asks the program to start its current scanner. */
+typedef void (*TFqApiOnScanStart)(void);
+/* The verdict on one file, without events except a read error: 1 and *VirName set to the
+ * virus name when infected, 0 (and *VirName untouched) otherwise. VirName may be null. */
+typedef int32_t (*TFqApiScanFileInPlugin)(const char* Path, const char** VirName);
+/* Ends the wait after an answer 1103/1104. */
+typedef void (*TFqExitWaitForPlugin)(void);
+/* Scans a folder tree / one file on the calling thread, with every event and plug-in stage,
+ * and returns when done. */
+typedef void (*TFqApiScanDirInThread)(const char* Path);
+typedef void (*TFqApiScanFileInThread)(const char* Path);
+/* Reports Path as a file that could not be read (the report counts it as skipped). */
+typedef void (*TFqApiOnReadError)(const char* Path);
+
+#endif /* FQ_PLUGIN_H */
