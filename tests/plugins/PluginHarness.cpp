@@ -1,0 +1,217 @@
+#include "PluginHarness.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "avDataBase.h"
+#include "avExt.h"
+#include "avTesting.h"
+#include "fqDirWalk.h"
+
+namespace fs = std::filesystem;
+
+namespace fq::test {
+
+void TJournal::Add(std::string Line) {
+  {
+    std::lock_guard<std::mutex> Guard(Lock);
+    Entries.push_back(std::move(Line));
+  }
+  Changed.notify_all();
+}
+
+std::vector<std::string> TJournal::Lines() const {
+  std::lock_guard<std::mutex> Guard(Lock);
+  return Entries;
+}
+
+bool TJournal::WaitUntil(const std::function<bool(const std::vector<std::string>&)>& Pred) const {
+  std::unique_lock<std::mutex> Guard(Lock);
+  return Changed.wait_for(Guard, ScanTimeout, [&] { return Pred(Entries); });
+}
+
+bool TJournal::WaitForLine(const std::string& Line) const {
+  return WaitUntil([&](const std::vector<std::string>& Lines) {
+    return std::find(Lines.begin(), Lines.end(), Line) != Lines.end();
+  });
+}
+
+namespace {
+
+std::string NameOf(const std::string& Path) { return platform::ExtractFileName(Path); }
+
+TPluginScript& ScriptOf(void* Context) { return *static_cast<TPluginScript*>(Context); }
+
+const char* OptionalText(const std::optional<std::string>& Text) {
+  return Text ? Text->c_str() : nullptr;
+}
+
+void Note(TPluginScript& Script, const std::string& Call) { Script.Journal->Add(Script.Tag + ":" + Call); }
+
+// The module's entry points arrive here.
+const FqTestHooks Trampolines{
+    .Context = nullptr,
+    .Name = [](void* C) { return OptionalText(ScriptOf(C).Name); },
+    .Autor = [](void* C) { return OptionalText(ScriptOf(C).Autor); },
+    .Info = [](void* C) { return OptionalText(ScriptOf(C).Info); },
+    .Type = [](void* C) { return ScriptOf(C).Type; },
+    .Init =
+        [](void* C) {
+          TPluginScript& S = ScriptOf(C);
+          Note(S, "init");
+          if (S.Init) S.Init();
+        },
+    .InitOnScan =
+        [](void* C) {
+          TPluginScript& S = ScriptOf(C);
+          Note(S, "initonscan");
+          if (S.InitOnScan) S.InitOnScan();
+        },
+    .ScanFile =
+        [](void* C, const char* Path) {
+          TPluginScript& S = ScriptOf(C);
+          Note(S, "offer " + NameOf(Path));
+          return S.ScanFile ? S.ScanFile(Path) : std::int32_t{0};
+        },
+    .GetScanDir = [](void* C) { return ScriptOf(C).ScanDirTarget.c_str(); },
+    .GetScanFile = [](void* C) { return ScriptOf(C).ScanFileTarget.c_str(); },
+    .SendInfected =
+        [](void* C, const char* Path) {
+          TPluginScript& S = ScriptOf(C);
+          Note(S, "infected " + NameOf(Path));
+          if (S.SendInfected) S.SendInfected(Path);
+        },
+};
+
+std::string VariantFile(TVariant Variant) {
+  switch (Variant) {
+    case TVariant::Full: return "fqtestplug_full.so";
+    case TVariant::NoInfo: return "fqtestplug_noinfo.so";
+    case TVariant::NoInit: return "fqtestplug_noinit.so";
+    case TVariant::RequiredOnly: return "fqtestplug_required.so";
+  }
+  return {};
+}
+
+std::string CopyModule(const std::string& From, const std::string& To) {
+  fs::create_directories(fs::path(To).parent_path());
+  fs::copy_file(From, To, fs::copy_options::overwrite_existing);
+  return To;
+}
+
+constexpr const char* Marker = "FQ-TEST-MARKER";
+
+TVirusRecord MarkerRecord() {
+  TVirusRecord Rec{};
+  const std::string Name = TestVirusName;
+  Rec.VirNameLength = static_cast<std::uint8_t>(Name.size());
+  std::copy(Name.begin(), Name.end(), Rec.VirName);
+  Rec.SignType = SignHexPattern;
+  std::string Hex;
+  for (const char* P = Marker; *P; ++P) {
+    static const char Digits[] = "0123456789ABCDEF";
+    Hex += Digits[static_cast<unsigned char>(*P) >> 4];
+    Hex += Digits[static_cast<unsigned char>(*P) & 15];
+  }
+  Rec.SignatureLength = static_cast<std::uint8_t>(Hex.size());
+  std::copy(Hex.begin(), Hex.end(), Rec.Signature);
+  return Rec;
+}
+
+}  // namespace
+
+TPluginHostTest::TPluginHostTest() {
+  ResetPluginHostForTesting();
+  CreateExtLists();
+  AddUserExt(".txt");
+  ClearDataBase();
+  AddVirusRecord(MarkerRecord());
+  ++RecordCount;
+  SetScanEvents(
+      [this](const std::string& Path, int) { Journal.Add("checked " + NameOf(Path)); },
+      [this](const std::string& Path, const std::string& VirName) {
+        Journal.Add("found " + NameOf(Path) + " " + VirName);
+      },
+      [this](const std::string& Path, int Code) {
+        Journal.Add("readerror " + NameOf(Path) + " " + std::to_string(Code));
+      },
+      [this] { Journal.Add("complete"); },
+      [this](const std::string& Text, int Kind) {
+        Journal.Add("log " + Text + " " + std::to_string(Kind));
+      },
+      [this] {
+        // As the program's scan-start handler: start the current scanner.
+        Journal.Add("start");
+        if (auto Scanner = AvScanner.Get()) Scanner->Resume();
+      });
+  CreateApiPlugins();
+}
+
+TPluginHostTest::~TPluginHostTest() {
+  if (auto Scanner = AvScanner.Get()) {
+    Scanner->RequestStop();
+    EXPECT_TRUE(Scanner->WaitFor(ScanTimeout));
+  }
+  // No handler may outlive the journal it writes to.
+  SetScanEvents(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  ResetPluginHostForTesting();
+}
+
+TPluginScript& TPluginHostTest::AddPlugin(const std::string& Relative, TVariant Variant) {
+  const std::string Path =
+      CopyModule(std::string(FQ_TEST_MODULE_DIR) + "/" + VariantFile(Variant), ModulesDir() + Relative);
+  TPluginScript& Script = Scripts.emplace_back();
+  Script.Tag = fs::path(Relative).stem().string();
+  Script.Path = Path;
+  Script.Journal = &Journal;
+  // The host's dlopen of the same file finds this instance, already scripted.
+  void* Module = ::dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (Module == nullptr) throw std::runtime_error(::dlerror());
+  FqTestHooks Hooks = Trampolines;
+  Hooks.Context = &Script;
+  reinterpret_cast<TFqTestSetHooks>(::dlsym(Module, "FqTestSetHooks"))(&Hooks);
+  Script.Host = reinterpret_cast<TFqTestHost>(::dlsym(Module, "FqTestHost"))();
+  return Script;
+}
+
+std::string TPluginHostTest::AddExample(const std::string& Name, const std::string& Relative) {
+  return CopyModule(std::string(FQ_EXAMPLE_MODULE_DIR) + "/" + Name + ".so", ModulesDir() + Relative);
+}
+
+void TPluginHostTest::LoadPlugins() { LoadApiModules(ModulesDir()); }
+
+void TPluginHostTest::LoadInOrder() {
+  for (const TPluginScript& Script : Scripts) LoadApiModule(Script.Path);
+}
+
+std::string TPluginHostTest::CleanFile(const std::string& Relative) const {
+  return Dir.Write("scan/" + Relative, "nothing to see here");
+}
+
+std::string TPluginHostTest::InfectedFile(const std::string& Relative) const {
+  return Dir.Write("scan/" + Relative, std::string("head ") + Marker + " tail");
+}
+
+std::shared_ptr<TAvScanner> TPluginHostTest::StartScanner(std::uint8_t ScanMode,
+                                                          const std::string& Target,
+                                                          bool InitPlugins) {
+  auto Scanner = TAvScanner::Create();
+  Scanner->ScanMode = ScanMode;
+  Scanner->InitPlugins = InitPlugins;
+  (ScanMode == 1 ? Scanner->DirPath : Scanner->FilePath) = Target;
+  AvScanner.Set(Scanner);
+  Scanner->Resume();
+  return Scanner;
+}
+
+std::shared_ptr<TAvScanner> TPluginHostTest::RunScanner(std::uint8_t ScanMode,
+                                                        const std::string& Target,
+                                                        bool InitPlugins) {
+  auto Scanner = StartScanner(ScanMode, Target, InitPlugins);
+  EXPECT_TRUE(Scanner->WaitFor(ScanTimeout)) << "the scan did not end";
+  return Scanner;
+}
+
+}  // namespace fq::test

@@ -1,0 +1,102 @@
+// A fixture for plug-in host tests: a temporary program folder with ModulesAPI/ holding copies
+// of the test plug-in modules, each scripted by a TPluginScript, one signature record, and a
+// journal in which the scan events and the plug-ins' calls land in the order they happened.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "TestPluginHooks.h"
+#include "avAPI.h"
+#include "avKernel.h"
+
+namespace fq::test {
+
+// Events and plug-in calls in order, from any thread. Paths are written as file names.
+class TJournal {
+ public:
+  void Add(std::string Line);
+  std::vector<std::string> Lines() const;
+  // Waits (bounded, generously) until Pred holds for the lines; false when it never did.
+  bool WaitUntil(const std::function<bool(const std::vector<std::string>&)>& Pred) const;
+  bool WaitForLine(const std::string& Line) const;
+
+ private:
+  mutable std::mutex Lock;
+  mutable std::condition_variable Changed;
+  std::vector<std::string> Entries;
+};
+
+// What one test plug-in module does. Every call into the module is journalled as
+// "<Tag>:<call> [name]" before its hook runs.
+struct TPluginScript {
+  std::string Tag;   // the module's file name without extension
+  std::string Path;  // where the module was copied
+  std::optional<std::string> Name = "Test plug-in";
+  std::optional<std::string> Autor = "FerroQuill tests";
+  std::optional<std::string> Info = "Scripted by a test";
+  std::int32_t Type = PlugTypeFileScan;
+  std::function<void()> Init;
+  std::function<void()> InitOnScan;
+  std::function<std::int32_t(const std::string& Path)> ScanFile;  // none: answers 0
+  std::string ScanDirTarget;   // ApiPlugGetScanDir
+  std::string ScanFileTarget;  // ApiPlugGetScanFile
+  std::function<void(const std::string& Path)> SendInfected;
+  // The host functions as the module found them in InitApiPlug.
+  const FqTestHostApi* Host = nullptr;
+  TJournal* Journal = nullptr;
+};
+
+inline constexpr const char* TestVirusName = "Test.Marker";
+inline constexpr std::chrono::seconds ScanTimeout{60};
+
+// Module variants built from TestPlugin.cpp.
+enum class TVariant { Full, NoInfo, NoInit, RequiredOnly };
+
+class TPluginHostTest : public ::testing::Test {
+ protected:
+  TPluginHostTest();
+  ~TPluginHostTest() override;
+
+  // Copies a test module to ModulesAPI/<Relative> and scripts it; load with LoadPlugins.
+  TPluginScript& AddPlugin(const std::string& Relative, TVariant Variant = TVariant::Full);
+  // Copies an example plug-in (built in examples/) to ModulesAPI/<Relative>.
+  std::string AddExample(const std::string& Name, const std::string& Relative);
+  void LoadPlugins();
+  // Loads the added modules one by one in the order they were added (a folder walk lists
+  // them in the file system's order).
+  void LoadInOrder();
+  std::string ModulesDir() const { return Dir.Path() + "ModulesAPI/"; }
+
+  // Writes a file below scan/; Infected files hold the signature's byte pattern.
+  std::string CleanFile(const std::string& Relative) const;
+  std::string InfectedFile(const std::string& Relative) const;
+  std::string ScanDir() const { return Dir.Path() + "scan/"; }
+
+  // Starts a scanner as the program's scan button does (InitPlugins on) or as the command line
+  // does (off), and waits for its thread to end.
+  std::shared_ptr<TAvScanner> RunScanner(std::uint8_t ScanMode, const std::string& Target,
+                                         bool InitPlugins = true);
+  std::shared_ptr<TAvScanner> StartScanner(std::uint8_t ScanMode, const std::string& Target,
+                                           bool InitPlugins = true);
+  std::vector<std::string> Lines() const { return Journal.Lines(); }
+
+  TempDir Dir;
+  TJournal Journal;
+
+ private:
+  std::deque<TPluginScript> Scripts;
+};
+
+}  // namespace fq::test

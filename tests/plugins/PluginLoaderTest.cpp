@@ -1,0 +1,145 @@
+// The plug-in loader and registry, and the facade's view of them.
+#include <filesystem>
+
+#include "PluginHarness.h"
+#include "avDataBase.h"
+
+namespace fs = std::filesystem;
+
+namespace fq::test {
+namespace {
+
+using TLoaderTest = TPluginHostTest;
+
+std::vector<std::string> RegisteredPaths() {
+  std::vector<std::string> Paths;
+  for (std::int32_t I = 0; I <= PluginLastIndex(); ++I) Paths.push_back(PluginPathAt(I));
+  return Paths;
+}
+
+// The modules of Dir as a depth-first walk in listing order meets them.
+void ExpectedModules(const fs::path& Dir, std::vector<std::string>& Out) {
+  for (const auto& Entry : fs::directory_iterator(Dir)) {
+    if (Entry.is_directory()) {
+      ExpectedModules(Entry.path(), Out);
+    } else if (LowerAscii(Entry.path().extension().string()) == ".so") {
+      Out.push_back(Entry.path().string());
+    }
+  }
+}
+
+TEST_F(TLoaderTest, NoModulesFolderLeavesTheListEmpty) {
+  LoadPlugins();
+  EXPECT_EQ(PluginLastIndex(), -1);
+}
+
+TEST_F(TLoaderTest, FindsModulesAtAnyDepthInWalkOrder) {
+  AddPlugin("top.so");
+  AddPlugin("a/b/c/deep.so");
+  AddPlugin("a/second.so");
+  AddPlugin("copy/top.so");  // a second copy of a module is a second plug-in
+  AddPlugin("UPPER.SO");
+  AddPlugin("extra.so/inside.so");  // a folder named like a module is walked, not loaded
+  AddPlugin("old/plug.so.bak");
+  Dir.Write("ModulesAPI/readme.txt", "not a module");
+  Dir.Write("ModulesAPI/broken.so", "not an ELF file");
+
+  LoadPlugins();
+
+  std::vector<std::string> Expected;
+  ExpectedModules(ModulesDir(), Expected);
+  std::erase(Expected, ModulesDir() + "broken.so");
+  ASSERT_EQ(Expected.size(), 6u);
+  EXPECT_EQ(RegisteredPaths(), Expected);
+  // InitApiPlug ran once per module, in the same order.
+  std::vector<std::string> Inits;
+  for (const std::string& Path : Expected) Inits.push_back(fs::path(Path).stem().string() + ":init");
+  EXPECT_EQ(Lines(), Inits);
+}
+
+struct TModuleCase {
+  const char* What;
+  TVariant Variant;
+  std::function<void(TPluginScript&)> Script;
+  bool Registered;
+};
+
+TEST_F(TLoaderTest, RegistersOnlyModulesWithEveryRequiredEntryPoint) {
+  const std::vector<TModuleCase> Cases = {
+      {"complete", TVariant::Full, nullptr, true},
+      {"only the required entry points", TVariant::RequiredOnly, nullptr, true},
+      {"no ApiPluginGetInfo", TVariant::NoInfo, nullptr, false},
+      {"no InitApiPlug", TVariant::NoInit, nullptr, false},
+      {"null name", TVariant::Full, [](TPluginScript& S) { S.Name.reset(); }, false},
+      {"null author", TVariant::Full, [](TPluginScript& S) { S.Autor.reset(); }, false},
+      {"null description", TVariant::Full, [](TPluginScript& S) { S.Info.reset(); }, true},
+      {"unknown type", TVariant::Full, [](TPluginScript& S) { S.Type = 7; }, true},
+      {"InitApiPlug throws", TVariant::Full,
+       [](TPluginScript& S) { S.Init = [] { throw std::runtime_error("init failed"); }; }, false},
+  };
+  std::vector<std::string> Expected;
+  for (std::size_t I = 0; I < Cases.size(); ++I) {
+    // One folder per case, so the walk meets them in table order.
+    const std::string Relative = std::string(1, static_cast<char>('a' + I)) + "/m.so";
+    fs::create_directories(ModulesDir());
+    TPluginScript& Script = AddPlugin(Relative, Cases[I].Variant);
+    if (Cases[I].Script) Cases[I].Script(Script);
+    if (Cases[I].Registered) Expected.push_back(ModulesDir() + Relative);
+  }
+  LoadPlugins();
+  std::vector<std::string> Registered = RegisteredPaths();
+  std::sort(Registered.begin(), Registered.end());
+  EXPECT_EQ(Registered, Expected);
+}
+
+TEST_F(TLoaderTest, KeepsTextsAsTheModuleGaveThem) {
+  TPluginScript& Long = AddPlugin("long.so");
+  Long.Name = std::string(300, 'n');
+  Long.Autor = std::string(200, 'a');
+  Long.Info = std::string(1000, 'i');  // the description is not cut
+  Long.Type = 1003;
+  TPluginScript& Cyrillic = AddPlugin("sub/cyrillic.so");
+  Cyrillic.Name = "";
+  for (int I = 0; I < 200; ++I) *Cyrillic.Name += "Ж";  // 400 bytes, two per letter
+  Cyrillic.Info.reset();
+  LoadPlugins();
+  ASSERT_EQ(PluginLastIndex(), 1);
+
+  const std::int32_t L = PluginPathAt(0).ends_with("long.so") ? 0 : 1;
+  EXPECT_EQ(PluginNameAt(L), std::string(255, 'n'));
+  EXPECT_EQ(PluginAutorAt(L), std::string(200, 'a'));
+  EXPECT_EQ(PluginInfoAt(L), std::string(1000, 'i'));
+  EXPECT_EQ(PluginTypeAt(L), 1003);
+  // Cut to whole letters: 127 of them, 254 bytes.
+  std::string Cut;
+  for (int I = 0; I < 127; ++I) Cut += "Ж";
+  EXPECT_EQ(PluginNameAt(1 - L), Cut);
+  EXPECT_EQ(PluginInfoAt(1 - L), "");
+
+  // The description is read through the module's pointer at every call.
+  (*Long.Info)[0] = 'X';
+  EXPECT_EQ(PluginInfoAt(L)[0], 'X');
+}
+
+TEST_F(TLoaderTest, CutsTextsAtTheLimit) {
+  const std::vector<std::pair<std::string, std::string>> Cases = {
+      {"", ""},
+      {std::string(255, 'x'), std::string(255, 'x')},
+      {std::string(256, 'x'), std::string(255, 'x')},
+      {std::string(254, 'x') + "Ж", std::string(254, 'x')},   // a letter would straddle 255
+      {std::string(253, 'x') + "Ж", std::string(253, 'x') + "Ж"},
+      {std::string(252, 'x') + "€x", std::string(252, 'x') + "€"},  // three bytes, exactly fits
+  };
+  for (const auto& [Text, Kept] : Cases) EXPECT_EQ(CutPluginText(Text.c_str()), Kept) << Text.size();
+}
+
+TEST_F(TLoaderTest, FacadeReportsKernelFacts) {
+  EXPECT_EQ(KernelVersion(), "v0.01");
+  EXPECT_EQ(KernelBuildDate(), "1 June 2008");
+  EXPECT_EQ(DataBaseRecordCount(), 1);  // the fixture's one record
+  ClearDataBase();
+  EXPECT_EQ(DataBaseRecordCount(), 0);
+}
+
+}  // namespace
+}  // namespace fq::test

@@ -1,0 +1,270 @@
+// The plug-in stages of a scan: the offer pass and its answers, nesting, the detection notice,
+// the start-of-scan call, and the host functions called from inside them.
+#include "PluginHarness.h"
+#include "avDataBase.h"
+
+namespace fq::test {
+namespace {
+
+using TScanTest = TPluginHostTest;
+using TLines = std::vector<std::string>;
+
+// An answer; for the wait answers, first the ExitWaitForPlugin that a plug-in with nothing to
+// wait for makes from inside its call.
+std::function<std::int32_t(const std::string&)> Answer(TPluginScript& Script, std::int32_t Code) {
+  return [&Script, Code](const std::string&) {
+    if (Code == PlugResultWait || Code == PlugResultWaitSkip) Script.Host->ExitWaitForPlugin();
+    return Code;
+  };
+}
+
+std::int32_t Throw(const std::string&) { throw std::runtime_error("plug-in failure"); }
+
+struct TOfferCase {
+  const char* Name;
+  std::function<void(TPluginScript& A, TPluginScript& B)> Script;
+  TVariant AVariant = TVariant::Full;
+  bool Walked = true;   // the file went on to the signature walk
+  bool BOffered = true; // the second plug-in was offered the file
+};
+
+class TOfferPassTest : public TPluginHostTest, public ::testing::WithParamInterface<TOfferCase> {};
+
+TEST_P(TOfferPassTest, FollowsTheLastAnswer) {
+  const TOfferCase& Case = GetParam();
+  TPluginScript& A = AddPlugin("A.so", Case.AVariant);
+  TPluginScript& B = AddPlugin("B.so");
+  Case.Script(A, B);
+  LoadInOrder();
+  RunScanner(0, InfectedFile("f.txt"));
+
+  TLines Expected;
+  if (Case.AVariant == TVariant::Full) Expected.push_back("A:offer f.txt");
+  if (Case.BOffered) Expected.push_back("B:offer f.txt");
+  if (Case.Walked) {
+    Expected.push_back("found f.txt Test.Marker");
+    if (Case.AVariant == TVariant::Full) Expected.push_back("A:infected f.txt");
+    Expected.push_back("B:infected f.txt");
+  }
+  Expected.push_back("complete");
+  TLines Got = Lines();
+  std::erase_if(Got, [](const std::string& L) { return L.ends_with(":init"); });
+  EXPECT_EQ(Got, Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TOfferPassTest,
+    ::testing::Values(
+        TOfferCase{"BothAnswerZero", [](auto&, auto&) {}},
+        TOfferCase{"LaterAnswerReplacesAnEarlierSkip",
+                   [](auto& A, auto& B) { A.ScanFile = Answer(A, 1104), B.ScanFile = Answer(B, 0); }},
+        TOfferCase{"LastSkipPassesTheFileOver",
+                   [](auto& A, auto& B) { A.ScanFile = Answer(A, 0), B.ScanFile = Answer(B, 1104); },
+                   TVariant::Full, false},
+        TOfferCase{"WaitThenSkip",
+                   [](auto& A, auto& B) { A.ScanFile = Answer(A, 1103), B.ScanFile = Answer(B, 1104); },
+                   TVariant::Full, false},
+        TOfferCase{"LastWaitScans",
+                   [](auto& A, auto& B) { A.ScanFile = Answer(A, 1104), B.ScanFile = Answer(B, 1103); }},
+        TOfferCase{"UnknownAnswersDoNothing",
+                   [](auto& A, auto& B) { A.ScanFile = Answer(A, 42), B.ScanFile = Answer(B, -1); }},
+        TOfferCase{"ThrowingPlugInEndsThePass",
+                   [](auto& A, auto& B) { A.ScanFile = Throw, B.ScanFile = Answer(B, 1104); },
+                   TVariant::Full, true, false},
+        TOfferCase{"FileScanPlugInWithoutEntryEndsThePass",
+                   [](auto&, auto& B) { B.ScanFile = Answer(B, 1104); }, TVariant::RequiredOnly,
+                   true, false}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(TScanTest, AnswerScanFileScansTheOtherFileFirst) {
+  TPluginScript& A = AddPlugin("A.so");
+  AddPlugin("B.so");
+  A.ScanFileTarget = InfectedFile("inner.txt");
+  A.ScanFile = [](const std::string& Path) {
+    return Path.ends_with("outer.txt") ? PlugResultScanFile : 0;
+  };
+  LoadInOrder();
+  RunScanner(0, CleanFile("outer.txt"));
+  EXPECT_EQ(Lines(), (TLines{"A:init", "B:init", "A:offer outer.txt", "A:offer inner.txt",
+                             "B:offer inner.txt", "found inner.txt Test.Marker",
+                             "A:infected inner.txt", "B:infected inner.txt", "B:offer outer.txt",
+                             "checked outer.txt", "complete"}));
+}
+
+TEST_F(TScanTest, AnswerScanDirWalksTheFolderFirst) {
+  TPluginScript& A = AddPlugin("A.so");
+  InfectedFile("sub/x.txt");
+  Dir.Write("scan/sub/ignored.bin", "extension not in the filter");
+  A.ScanDirTarget = ScanDir() + "sub";  // no trailing separator
+  A.ScanFile = [](const std::string& Path) {
+    return Path.ends_with("outer.txt") ? PlugResultScanDir : 0;
+  };
+  LoadInOrder();
+  RunScanner(0, CleanFile("outer.txt"));
+  EXPECT_EQ(Lines(), (TLines{"A:init", "A:offer outer.txt", "A:offer x.txt",
+                             "found x.txt Test.Marker", "A:infected x.txt", "checked outer.txt",
+                             "complete"}));
+}
+
+TEST_F(TScanTest, NestingIsBounded) {
+  TPluginScript& A = AddPlugin("A.so");
+  A.ScanFileTarget = CleanFile("self.txt");
+  A.ScanFile = [](const std::string&) { return PlugResultScanFile; };  // itself, again and again
+  LoadInOrder();
+  RunScanner(0, A.ScanFileTarget);
+  const TLines Got = Lines();
+  EXPECT_EQ(std::count(Got.begin(), Got.end(), "A:offer self.txt"), FQ_MAX_NESTED_SCANS + 1);
+  EXPECT_EQ(std::count(Got.begin(), Got.end(), "checked self.txt"), FQ_MAX_NESTED_SCANS + 1);
+  EXPECT_EQ(Got.back(), "complete");
+}
+
+TEST_F(TScanTest, DetectionNoticeReachesEveryPlugInWithTheEntryPoint) {
+  AddPlugin("scan.so").Type = PlugTypeFileScan;
+  AddPlugin("lacking.so", TVariant::RequiredOnly).Type = 7;  // passed over, ends nothing
+  AddPlugin("init.so").Type = PlugTypeScanInit;
+  AddPlugin("other.so").Type = 7;
+  LoadInOrder();
+  RunScanner(0, InfectedFile("f.txt"), false);
+  EXPECT_EQ(Lines(), (TLines{"scan:init", "lacking:init", "init:init", "other:init",
+                             "scan:offer f.txt", "found f.txt Test.Marker", "scan:infected f.txt",
+                             "init:infected f.txt", "other:infected f.txt", "complete"}));
+}
+
+TEST_F(TScanTest, ThrowingDetectionNoticeEndsTheNotice) {
+  AddPlugin("first.so").SendInfected = [](const std::string&) { throw std::runtime_error("x"); };
+  AddPlugin("second.so");
+  LoadInOrder();
+  RunScanner(0, InfectedFile("f.txt"));
+  EXPECT_EQ(Lines(), (TLines{"first:init", "second:init", "first:offer f.txt", "second:offer f.txt",
+                             "found f.txt Test.Marker", "first:infected f.txt", "complete"}));
+}
+
+struct TStartCase {
+  const char* Name;
+  bool InitPlugins;
+  bool Throws;
+  TLines Expected;
+};
+
+class TStartOfScanTest : public TPluginHostTest, public ::testing::WithParamInterface<TStartCase> {};
+
+TEST_P(TStartOfScanTest, CallsTypeScanInitPlugInsFirst) {
+  const TStartCase& Case = GetParam();
+  AddPlugin("lacking.so", TVariant::RequiredOnly).Type = PlugTypeScanInit;  // passed over
+  TPluginScript& Init = AddPlugin("init.so");
+  Init.Type = PlugTypeScanInit;
+  if (Case.Throws) Init.InitOnScan = [] { throw std::runtime_error("x"); };
+  AddPlugin("scan.so");  // 1001: never gets the start-of-scan call
+  LoadInOrder();
+  auto Scanner = RunScanner(0, CleanFile("f.txt"), Case.InitPlugins);
+  TLines Got = Lines();
+  std::erase_if(Got, [](const std::string& L) { return L.ends_with(":init"); });
+  EXPECT_EQ(Got, Case.Expected);
+  EXPECT_EQ(Scanner->State(), Case.Throws ? TAvScanner::TState::Failed : TAvScanner::TState::Completed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, TStartOfScanTest,
+    ::testing::Values(
+        TStartCase{"ScanButton", true, false,
+                   {"init:initonscan", "scan:offer f.txt", "checked f.txt", "complete"}},
+        TStartCase{"CommandLine", false, false, {"scan:offer f.txt", "checked f.txt", "complete"}},
+        TStartCase{"FailureEndsTheRunQuietly", true, true, {"init:initonscan"}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+struct TModeCase {
+  const char* Name;
+  std::uint8_t ScanMode;
+  bool EmptyTarget;
+  TLines Expected;
+};
+
+class TScanModeTest : public TPluginHostTest, public ::testing::WithParamInterface<TModeCase> {};
+
+TEST_P(TScanModeTest, RaisesCompleteAtTheEnd) {
+  const TModeCase& Case = GetParam();
+  const std::string Target = Case.EmptyTarget ? "" : Dir.MakeDir("scan/empty");
+  EXPECT_EQ(RunScanner(Case.ScanMode, Target, false)->State(), TAvScanner::TState::Completed);
+  EXPECT_EQ(Lines(), Case.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TScanModeTest,
+    ::testing::Values(TModeCase{"OtherModeScansNothing", 2, false, {"complete"}},
+                      TModeCase{"EmptyFolder", 1, false, {"complete"}},
+                      TModeCase{"NoTarget", 0, true, {"readerror  1", "complete"}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(TScanTest, HostFunctionsWorkFromInsideTheHostsCalls) {
+  TPluginScript& A = AddPlugin("A.so");
+  const std::string Infected = InfectedFile("infected.txt");
+  const std::string Nested = CleanFile("nested.txt");
+  std::int32_t Verdict = -1;
+  std::string VerdictName;
+  A.ScanFile = [&](const std::string& Path) {
+    if (!Path.ends_with("f.txt")) return 0;
+    const FqTestHostApi& Host = *A.Host;
+    Host.OnVirFound("/reported.bin", "Reported.Virus");
+    Host.OnAddToLogString("a line");
+    Host.OnReadError("/unreadable.bin");
+    Host.AddToExtList(".dat");
+    Host.ScanFileInThread(Nested.c_str());  // nested: offered again before its walk
+    const char* Name = nullptr;
+    Verdict = Host.ScanFileInPlugin(Infected.c_str(), &Name);
+    if (Name) VerdictName = Name;
+    Host.ScanFileInPlugin(nullptr, nullptr);  // a null path reads as empty: a read error
+    return 0;
+  };
+  LoadInOrder();
+  RunScanner(0, CleanFile("f.txt"));
+  EXPECT_EQ(Lines(), (TLines{"A:init", "A:offer f.txt", "found reported.bin Reported.Virus",
+                             "log a line 1", "readerror unreadable.bin 1", "A:offer nested.txt",
+                             "checked nested.txt", "readerror  1", "checked f.txt", "complete"}));
+  EXPECT_EQ(Verdict, 1);
+  EXPECT_EQ(VerdictName, TestVirusName);
+  // The extension the plug-in added takes part in later folder scans.
+  Dir.Write("scan/dir/x.dat", "clean");
+  RunScanner(1, ScanDir() + "dir/", false);
+  EXPECT_EQ(Lines().back(), "complete");
+  EXPECT_EQ(Lines()[Lines().size() - 2], "checked x.dat");
+}
+
+TEST_F(TScanTest, ScanFileInPluginAnswersTheVerdict) {
+  TVirusRecord None = DataBase.Records[0];  // a record whose name is exactly "NONE"
+  None.VirNameLength = 4;
+  std::copy_n("NONE", 4, None.VirName);
+  None.SignatureLength = 8;
+  std::copy_n("4E4F4E45", 8, None.Signature);  // the bytes "NONE"
+  AddVirusRecord(None);
+  ++RecordCount;
+  const FqTestHostApi& Host = *AddPlugin("A.so").Host;
+  LoadInOrder();
+
+  struct TCase {
+    std::string Path;
+    bool NullAddress;
+    std::int32_t Result;
+    std::string Name;  // what the caller's variable holds afterwards
+    TLines Events;
+  };
+  const std::vector<TCase> Cases = {
+      {CleanFile("clean.txt"), false, 0, "untouched", {}},
+      {InfectedFile("infected.txt"), false, 1, TestVirusName, {}},
+      {InfectedFile("infected2.txt"), true, 1, "untouched", {}},
+      {Dir.Write("scan/none.txt", "xx NONE xx"), false, 0, "untouched", {}},
+      {ScanDir() + "missing.txt", false, 0, "untouched", {"readerror missing.txt 1"}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Path);
+    const std::size_t Before = Lines().size();
+    const char* Name = "untouched";
+    EXPECT_EQ(Host.ScanFileInPlugin(Case.Path.c_str(), Case.NullAddress ? nullptr : &Name),
+              Case.Result);
+    EXPECT_EQ(std::string(Name), Case.Name);
+    const TLines All = Lines();
+    EXPECT_EQ(TLines(All.begin() + static_cast<std::ptrdiff_t>(Before), All.end()), Case.Events);
+  }
+}
+
+}  // namespace
+}  // namespace fq::test
