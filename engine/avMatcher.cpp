@@ -17,7 +17,6 @@ namespace {
 constexpr std::int32_t NoMatch = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t AtomLength = 4;
 constexpr int FilterBits = 20;                // 2^20 bits: 128 KiB, a few hits per million bytes
-constexpr std::size_t ChunkSize = 256 * 1024;  // bytes read at a time
 
 std::uint32_t LoadAtom(const unsigned char* At) {
   std::uint32_t Atom;
@@ -60,8 +59,9 @@ std::size_t ReadUpTo(platform::File& File, unsigned char* Buffer, std::size_t Co
 
 }  // namespace
 
-TSignatureMatcher::TSignatureMatcher(std::span<const TVirusRecord> Records)
-    : AtomFilter(std::size_t(1) << (FilterBits - 6)), ShortByFirstByte(256),
+TSignatureMatcher::TSignatureMatcher(std::span<const TVirusRecord> Records,
+                                     std::size_t ChunkSize)
+    : AtomFilter(std::size_t(1) << (FilterBits - 6)), ShortByFirstByte(256), ChunkSize(ChunkSize),
       FirstPatternIndex(NoMatch) {
   std::map<std::string, std::int32_t> FirstOfPattern;  // ordered: the same build every time
   for (std::size_t K = 0; K < Records.size(); ++K) {
@@ -129,7 +129,9 @@ void TSignatureMatcher::SearchPatterns(platform::File& File, std::uint64_t Size,
                                        std::int32_t& Best) const {
   if (!File.Seek(0)) return;
   const std::size_t Reach = MaxPatternLength - 1;
-  std::vector<unsigned char> Buffer(ChunkSize + 2 * MaxPatternLength);
+  // A chunk at least as long as a pattern keeps the buffer within this size (see above).
+  const std::size_t Chunk = std::max(ChunkSize, MaxPatternLength);
+  std::vector<unsigned char> Buffer(Chunk + 2 * MaxPatternLength);
   std::uint64_t BufStart = 0, BufEnd = 0, ScanFrom = 0;
 
   const auto TryEntry = [&](std::uint32_t Id, std::uint64_t At) {
@@ -140,7 +142,7 @@ void TSignatureMatcher::SearchPatterns(platform::File& File, std::uint64_t Size,
   };
 
   for (;;) {
-    const auto Wanted = static_cast<std::size_t>(std::min<std::uint64_t>(ChunkSize, Size - BufEnd));
+    const auto Wanted = static_cast<std::size_t>(std::min<std::uint64_t>(Chunk, Size - BufEnd));
     const std::size_t Got = ReadUpTo(File, &Buffer[BufEnd - BufStart], Wanted);
     BufEnd += Got;
     // A short read (a failure, or the file shrank) ends the search after what was read.

@@ -20,7 +20,11 @@ namespace fq {
 
 class TSignatureMatcher {
  public:
-  explicit TSignatureMatcher(std::span<const TVirusRecord> Records);
+  static constexpr std::size_t DefaultChunkSize = 256 * 1024;
+
+  // ChunkSize: how many bytes a read asks for (at least the longest pattern is read).
+  explicit TSignatureMatcher(std::span<const TVirusRecord> Records,
+                             std::size_t ChunkSize = DefaultChunkSize);
 
   // Index of the first record that matches the open file, or -1. Reads the file from its
   // start; its position afterwards is unspecified.
@@ -53,6 +57,7 @@ class TSignatureMatcher {
   std::vector<std::vector<std::uint32_t>> ShortByFirstByte;  // 256 lists
   bool HasShortPatterns = false;
   std::size_t MaxPatternLength = 0;
+  std::size_t ChunkSize;
   std::int32_t FirstPatternIndex;  // the lowest record index of any pattern
 };
 

@@ -1,0 +1,80 @@
+#include "EngineFixtures.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "avDataBase.h"
+#include "avKernel.h"
+
+namespace fq::test {
+
+TVirusRecord MakeRecord(std::string_view VirName, std::int32_t SignType, std::string_view Signature) {
+  TVirusRecord Rec;
+  std::memset(&Rec, 0, sizeof Rec);
+  const std::size_t NameLength = std::min(VirName.size(), TVirusRecord::VirNameCapacity);
+  Rec.VirNameLength = static_cast<std::uint8_t>(NameLength);
+  std::memcpy(Rec.VirName, VirName.data(), NameLength);
+  Rec.SignType = SignType;
+  const std::size_t SignatureLength = std::min(Signature.size(), TVirusRecord::SignatureCapacity);
+  Rec.SignatureLength = static_cast<std::uint8_t>(SignatureLength);
+  std::memcpy(Rec.Signature, Signature.data(), SignatureLength);
+  return Rec;
+}
+
+std::string SignatureFileBytes(std::initializer_list<TVirusRecord> Records) {
+  std::string Bytes;
+  for (const TVirusRecord& Rec : Records)
+    Bytes.append(reinterpret_cast<const char*>(&Rec), sizeof Rec);
+  return Bytes;
+}
+
+void UseDataBase(const std::vector<TVirusRecord>& Records) {
+  ClearDataBase();
+  for (const TVirusRecord& Rec : Records) {
+    AddVirusRecord(Rec);
+    ++RecordCount;
+  }
+}
+
+std::vector<std::string> ReaddirOrder(const std::string& Dir) {
+  std::vector<std::string> Paths;
+  DIR* Listing = ::opendir(Dir.c_str());
+  if (Listing == nullptr) return Paths;
+  while (const dirent* Entry = ::readdir(Listing)) {
+    const std::string Name = Entry->d_name;
+    if (Name == "." || Name == "..") continue;
+    struct stat St {};
+    if (::lstat((Dir + Name).c_str(), &St) == 0 && S_ISDIR(St.st_mode)) {
+      for (std::string& Inner : ReaddirOrder(Dir + Name + "/")) Paths.push_back(std::move(Inner));
+    } else {
+      Paths.push_back(Dir + Name);
+    }
+  }
+  ::closedir(Listing);
+  return Paths;
+}
+
+EventRecorder::EventRecorder() {
+  SetScanEvents(
+      [this](const std::string& Path, int Code) {
+        Lines.push_back("checked " + Path + " " + std::to_string(Code));
+      },
+      [this](const std::string& Path, const std::string& Name) {
+        Lines.push_back("found " + Path + " " + Name);
+      },
+      [this](const std::string& Path, int Code) {
+        Lines.push_back("error " + Path + " " + std::to_string(Code));
+      },
+      [this] { Lines.push_back("complete"); },
+      [this](const std::string& Text, int Kind) {
+        Lines.push_back("log " + Text + " " + std::to_string(Kind));
+      },
+      [this] { Lines.push_back("start"); });
+}
+
+EventRecorder::~EventRecorder() { SetScanEvents({}, {}, {}, {}, {}, {}); }
+
+}  // namespace fq::test

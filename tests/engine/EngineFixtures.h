@@ -1,0 +1,39 @@
+// Helpers shared by the engine tests: signature records and files, a database loaded from
+// records, and a recorder of the scan events.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "avTypes.h"
+
+namespace fq::test {
+
+// A record with the given texts; texts longer than the fields are cut.
+TVirusRecord MakeRecord(std::string_view VirName, std::int32_t SignType, std::string_view Signature);
+// The 312-byte images of records, one after the other, as a signature file holds them.
+std::string SignatureFileBytes(std::initializer_list<TVirusRecord> Records);
+// Empties the database and appends Records as the loader would.
+void UseDataBase(const std::vector<TVirusRecord>& Records);
+
+// The non-folder entries under Dir (ending with '/'), depth first in the order readdir lists
+// them: what a walk must visit, without assuming any sorting.
+std::vector<std::string> ReaddirOrder(const std::string& Dir);
+
+// Registers all six scan events and records each as one line:
+//   "checked <path> <code>", "found <path> <name>", "error <path> <code>",
+//   "start", "log <text> <kind>", "complete".
+// Unregisters them when destroyed.
+class EventRecorder {
+ public:
+  EventRecorder();
+  ~EventRecorder();
+  EventRecorder(const EventRecorder&) = delete;
+  EventRecorder& operator=(const EventRecorder&) = delete;
+
+  std::vector<std::string> Lines;
+};
+
+}  // namespace fq::test

@@ -1,0 +1,147 @@
+#include "avDataBase.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "EngineFixtures.h"
+#include "TempDir.h"
+
+namespace fq {
+namespace {
+
+using test::MakeRecord;
+using test::SignatureFileBytes;
+
+// Each record is named after the file that holds it and its place there: "a.av#0".
+std::string NamedRecords(const std::string& File, int Count) {
+  std::string Bytes;
+  for (int K = 0; K < Count; ++K)
+    Bytes += SignatureFileBytes({MakeRecord(File + "#" + std::to_string(K), 1, "4D5A")});
+  return Bytes;
+}
+
+std::vector<std::string> LoadedNames() {
+  std::vector<std::string> Names;
+  for (std::int32_t K = 0; K < RecordCount; ++K) Names.push_back(DataBase.Records[K].VirNameText());
+  return Names;
+}
+
+class DataBaseLoad : public testing::Test {
+ protected:
+  void SetUp() override { ClearDataBase(); }
+  void TearDown() override { ClearDataBase(); }
+  test::TempDir Dir;
+};
+
+TEST_F(DataBaseLoad, LoadsAvFilesOfAnyCaseAndNothingElse) {
+  Dir.Write("a.av", NamedRecords("a.av", 2));
+  Dir.Write("b.AV", NamedRecords("b.AV", 1));
+  Dir.Write("c.txt", NamedRecords("c.txt", 1));
+  Dir.Write("x.av.bak", NamedRecords("x.av.bak", 1));
+  Dir.Write("y.av/z.av", NamedRecords("z.av", 1));  // a folder named like a signature file
+  LoadDataBaseDir(Dir.Path());
+  std::vector<std::string> Names = LoadedNames();
+  std::sort(Names.begin(), Names.end());
+  EXPECT_EQ(Names, (std::vector<std::string>{"a.av#0", "a.av#1", "b.AV#0", "z.av#0"}));
+  EXPECT_EQ(RecordCount, 4);
+  EXPECT_EQ(DataBase.Records.size(), 4u);
+  EXPECT_EQ(DataBase.LastIndex, 3);
+}
+
+TEST_F(DataBaseLoad, FollowsTheListingDepthFirstAndTheFileOrder) {
+  for (const char* File : {"m.av", "k.av", "sub/p.av", "sub/deeper/q.av", "t.av", "sub/r.av"})
+    Dir.Write(File, NamedRecords(std::string(File).substr(std::string(File).rfind('/') + 1), 2));
+  std::vector<std::string> Expected;
+  for (const std::string& Path : test::ReaddirOrder(Dir.Path())) {
+    const std::string Name = Path.substr(Path.rfind('/') + 1);
+    Expected.push_back(Name + "#0");
+    Expected.push_back(Name + "#1");
+  }
+  LoadDataBaseDir(Dir.Path());
+  EXPECT_EQ(LoadedNames(), Expected);
+}
+
+TEST_F(DataBaseLoad, CountsWholeRecordsOnly) {
+  const std::pair<std::size_t, int> Cases[] = {{0, 0}, {311, 0}, {312, 1}, {623, 1}, {724, 2}};
+  for (const auto& [Size, Records] : Cases) {
+    SCOPED_TRACE(Size);
+    ClearDataBase();
+    std::string Bytes = NamedRecords("f", 3);
+    Bytes.resize(Size, '\x7F');
+    LoadDataBaseFile(Dir.Write("f.av", Bytes));
+    EXPECT_EQ(RecordCount, Records);
+    EXPECT_EQ(DataBase.LastIndex, std::max(Records - 1, 0));
+  }
+}
+
+TEST_F(DataBaseLoad, KeepsRecordsAsTheyAre) {
+  TVirusRecord Odd = MakeRecord("Kind2", 2, "");
+  TVirusRecord LongName = MakeRecord(std::string(51, 'N'), 0, "x");
+  LongName.VirNameLength = 200;  // beyond the field: reads as its 51 characters
+  LoadDataBaseFile(Dir.Write("f.av", SignatureFileBytes({Odd, LongName})));
+  ASSERT_EQ(RecordCount, 2);
+  EXPECT_EQ(DataBase.Records[0].SignType, 2);
+  EXPECT_EQ(DataBase.Records[0].SignatureText(), "");
+  EXPECT_EQ(DataBase.Records[1].VirNameLength, 200);
+  EXPECT_EQ(DataBase.Records[1].VirNameText(), std::string(51, 'N'));
+}
+
+TEST_F(DataBaseLoad, AMissingFolderLoadsNothingWithoutAnError) {
+  EXPECT_NO_THROW(LoadDataBaseDir(Dir.Path() + "missing/"));
+  EXPECT_EQ(RecordCount, 0);
+  EXPECT_EQ(DataBase.LastIndex, 0);
+}
+
+TEST_F(DataBaseLoad, AFolderWithoutTrailingSeparatorIsLoadedToo) {
+  Dir.Write("db/a.av", NamedRecords("a.av", 1));
+  LoadDataBaseDir(Dir.Path() + "db");
+  EXPECT_EQ(LoadedNames(), std::vector<std::string>{"a.av#0"});
+}
+
+// A signature file that cannot be read stops the load there, naming it; what came before
+// stays. The tests run as root, where chmod does not deny a read, so a FIFO named like a
+// signature file stands for it (it is never opened: a read of it could block); chmod 000 is
+// tried as well where it denies.
+TEST_F(DataBaseLoad, AnUnreadableFileStopsTheLoadAndKeepsEarlierRecords) {
+  for (const char* File : {"a.av", "b.av", "c.av", "d.av"})
+    Dir.Write(File, NamedRecords(File, 1));
+  const std::string Bad = Dir.Path() + "bad.av";
+  ASSERT_EQ(::mkfifo(Bad.c_str(), 0600), 0);
+
+  std::vector<std::string> Before;
+  for (const std::string& Path : test::ReaddirOrder(Dir.Path())) {
+    if (Path == Bad) break;
+    Before.push_back(Path.substr(Path.rfind('/') + 1) + "#0");
+  }
+  try {
+    LoadDataBaseDir(Dir.Path());
+    FAIL() << "no error raised";
+  } catch (const EDataBaseError& Error) {
+    EXPECT_NE(std::string(Error.what()).find(Bad), std::string::npos) << Error.what();
+  }
+  EXPECT_EQ(LoadedNames(), Before);
+  EXPECT_EQ(RecordCount, static_cast<std::int32_t>(Before.size()));
+}
+
+TEST_F(DataBaseLoad, AFileWithoutReadPermissionRaises) {
+  const std::string Path = Dir.Write("locked.av", NamedRecords("locked.av", 1));
+  ASSERT_EQ(::chmod(Path.c_str(), 0), 0);
+  if (::access(Path.c_str(), R_OK) == 0) GTEST_SKIP() << "running as root: chmod does not deny";
+  EXPECT_THROW(LoadDataBaseFile(Path), EDataBaseError);
+  EXPECT_EQ(RecordCount, 0);
+}
+
+TEST_F(DataBaseLoad, ReadSignatureFileLeavesTheDataBaseAlone) {
+  const std::string Path = Dir.Write("a.av", NamedRecords("a.av", 3) + "tail");
+  const std::vector<TVirusRecord> Records = ReadSignatureFile(Path);
+  ASSERT_EQ(Records.size(), 3u);
+  EXPECT_EQ(Records[2].VirNameText(), "a.av#2");
+  EXPECT_EQ(RecordCount, 0);
+  EXPECT_THROW(ReadSignatureFile(Dir.Path() + "missing.av"), EDataBaseError);
+}
+
+}  // namespace
+}  // namespace fq

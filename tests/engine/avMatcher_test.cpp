@@ -1,0 +1,152 @@
+// The fast matcher against the reference walk, on random databases and files built to hit
+// every rule of the walk: patterns planted across window and chunk boundaries, hex text in
+// either case, odd digit counts, non-hex characters, NULs, empty signatures, other kinds, and
+// fingerprints of the very file in either case or with another size.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "EngineFixtures.h"
+#include "TempDir.h"
+#include "avDataBase.h"
+#include "avHash.h"
+#include "avMatcher.h"
+#include "avScanner.h"
+
+namespace fq {
+namespace {
+
+class RandomCase {
+ public:
+  explicit RandomCase(std::uint32_t Seed) : Random(Seed) {}
+
+  std::string File() {
+    static const std::size_t Sizes[] = {0, 1, 3, 4, 100, 8191, 8192, 8193, 16500, 40000, 270000};
+    std::string Bytes(Sizes[Pick(std::size(Sizes))], '\0');
+    // A small alphabet makes chance matches of short patterns likely.
+    const int Alphabet = Pick(4) == 0 ? 4 : 256;
+    for (char& Byte : Bytes) Byte = static_cast<char>(Pick(Alphabet));
+    return Bytes;
+  }
+
+  // A pattern record whose hex text is a piece of File, often around a boundary, written in
+  // one of the many forms the reference accepts, or noise.
+  std::string PatternText(const std::string& File) {
+    if (File.empty() || Pick(6) == 0) return Noise();
+    static const std::size_t Boundaries[] = {8192, 16384, 262144};
+    std::size_t Length = Pick(3) == 0 ? 1 + Pick(127) : 2 + Pick(6);
+    Length = std::min(Length, File.size());
+    std::size_t At = Pick(File.size() - Length + 1);
+    if (Pick(2)) {
+      const std::size_t Boundary = Boundaries[Pick(std::size(Boundaries))];
+      if (Boundary < File.size() && Boundary >= Length)
+        At = std::min(Boundary - Pick(Length), File.size() - Length);
+    }
+    std::string Text;
+    static constexpr char Upper[] = "0123456789ABCDEF", Lower[] = "0123456789abcdef";
+    const char* Digits = Pick(2) ? Upper : Lower;
+    for (std::size_t K = 0; K < Length; ++K) {
+      const auto Byte = static_cast<unsigned char>(File[At + K]);
+      Text += Digits[Byte >> 4];
+      if (Pick(10) == 0) Text += " -z"[Pick(3)];
+      Text += Digits[Byte & 15];
+    }
+    if (Pick(8) == 0) Text.back() = 'X';         // a mismatching last digit
+    if (Pick(8) == 0) Text += Digits[Pick(16)];  // an odd digit, dropped
+    if (Pick(10) == 0) Text.insert(Pick(Text.size() + 1), 1, '\0');
+    return Text.substr(0, TVirusRecord::SignatureCapacity);
+  }
+
+  std::string FingerprintText(const std::string& Path, std::size_t Size) {
+    std::string Text = FileFingerprint(Path);
+    switch (Pick(8)) {
+      case 0: return Text;
+      case 1: return LowerAscii(Text);
+      case 2:
+      case 3: return Text.substr(0, 33) + std::to_string(Size + 1);  // another size
+      case 4:
+      case 5: return (Text[0] == '0' ? "1" : "0") + Text.substr(1);  // same size, other digest
+      default: return Noise();
+    }
+  }
+
+  std::vector<TVirusRecord> DataBaseFor(const std::string& Path, const std::string& File) {
+    std::vector<TVirusRecord> Records(Pick(25));
+    for (std::size_t K = 0; K < Records.size(); ++K) {
+      const int Kind = Pick(10) < 5 ? 1 : Pick(5) < 3 ? 0 : static_cast<int>(Pick(4)) - 1;
+      std::string Signature = Kind == 0 ? FingerprintText(Path, File.size()) : PatternText(File);
+      if (Pick(15) == 0) Signature.clear();
+      Records[K] = test::MakeRecord("R" + std::to_string(K), Kind, Signature);
+    }
+    return Records;
+  }
+
+ private:
+  std::size_t Pick(std::size_t Bound) { return Bound == 0 ? 0 : Random() % Bound; }
+  std::string Noise() {
+    std::string Text(Pick(12), '\0');
+    for (char& Ch : Text) Ch = "0123456789abcdefXYZ :-"[Pick(22)];
+    return Text;
+  }
+  std::mt19937 Random;
+};
+
+// The record the walk reports, as its index, or -1; -2 for an unreadable file.
+std::int64_t Verdict(TWalkOutcome (*Walk)(const std::string&,
+                                          const std::function<void(const TVirusRecord&)>&),
+                     const std::string& Path) {
+  std::int64_t Index = -1;
+  const TWalkOutcome Outcome = Walk(Path, [&](const TVirusRecord& Rec) {
+    Index = &Rec - DataBase.Records.data();
+  });
+  if (Outcome == TWalkOutcome::ReadError) return -2;
+  EXPECT_EQ(Outcome == TWalkOutcome::Infected, Index >= 0);
+  return Index;
+}
+
+TEST(FastMatcher, AgreesWithTheReferenceWalkOnRandomCases) {
+  test::TempDir Dir;
+  int Infected = 0;
+  for (std::uint32_t Seed = 1; Seed <= 400; ++Seed) {
+    RandomCase Case(Seed);
+    const std::string File = Case.File();
+    const std::string Path = Dir.Write("f.bin", File);
+    // A third of the databases are made for another file: mostly clean verdicts.
+    test::UseDataBase(Case.DataBaseFor(Path, Seed % 3 == 0 ? Case.File() : File));
+    const std::int64_t Expected = Verdict(SignatureWalk, Path);
+    ASSERT_EQ(Verdict(FastSignatureWalk, Path), Expected) << "seed " << Seed;
+    // Small reads put many occurrences across the matcher's own chunk boundaries.
+    const TSignatureMatcher SmallChunks(DataBase.Records, 1 + Seed % 300);
+    auto Open = platform::File::Open(Path, platform::Access::Read, platform::Share::None);
+    ASSERT_TRUE(Open);
+    ASSERT_EQ(SmallChunks.FirstMatch(*Open), Expected) << "seed " << Seed;
+    Infected += Expected >= 0;
+  }
+  ClearDataBase();
+  // The cases are worth something only when both verdicts occur often.
+  EXPECT_GT(Infected, 100);
+  EXPECT_LT(Infected, 350);
+}
+
+TEST(FastMatcher, AnUnreadableFileIsAReadErrorForBoth) {
+  test::TempDir Dir;
+  test::UseDataBase({test::MakeRecord("R", 1, "00")});
+  EXPECT_EQ(Verdict(SignatureWalk, Dir.Path() + "missing"), -2);
+  EXPECT_EQ(Verdict(FastSignatureWalk, Dir.Path() + "missing"), -2);
+  ClearDataBase();
+}
+
+TEST(FastMatcher, IsRebuiltWhenTheDataBaseChanges) {
+  test::TempDir Dir;
+  const std::string Path = Dir.Write("f.bin", "MZ");
+  test::UseDataBase({test::MakeRecord("A", 1, "4d5a")});
+  EXPECT_EQ(Verdict(FastSignatureWalk, Path), 0);
+  test::UseDataBase({test::MakeRecord("B", 1, "0000")});
+  EXPECT_EQ(Verdict(FastSignatureWalk, Path), -1);
+  test::UseDataBase({test::MakeRecord("B", 1, "0000"), test::MakeRecord("C", 1, "5a")});
+  EXPECT_EQ(Verdict(FastSignatureWalk, Path), 1);
+  ClearDataBase();
+}
+
+}  // namespace
+}  // namespace fq

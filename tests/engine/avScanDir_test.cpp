@@ -1,0 +1,179 @@
+// The folder scan: walk order, the extension filters, and what a walk meets on Linux.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "EngineFixtures.h"
+#include "TempDir.h"
+#include "avDataBase.h"
+#include "avExt.h"
+#include "avScanner.h"
+
+namespace fq {
+namespace {
+
+class AvScanDirTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    CreateExtLists();
+    ClearDataBase();
+  }
+  void TearDown() override {
+    CreateExtLists();
+    SetScanAllFiles(false);
+  }
+  // The paths of the scan events, in order.
+  std::vector<std::string> ScannedPaths() const {
+    std::vector<std::string> Paths;
+    for (const std::string& Line : Events.Lines) {
+      const std::size_t From = Line.find(' ') + 1;
+      Paths.push_back(Line.substr(From, Line.rfind(' ') - From));
+    }
+    return Paths;
+  }
+  test::TempDir Dir;
+  test::EventRecorder Events;
+};
+
+TEST_F(AvScanDirTest, WalksDepthFirstInListingOrder) {
+  for (const char* File : {"b.exe", "a.exe", "sub/c.exe", "sub/deep/d.exe", "sub/e.exe", "z.exe",
+                           "other/f.exe", ".hidden.exe", ".hiddendir/g.exe"})
+    Dir.Write(File, "x");
+  AddUserExt(".exe");
+  AvScanDir(Dir.Path());
+  EXPECT_EQ(ScannedPaths(), test::ReaddirOrder(Dir.Path()));
+  EXPECT_EQ(Events.Lines.size(), 9u);
+}
+
+TEST_F(AvScanDirTest, AppendsTheMissingSeparator) {
+  const std::string File = Dir.Write("sub/a.exe", "x");
+  AddUserExt(".exe");
+  AvScanDir(Dir.Path() + "sub");
+  EXPECT_EQ(ScannedPaths(), std::vector<std::string>{File});
+}
+
+TEST_F(AvScanDirTest, AMissingFolderOrAnEmptyPathScansNothing) {
+  AddUserExt("");
+  AvScanDir(Dir.Path() + "missing/");
+  AvScanDir("");
+  EXPECT_TRUE(Events.Lines.empty());
+}
+
+struct ExtCase {
+  const char* What;
+  std::vector<std::string> User;
+  std::vector<std::string> Api;
+  std::string FileName;
+  std::size_t Scans;
+};
+
+const ExtCase ExtCases[] = {
+    {"both lists empty", {}, {}, "a.exe", 0},
+    {"lower", {".exe"}, {}, "a.exe", 1},
+    {"upper file", {".exe"}, {}, "A.EXE", 1},
+    {"mixed file", {".exe"}, {}, "a.Exe", 1},
+    {"other extension", {".exe"}, {}, "a.com", 0},
+    {"upper entry matches nothing", {".EXE"}, {}, "A.EXE", 0},
+    {"mask entry matches nothing", {}, {"*.zip"}, "a.zip", 0},
+    {"plug-in entry", {}, {".zip"}, "a.zip", 1},
+    {"last extension only", {".gz"}, {}, "a.tar.gz", 1},
+    {"empty entry, no extension", {""}, {}, "README", 1},
+    {"empty entry, trailing dot", {""}, {}, "file.", 0},
+    {"dot entry, trailing dot", {"."}, {}, "file.", 1},
+    {"empty entry, extension", {""}, {}, "a.exe", 0},
+    {"both lists", {".exe"}, {".exe"}, "a.exe", 2},
+    {"same entry twice", {".exe", ".com", ".exe"}, {}, "a.exe", 2},
+    {"Cyrillic lower", {".тхт"}, {}, "a.тхт", 1},
+    {"Cyrillic is not folded", {".тхт"}, {}, "a.ТХТ", 0},
+};
+
+class ExtensionRules : public AvScanDirTest, public testing::WithParamInterface<ExtCase> {};
+
+TEST_P(ExtensionRules, ScansOncePerEqualEntry) {
+  const ExtCase& Case = GetParam();
+  const std::string File = Dir.Write("d.x/" + Case.FileName, "x");
+  for (const std::string& Ext : Case.User) AddUserExt(Ext);
+  for (const std::string& Ext : Case.Api) AddApiExt(Ext);
+  AvScanDir(Dir.Path());
+  EXPECT_EQ(ScannedPaths(), std::vector<std::string>(Case.Scans, File));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtensionRules, testing::ValuesIn(ExtCases),
+                         [](const testing::TestParamInfo<ExtCase>& Info) {
+                           std::string Name = Info.param.What;
+                           for (char& Ch : Name)
+                             if (!std::isalnum(static_cast<unsigned char>(Ch))) Ch = '_';
+                           return Name;
+                         });
+
+TEST_F(AvScanDirTest, ClearUserExtEmptiesOnlyTheUserList) {
+  const std::string File = Dir.Write("a.exe", "x");
+  AddUserExt(".exe");
+  AddApiExt(".exe");
+  ClearUserExt();
+  AvScanDir(Dir.Path());
+  EXPECT_EQ(ScannedPaths(), std::vector<std::string>{File});
+}
+
+TEST_F(AvScanDirTest, AllFilesScansEveryFileOnce) {
+  for (const char* File : {"a.exe", "README", "b.txt", "sub/c."}) Dir.Write(File, "x");
+  AddUserExt(".exe");
+  AddUserExt(".exe");
+  SetScanAllFiles(true);
+  AvScanDir(Dir.Path());
+  EXPECT_EQ(ScannedPaths(), test::ReaddirOrder(Dir.Path()));
+}
+
+TEST_F(AvScanDirTest, ASymbolicLinkCycleIsWalkedOnce) {
+  const std::string File = Dir.Write("a/b/f.exe", "x");
+  ASSERT_EQ(::symlink("..", (Dir.Path() + "a/b/up").c_str()), 0);
+  AddUserExt(".exe");
+  AvScanDir(Dir.Path());
+  EXPECT_EQ(ScannedPaths(), std::vector<std::string>{File});
+}
+
+TEST_F(AvScanDirTest, AFifoIsReportedUnreadableWithoutBlocking) {
+  const std::string Fifo = Dir.Path() + "pipe.exe";
+  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+  AddUserExt(".exe");
+  AvScanDir(Dir.Path());
+  EXPECT_EQ(Events.Lines, std::vector<std::string>{"error " + Fifo + " 1"});
+}
+
+TEST_F(AvScanDirTest, AnEntryAppendedDuringAScanCountsFromTheNextLoop) {
+  const std::string File = Dir.Write("a.exe", "x");
+  AddUserExt(".exe");
+  // A plug-in that adds ".exe" when it is offered the file: the user list's loop has read its
+  // length already; the plug-in list is read after it, so the file is scanned once more.
+  TPluginStages Stages;
+  Stages.OfferPass = [](const std::string&) {
+    AddApiExt(".exe");
+    return true;
+  };
+  SetPluginStages(Stages);
+  AvScanDir(Dir.Path());
+  SetPluginStages({});
+  EXPECT_EQ(ScannedPaths(), std::vector<std::string>(2, File));
+}
+
+TEST_F(AvScanDirTest, PlugInsMayAppendFromTheirOwnThreadDuringAWalk) {
+  for (int K = 0; K < 50; ++K) Dir.Write("f" + std::to_string(K) + ".exe", "x");
+  std::atomic<bool> Done{false};
+  std::thread PlugIn([&] {
+    for (int K = 0; K < 2000; ++K) AddApiExt(".e" + std::to_string(K));
+    AddApiExt(".exe");
+    Done = true;
+  });
+  while (!Done) AvScanDir(Dir.Path());
+  PlugIn.join();
+  Events.Lines.clear();
+  AvScanDir(Dir.Path());
+  EXPECT_EQ(Events.Lines.size(), 50u);
+}
+
+}  // namespace
+}  // namespace fq

@@ -1,0 +1,184 @@
+// The file scan: which single event each file gets, which record names it, and when the file
+// is open.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "EngineFixtures.h"
+#include "TempDir.h"
+#include "avDataBase.h"
+#include "avHash.h"
+#include "avKernel.h"
+#include "avScanner.h"
+
+namespace fq {
+namespace {
+
+using test::MakeRecord;
+
+const std::string Content = "MZ\x90 infected body";
+std::string Fingerprint() {
+  TMD5Digest Digest;
+  TMD5Context Context;
+  MD5Init(Context);
+  MD5Update(Context, Content.data(), Content.size());
+  MD5Final(Digest, Context);
+  return DigestToHex(Digest) + ":" + std::to_string(Content.size());
+}
+
+struct ScanCase {
+  const char* What;
+  std::vector<TVirusRecord> Records;
+  const char* Target;  // "file", "missing" or "fifo"
+  std::string Expected;  // the one event, with <path> for the path
+};
+
+std::vector<ScanCase> ScanCases() {
+  const std::string Fp = Fingerprint();
+  return {
+      {"empty database", {}, "file", "checked <path> 0"},
+      {"fingerprint", {MakeRecord("Fp", 0, Fp)}, "file", "found <path> Fp"},
+      {"fingerprint in lower case", {MakeRecord("Fp", 0, LowerAscii(Fp))}, "file", "found <path> Fp"},
+      {"fingerprint of another size", {MakeRecord("Fp", 0, Fp + "0")}, "file", "checked <path> 0"},
+      {"pattern", {MakeRecord("Pat", 1, "696e666563746564")}, "file", "found <path> Pat"},
+      {"pattern absent", {MakeRecord("Pat", 1, "4d5a4d5a")}, "file", "checked <path> 0"},
+      {"empty pattern", {MakeRecord("Pat", 1, "")}, "file", "checked <path> 0"},
+      {"kind 2 never matches", {MakeRecord("K2", 2, Fp), MakeRecord("K7", 7, "4d5a")}, "file",
+       "checked <path> 0"},
+      {"first of several", {MakeRecord("One", 1, "4d5a"), MakeRecord("Two", 0, Fp)}, "file",
+       "found <path> One"},
+      {"fingerprint before pattern", {MakeRecord("One", 0, Fp), MakeRecord("Two", 1, "4d5a")},
+       "file", "found <path> One"},
+      {"later record after a miss", {MakeRecord("Miss", 1, "0000"), MakeRecord("Hit", 1, "4d")},
+       "file", "found <path> Hit"},
+      {"name in Windows-1251", {MakeRecord("\xC2\xE8\xF0\xF3\xF1", 1, "4d5a")}, "file",
+       "found <path> Вирус"},
+      {"missing file", {MakeRecord("Pat", 1, "4d5a")}, "missing", "error <path> 1"},
+      {"FIFO", {MakeRecord("Pat", 1, "4d5a")}, "fifo", "error <path> 1"},
+  };
+}
+
+class AvScanFileTable : public testing::TestWithParam<ScanCase> {
+ protected:
+  void TearDown() override { ClearDataBase(); }
+};
+
+TEST_P(AvScanFileTable, RaisesExactlyOneEvent) {
+  const ScanCase& Case = GetParam();
+  test::TempDir Dir;
+  std::string Path = Dir.Path() + Case.Target;
+  if (std::string(Case.Target) == "file") Dir.Write("file", Content);
+  if (std::string(Case.Target) == "fifo") {
+    ASSERT_EQ(::mkfifo(Path.c_str(), 0600), 0);
+  }
+  test::UseDataBase(Case.Records);
+  test::EventRecorder Events;
+  AvScanFile(Path);
+  std::string Expected = Case.Expected;
+  Expected.replace(Expected.find("<path>"), 6, Path);
+  EXPECT_EQ(Events.Lines, std::vector<std::string>{Expected});
+
+  // The reference walk gives the same verdict.
+  std::string Named = "none";
+  const TWalkOutcome Outcome =
+      SignatureWalk(Path, [&](const TVirusRecord& Rec) { Named = Rec.VirNameText(); });
+  EXPECT_EQ(Outcome, Expected.starts_with("found")   ? TWalkOutcome::Infected
+                     : Expected.starts_with("error") ? TWalkOutcome::ReadError
+                                                     : TWalkOutcome::Clean);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AvScanFileTable, testing::ValuesIn(ScanCases()),
+                         [](const testing::TestParamInfo<ScanCase>& Info) {
+                           std::string Name = Info.param.What;
+                           for (char& Ch : Name)
+                             if (!std::isalnum(static_cast<unsigned char>(Ch))) Ch = '_';
+                           return Name;
+                         });
+
+// How many descriptors of this process are open on Path.
+int OpenDescriptorsOn(const std::string& Path) {
+  int Count = 0;
+  for (const auto& Entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code Ignored;
+    if (std::filesystem::read_symlink(Entry.path(), Ignored) == Path) ++Count;
+  }
+  return Count;
+}
+
+class AvScanFileStages : public testing::Test {
+ protected:
+  void TearDown() override {
+    SetPluginStages({});
+    ClearDataBase();
+  }
+  test::TempDir Dir;
+  test::EventRecorder Events;
+};
+
+TEST_F(AvScanFileStages, TheFileIsOpenDuringTheDetectionAndClosedBeforeOnFileChecked) {
+  const std::string Infected = Dir.Write("infected", Content);
+  const std::string Clean = Dir.Write("clean", "nothing here");
+  test::UseDataBase({MakeRecord("Pat", 1, "4d5a")});
+  std::vector<std::string> Seen;
+  SetScanEvents(
+      [&](const std::string& Path, int) { Seen.push_back("checked open=" + std::to_string(OpenDescriptorsOn(Path))); },
+      [&](const std::string& Path, const std::string&) { Seen.push_back("found open=" + std::to_string(OpenDescriptorsOn(Path))); },
+      {}, {}, {}, {});
+  TPluginStages Stages;
+  Stages.DetectionNotice = [&](const std::string& Path) {
+    Seen.push_back("notice open=" + std::to_string(OpenDescriptorsOn(Path)));
+  };
+  SetPluginStages(Stages);
+  AvScanFile(Infected);
+  AvScanFile(Clean);
+  EXPECT_EQ(Seen, (std::vector<std::string>{"found open=1", "notice open=1", "checked open=0"}));
+  EXPECT_EQ(OpenDescriptorsOn(Infected), 0);
+}
+
+TEST_F(AvScanFileStages, AFileTakenOverByAPlugInGetsNoEvent) {
+  const std::string Taken = Dir.Write("taken", Content);
+  const std::string Kept = Dir.Write("kept", Content);
+  test::UseDataBase({MakeRecord("Pat", 1, "4d5a")});
+  std::vector<std::string> Offered;
+  std::vector<std::string> Noticed;
+  TPluginStages Stages;
+  Stages.OfferPass = [&](const std::string& Path) {
+    Offered.push_back(Path);
+    return Path != Taken;
+  };
+  Stages.DetectionNotice = [&](const std::string& Path) { Noticed.push_back(Path); };
+  SetPluginStages(Stages);
+  AvScanFile(Taken);
+  AvScanFile(Kept);
+  EXPECT_EQ(Offered, (std::vector<std::string>{Taken, Kept}));
+  EXPECT_EQ(Events.Lines, std::vector<std::string>{"found " + Kept + " Pat"});
+  EXPECT_EQ(Noticed, std::vector<std::string>{Kept});
+}
+
+TEST_F(AvScanFileStages, ANestedScanFromTheDetectionNoticeLeavesTheOuterWalkIntact) {
+  const std::string Outer = Dir.Write("outer", Content);
+  const std::string Inner = Dir.Write("inner", "clean");
+  test::UseDataBase({MakeRecord("Pat", 1, "4d5a")});
+  TPluginStages Stages;
+  Stages.DetectionNotice = [&](const std::string& Path) {
+    if (Path == Outer) AvScanFile(Inner);
+  };
+  SetPluginStages(Stages);
+  AvScanFile(Outer);
+  EXPECT_EQ(Events.Lines,
+            (std::vector<std::string>{"found " + Outer + " Pat", "checked " + Inner + " 0"}));
+}
+
+TEST_F(AvScanFileStages, UnregisteredHooksAreNotCalled) {
+  SetScanEvents({}, {}, {}, {}, {}, {});
+  AvScanFile(Dir.Write("f", Content));
+  AvScanFile(Dir.Path() + "missing");
+  RaiseScanStart();
+  RaiseScanComplete();
+  RaiseAddToLogString("x", 1);
+  EXPECT_TRUE(Events.Lines.empty());
+}
+
+}  // namespace
+}  // namespace fq

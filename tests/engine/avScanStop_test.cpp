@@ -1,0 +1,85 @@
+// A stop request seen by the file and folder scans of a scanner thread: after it, no event
+// and no plug-in call, and the walk ends at its next check point.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "EngineFixtures.h"
+#include "TempDir.h"
+#include "avDataBase.h"
+#include "avExt.h"
+#include "avKernel.h"
+#include "avScanner.h"
+
+namespace fq {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ScanStop : public testing::Test {
+ protected:
+  void SetUp() override {
+    CreateExtLists();
+    ClearDataBase();
+    Scanner->ScanMode = 1;
+    Scanner->DirPath = Dir.Path();
+  }
+  void TearDown() override {
+    SetPluginStages({});
+    SetScanEvents({}, {}, {}, {}, {}, {});
+    CreateExtLists();
+    ClearDataBase();
+  }
+  void Run() {
+    Scanner->Resume();
+    ASSERT_TRUE(Scanner->WaitFor(20s));
+  }
+  // Written by the scanner thread, read after it has ended.
+  std::vector<std::string> Seen;
+  std::shared_ptr<TAvScanner> Scanner = TAvScanner::Create();
+  test::TempDir Dir;
+};
+
+TEST_F(ScanStop, AFolderWalkEndsAtTheNextEntryAndRaisesNothingMore) {
+  for (int K = 0; K < 5; ++K) Dir.Write("sub" + std::to_string(K) + "/f.exe", "x");
+  AddUserExt(".exe");
+  TPluginStages Stages;
+  Stages.OfferPass = [&](const std::string& Path) {
+    Seen.push_back("offer " + Path);
+    return true;
+  };
+  SetPluginStages(Stages);
+  SetScanEvents(
+      [&](const std::string& Path, int) {
+        Seen.push_back("checked " + Path);
+        Scanner->RequestStop();
+      },
+      {}, {}, [&] { Seen.push_back("complete"); }, {}, {});
+  Run();
+  ASSERT_EQ(Seen.size(), 2u) << testing::PrintToString(Seen);
+  EXPECT_EQ(Seen[0].substr(6), Seen[1].substr(8));  // one file offered and checked, no more
+}
+
+TEST_F(ScanStop, AStopDuringAFileDropsItsEventsNoticeAndNestedScans) {
+  const std::string First = Dir.Write("a.exe", "x");
+  const std::string Nested = Dir.Write("nested.bin", "x");
+  AddUserExt(".exe");
+  test::UseDataBase({test::MakeRecord("Pat", 1, "78")});
+  TPluginStages Stages;
+  Stages.OfferPass = [&](const std::string& Path) {
+    Seen.push_back("offer " + Path);
+    Scanner->RequestStop();  // pressed while the file is being offered
+    AvScanFile(Nested);      // a nested scan asked for by the plug-in
+    return true;
+  };
+  Stages.DetectionNotice = [&](const std::string& Path) { Seen.push_back("notice " + Path); };
+  SetPluginStages(Stages);
+  test::EventRecorder Events;
+  Run();
+  EXPECT_EQ(Seen, std::vector<std::string>{"offer " + First});
+  EXPECT_TRUE(Events.Lines.empty()) << testing::PrintToString(Events.Lines);
+}
+
+}  // namespace
+}  // namespace fq

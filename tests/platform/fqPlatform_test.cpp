@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "TempDir.h"
+#include "fqCodePage.h"
+#include "fqDirWalk.h"
+#include "fqFile.h"
+
+namespace fq::platform {
+namespace {
+
+TEST(ExtractFileExt, TakesTheLastDotOfTheNameOnly) {
+  const std::pair<const char*, const char*> Cases[] = {
+      {"/a/b.tar.gz", ".gz"}, {"/a/README", ""},  {"/a.b/README", ""},
+      {"/a/file.", "."},      {"/a/.hidden", ".hidden"}, {"a:b\\c.EXE", ".EXE"},
+  };
+  for (const auto& [Path, Ext] : Cases) EXPECT_EQ(ExtractFileExt(Path), Ext) << Path;
+}
+
+TEST(FileOpen, RefusesWhatIsNotARegularFile) {
+  test::TempDir Dir;
+  const std::string Fifo = Dir.Path() + "pipe";
+  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+  for (const std::string& Path : {Fifo, Dir.Path(), Dir.Path() + "missing", std::string("/dev/null")})
+    EXPECT_FALSE(File::Open(Path, Access::Read, Share::ReadWrite)) << Path;
+  EXPECT_TRUE(File::Open(Dir.Write("f", "x"), Access::Read, Share::None));
+}
+
+TEST(WalkTree, NeverEntersAPseudoFileSystem) {
+  int Files = 0;
+  WalkVisitor Visitor;
+  Visitor.OnFile = [&](const WalkEntry&) { ++Files; };
+  WalkTree("/proc/", Visitor);
+  EXPECT_EQ(Files, 0);
+}
+
+TEST(WalkTree, ShouldStopEndsTheWholeWalk) {
+  test::TempDir Dir;
+  for (const char* Name : {"a/1", "a/2", "b/3", "c"}) Dir.Write(Name, "x");
+  int Files = 0;
+  WalkVisitor Visitor;
+  Visitor.ShouldStop = [&] { return Files == 1; };
+  Visitor.OnFile = [&](const WalkEntry&) { ++Files; };
+  WalkTree(Dir.Path(), Visitor);
+  EXPECT_EQ(Files, 1);
+}
+
+TEST(CodePage, CyrillicRoundTripsAndHasTwoCases) {
+  const std::string Utf8 = "Вирус Ёё";
+  bool Lossless = false;
+  const std::string Cp = Utf8ToCp1251(Utf8, &Lossless);
+  EXPECT_TRUE(Lossless);
+  EXPECT_EQ(Cp, "\xC2\xE8\xF0\xF3\xF1 \xA8\xB8");
+  EXPECT_EQ(Cp1251ToUtf8(Cp), Utf8);
+  EXPECT_EQ(Cp1251Upper(0xE8), 0xC8);
+  EXPECT_EQ(Cp1251Lower(0xA8), 0xB8);
+  EXPECT_EQ(Cp1251Upper('1'), '1');
+}
+
+}  // namespace
+}  // namespace fq::platform
