@@ -1,0 +1,585 @@
+// The main window driven as its user drives it: start-up, scans of real folder trees with a
+// real signature database, Stop and Back, the results actions, saving, and the scan areas.
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QFileSystemModel>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "AboutFrm.h"
+#include "NavPane.h"
+#include "TempDir.h"
+#include "avHash.h"
+#include "avReport.h"
+#include "avTypes.h"
+#include "fqCodePage.h"
+#include "uAddPath.h"
+#include "uDialogs.h"
+#include "uImages.h"
+#include "uMain.h"
+#include "uOptions.h"
+#include "uSelInfo.h"
+
+using fq::app::TMainForm;
+using fq::test::TempDir;
+
+namespace {
+
+constexpr int ScanTimeoutMs = 30000;
+const QString NoAreaText = "Область сканирования не выбранна, \nили указанного пути не существует!";
+
+// A report or results line with its time stamp replaced by "T", so lines compare exactly.
+QString Unstamped(QString Line) {
+  static const QRegularExpression Stamp("^\\[\\d\\d:\\d\\d:\\d\\d\\]");
+  return Line.replace(Stamp, "T");
+}
+
+QStringList Rows(QListWidget* List) {
+  QStringList Texts;
+  for (int I = 0; I < List->count(); ++I) Texts << Unstamped(List->item(I)->text());
+  return Texts;
+}
+
+QStringList ReportLines(QPlainTextEdit* Memo) {
+  QStringList Lines;
+  for (const QString& Line : Memo->toPlainText().split('\n')) Lines << Unstamped(Line);
+  return Lines;
+}
+
+// A stored report or results file read back: Windows-1251 with CR LF after every line.
+QStringList StoredLines(const std::string& FileName) {
+  const std::string Bytes = fq::test::ReadWholeFile(FileName);
+  QStringList Lines = QString::fromStdString(fq::platform::Cp1251ToUtf8(Bytes)).split("\r\n");
+  if (!Lines.isEmpty() && Lines.last().isEmpty()) Lines.removeLast();
+  for (QString& Line : Lines) Line = Unstamped(Line);
+  return Lines;
+}
+
+std::string Separator() { return std::string(79, '='); }
+
+void MakeFifo(const std::string& Path) { QVERIFY(::mkfifo(Path.c_str(), 0600) == 0); }
+
+}  // namespace
+
+class TMainTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TempDir> Program;  // the program folder: DataBases/, Options.ini, Help.htm
+  std::unique_ptr<TempDir> Work;     // the current folder, where FQReport.Log lives
+  std::unique_ptr<TempDir> Area;     // folders to scan
+  fq::app::TForms Forms;
+  TMainForm* Main = nullptr;
+  QList<QPair<QMessageBox::Icon, QString>> Messages;
+  bool ConfirmAnswer = true;
+  QString SaveAnswer;
+
+  std::string OptionsFile() const { return Program->Path() + "Options.ini"; }
+
+  // Writes Options.ini from "KEY=VALUE" lines (the defaults filter *.exe).
+  void WriteOptions(const QStringList& Lines) {
+    std::string Content;
+    for (const QString& Line : Lines) Content += fq::platform::Utf8ToCp1251(Line.toStdString()) + "\r\n";
+    Program->Write("Options.ini", Content);
+  }
+
+  // The EICAR test file as Area/Relative, with a fingerprint record for it in the database.
+  std::string PlantInfected(const std::string& Relative) {
+    const std::string Path = Area->Write(Relative, fq::test::EicarTestString());
+    fq::TVirusRecord Record;
+    std::memset(&Record, 0, sizeof Record);
+    const std::string Name = "EICAR-Test";
+    Record.VirNameLength = static_cast<std::uint8_t>(Name.size());
+    std::memcpy(Record.VirName, Name.data(), Name.size());
+    Record.SignType = fq::SignFingerprint;
+    const std::string Fingerprint = fq::FileFingerprint(Path);
+    Record.SignatureLength = static_cast<std::uint8_t>(Fingerprint.size());
+    std::memcpy(Record.Signature, Fingerprint.data(), Fingerprint.size());
+    Program->Write("DataBases/test.av",
+                   std::string_view(reinterpret_cast<const char*>(&Record), sizeof Record));
+    return Path;
+  }
+
+  void Start() {
+    Forms = fq::app::CreateForms(Program->Path());
+    Main = Forms.MainForm.get();
+    Main->InitScannerKernel();
+    Main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Main));
+  }
+
+  // Selects the scan-area row with Caption by clicking it, as a user does.
+  void ClickAreaRow(const QString& Caption) {
+    const QList<QListWidgetItem*> Found = Main->PathList->findItems(Caption, Qt::MatchExactly);
+    QVERIFY2(!Found.isEmpty(), qPrintable("no scan-area row " + Caption));
+    Main->PathList->scrollToItem(Found.first());
+    QTest::mouseClick(Main->PathList->viewport(), Qt::LeftButton, {},
+                      Main->PathList->visualItemRect(Found.first()).center());
+    QVERIFY(Found.first()->isSelected());
+  }
+
+  void ClickRow(QListWidget* List, int Row, Qt::MouseButton Button = Qt::LeftButton) {
+    List->scrollToItem(List->item(Row));
+    const QPoint At = List->visualItemRect(List->item(Row)).center();
+    QTest::mouseClick(List->viewport(), Button, {}, At);
+    if (Button == Qt::RightButton) {
+      // A right click asks for the context menu as the platform would.
+      QContextMenuEvent Event(QContextMenuEvent::Mouse, At, List->viewport()->mapToGlobal(At));
+      QApplication::sendEvent(List->viewport(), &Event);
+    }
+  }
+
+  void ScanArea(const QString& Caption) {
+    ClickAreaRow(Caption);
+    QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->ScanFinished, ScanTimeoutMs);
+  }
+
+  int RowWith(const QString& Text) const {
+    const QStringList Texts = Rows(Main->ScanList);
+    for (int I = 0; I < Texts.size(); ++I)
+      if (Texts[I].contains(Text)) return I;
+    return -1;
+  }
+
+  QString AreaCaption() const { return QString::fromStdString(Area->Path()); }
+
+ private slots:
+  void init() {
+    Program = std::make_unique<TempDir>();
+    Work = std::make_unique<TempDir>();
+    Area = std::make_unique<TempDir>();
+    QVERIFY(::chdir(Work->Path().c_str()) == 0);
+    Messages.clear();
+    ConfirmAnswer = true;
+    auto& Seam = fq::app::Dialogs::Seam();
+    Seam.Message = [this](QMessageBox::Icon Icon, const QString& Text) { Messages << qMakePair(Icon, Text); };
+    Seam.Confirm = [this](const QString&) { return ConfirmAnswer; };
+    Seam.SaveFileName = [this](const QString&) { return SaveAnswer; };
+  }
+
+  void cleanup() {
+    if (Main) Main->close();
+    Forms = {};
+    Main = nullptr;
+    fq::app::Dialogs::Seam() = {};
+    QVERIFY(::chdir("/") == 0);
+    Program.reset();
+    Work.reset();
+    Area.reset();
+  }
+
+  void driveImages_data() {
+    QTest::addColumn<QByteArray>("Type");
+    QTest::addColumn<QString>("Root");
+    QTest::addColumn<int>("Image");
+    QTest::newRow("ext4 root") << QByteArray("ext4") << "/" << int(fq::app::imgFixedDrive);
+    QTest::newRow("overlay root") << QByteArray("overlay") << "/" << int(fq::app::imgFixedDrive);
+    QTest::newRow("tmpfs is a RAM disk") << QByteArray("tmpfs") << "/tmp" << int(fq::app::imgFixedDrive);
+    QTest::newRow("nfs") << QByteArray("nfs4") << "/srv/share" << int(fq::app::imgNetworkDrive);
+    QTest::newRow("cifs") << QByteArray("cifs") << "/mnt/win" << int(fq::app::imgNetworkDrive);
+    QTest::newRow("sshfs") << QByteArray("fuse.sshfs") << "/mnt/remote" << int(fq::app::imgNetworkDrive);
+    QTest::newRow("cd") << QByteArray("iso9660") << "/media/cdrom" << int(fq::app::imgCdRom);
+    QTest::newRow("dvd udf") << QByteArray("udf") << "/mnt/dvd" << int(fq::app::imgCdRom);
+    QTest::newRow("usb stick") << QByteArray("vfat") << "/media/user/STICK" << int(fq::app::imgRemovable);
+    QTest::newRow("run media") << QByteArray("exfat") << "/run/media/u/CARD" << int(fq::app::imgRemovable);
+  }
+
+  void driveImages() {
+    QFETCH(QByteArray, Type);
+    QFETCH(QString, Root);
+    QFETCH(int, Image);
+    QCOMPARE(fq::app::DriveImage(Type, Root), Image);
+  }
+
+  void startUpWithoutOptionsFile() {
+    Start();
+    const QStringList Expected = {
+        QString::fromStdString(Separator()),
+        "T Инициализация сканера...",
+        "T Инициализация процедур сканирования.",
+        "T Загрузка файла конфигурации.",
+        "T Файл конфигураци не наиден!",
+        "T Создание списка устройств.",
+        "T Загрузка базы данных.",
+        "T Загрузка API модулей.",
+        "",
+        "T Версия FerroQuill: v1.0.2",
+        "T Версия ядра ZIZO: v0.01",
+        "T Версия сборки: 1 June 2008",
+        "T Размер базы данных: 0",
+        QString::fromStdString(Separator()),
+        "",
+    };
+    QCOMPARE(ReportLines(Main->ReportMemo), Expected);
+    QVERIFY(QFileInfo::exists(QString::fromStdString(OptionsFile())));
+    QVERIFY(StoredLines(OptionsFile()).contains("EXT=*.exe"));
+    // The window comes up idle on the scan-area page, the results list empty.
+    QCOMPARE(Main->MainPages->currentWidget(), Main->ScanPathesTab);
+    QCOMPARE(Main->VersionLabel->text(), QString("v1.0.2"));
+    QCOMPARE(Main->ScanBTN->text(), QString("Сканировать"));
+    QCOMPARE(Main->ScanList->count(), 0);
+    QCOMPARE(Main->PathList->item(0)->text(), QString("/"));
+    QCOMPARE(Main->size(), QSize(709, 514));
+  }
+
+  void startUpWithOptionsAndReportFile() {
+    PlantInfected("infected.exe");
+    WriteOptions({"EXT=*.exe", "PATH=" + AreaCaption(), "PATH=/no/such/folder/"});
+    Work->Write("FQReport.Log", "earlier run\r\n\xc3\xee\xf2\xee\xe2\xee\r\n");  // "Готово" in Windows-1251
+    Work->Write("Other.log", "not loaded\r\n");
+    Start();
+    const QStringList Report = ReportLines(Main->ReportMemo);
+    QCOMPARE(Report.mid(0, 5), QStringList({"earlier run", "Готово", QString::fromStdString(Separator()),
+                                            "T Инициализация сканера...",
+                                            "T Инициализация процедур сканирования."}));
+    QCOMPARE(Report[5], QString("T Загрузка файла конфигурации."));
+    QCOMPARE(Report[6], QString("T Создание списка устройств."));
+    QVERIFY(Report.contains("T Размер базы данных: 1"));
+    QVERIFY(!Report.join('\n').contains("not loaded"));
+    // The user folders follow the drives, with their images decided when they were read.
+    const int Count = Main->PathList->count();
+    QCOMPARE(Main->PathList->item(Count - 2)->text(), AreaCaption());
+    QCOMPARE(Main->PathList->item(Count - 2)->data(fq::app::ImageRole).toInt(), int(fq::app::imgUserFolder));
+    QCOMPARE(Main->PathList->item(Count - 1)->data(fq::app::ImageRole).toInt(),
+             int(fq::app::imgUserFolderMissing));
+  }
+
+  void failedStartUpKeepsOptionsAndStillScans() {
+    const std::string Infected = PlantInfected("infected.exe");
+    WriteOptions({"EXT=*.exe", "PATH=" + AreaCaption()});
+    const std::string Before = fq::test::ReadWholeFile(OptionsFile());
+    MakeFifo(Work->Path() + "FQReport.Log");  // a report file that exists but cannot be read
+    Start();
+    const QStringList Report = ReportLines(Main->ReportMemo);
+    QCOMPARE(Report.mid(0, 3), QStringList({"T При инициализации сканера произошла ошибка!", "",
+                                            "T Версия FerroQuill: v1.0.2"}));
+    // Writers of the options file refuse to replace the user's file with defaults.
+    Main->Delete1Click();
+    QCOMPARE(fq::test::ReadWholeFile(OptionsFile()), Before);
+    // A scan still runs to its end with the engine set up by the fallback.
+    Main->StartScan(Area->Path() + "infected.exe");
+    QTRY_VERIFY_WITH_TIMEOUT(Main->ScanFinished, ScanTimeoutMs);
+    QCOMPARE(Rows(Main->ScanList).mid(0, 2),
+             QStringList({"T  Сканирование запущено", "T  Объект сканирования: " + QString::fromStdString(Infected)}));
+  }
+
+  void scanReportsInfectedCleanAndUnreadable() {
+    const std::string Infected = PlantInfected("sub/infected.exe");
+    Area->Write("clean.exe", "just some bytes");
+    Area->Write("ignored.txt", "not in the filter");
+    MakeFifo(Area->Path() + "pipe.exe");
+    WriteOptions({"DISPLAYSCANFILES=ON", "EXT=*.exe", "PATH=" + AreaCaption()});
+    Start();
+    const int ReportBefore = ReportLines(Main->ReportMemo).size();
+    ClickAreaRow(AreaCaption());
+    QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
+    QCOMPARE(Main->MainPages->currentWidget(), Main->ScanningTab);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->ScanFinished, ScanTimeoutMs);
+
+    const QString Dir = AreaCaption();
+    QStringList Results = Rows(Main->ScanList);
+    // The walk order inside the folder is the system's: compare the found lines as a set.
+    const QStringList Found = Results.mid(3, 2);
+    QCOMPARE(QSet<QString>(Found.begin(), Found.end()),
+             QSet<QString>({"T  [Заражен - EICAR-Test ] " + QString::fromStdString(Infected),
+                            "T  [Пропущен] " + Dir + "pipe.exe"}));
+    Results.remove(3, 2);
+    QCOMPARE(Results, QStringList({"T  Сканирование запущено", "T  Объект сканирования: " + Dir, "", "",
+                                   "T  Сканирование завершено", "", "T  Файлов проверено: 1",
+                                   "T  Файлов пропущено: 1", "T  Файлов заражено: 1"}));
+    const int InfectedRow = RowWith("[Заражен");
+    QCOMPARE(Main->ScanList->item(InfectedRow)->data(fq::app::KeptPathRole).toByteArray().toStdString(), Infected);
+    QVERIFY(!Main->ScanList->item(RowWith("[Пропущен"))->data(fq::app::KeptPathRole).isValid());
+
+    // The report holds the timed lines and one untimed line per checked file.
+    const QStringList Report = ReportLines(Main->ReportMemo).mid(ReportBefore);
+    QVERIFY(Report.contains(" >> Проверка файла >> " + Dir + "clean.exe"));
+    QCOMPARE(Report.filter(">> Проверка файла >>").size(), 1);
+    QVERIFY(Report.contains("T  Файлов заражено: 1"));
+    QCOMPARE(Report.last(), QString::fromStdString(Separator()));
+    QVERIFY(!Report.contains(""));
+
+    QCOMPARE(Main->ScanBTN->text(), QString("Назад"));
+    QVERIFY(Main->SaveBTN->isEnabled());
+    QCOMPARE(Main->ScanFile->text(), QString("Сканирование завершено"));
+    QVERIFY(Main->ScanPath.isEmpty());
+
+    // Double click shows the row in full in the information dialog.
+    QTimer::singleShot(0, this, [this] {
+      QCOMPARE(Forms.InformationForm->InfoMemo->toPlainText().mid(10),
+               Main->ScanList->item(RowWith("[Заражен"))->text().mid(10));
+      Forms.InformationForm->accept();
+    });
+    ClickRow(Main->ScanList, InfectedRow);
+    QTest::mouseDClick(Main->ScanList->viewport(), Qt::LeftButton, {},
+                       Main->ScanList->visualItemRect(Main->ScanList->item(InfectedRow)).center());
+
+    // Back: the scan-area page again, and with no row remembered the next click is refused.
+    QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
+    QCOMPARE(Main->ScanBTN->text(), QString("Сканировать"));
+    QCOMPARE(Main->MainPages->currentWidget(), Main->ScanPathesTab);
+    QVERIFY(!Main->SaveBTN->isEnabled());
+  }
+
+  void noScanAreaShowsError() {
+    Start();
+    QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
+    QCOMPARE(Messages.size(), 1);
+    QCOMPARE(Messages[0].first, QMessageBox::Critical);
+    QCOMPARE(Messages[0].second, NoAreaText);
+    QVERIFY(!Main->Scanning);
+    QCOMPARE(Main->ScanList->count(), 0);
+    // A remembered area that has gone away is refused the same way.
+    const QString Gone = QString::fromStdString(Area->MakeDir("gone"));
+    WriteOptions({"PATH=" + Gone});
+    Forms.OptionsForm->LoadOptions(OptionsFile());
+    Main->Reftesh1Click();
+    std::filesystem::remove(Gone.toStdString());
+    ClickAreaRow(Gone);
+    QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
+    QCOMPARE(Messages.size(), 2);
+    QVERIFY(!Main->Scanning);
+  }
+
+  void stopThenBackThenSecondScan() {
+    // A tree large enough that a scan is still running when Stop is pressed.
+    const std::string Payload(4096, 'x');
+    for (int Dir = 0; Dir < 40; ++Dir)
+      for (int File = 0; File < 100; ++File)
+        Area->Write("big/d" + std::to_string(Dir) + "/f" + std::to_string(File) + ".exe", Payload);
+    PlantInfected("small/infected.exe");
+    const QString Big = QString::fromStdString(Area->Path() + "big/");
+    const QString Small = QString::fromStdString(Area->Path() + "small/");
+    WriteOptions({"EXT=*.exe", "PATH=" + Big, "PATH=" + Small});
+    Start();
+
+    ClickAreaRow(Big);
+    QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->FilesChecked > 0, ScanTimeoutMs);
+    QVERIFY2(Main->Scanning, "the scan ended before Stop: the tree is too small");
+    // Navigation to other pages has no effect while scanning.
+    Main->ReportShowBTNClick();
+    QCOMPARE(Main->MainPages->currentWidget(), Main->ScanningTab);
+
+    QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);  // Stop
+    QCOMPARE(Main->ScanBTN->text(), QString("Назад"));
+    QVERIFY(!Main->Scanning);
+    const QStringList AtStop = Rows(Main->ScanList);
+    QCOMPARE(AtStop.last(), "T  Файлов заражено: 0");
+    QCOMPARE(AtStop[AtStop.size() - 3], "T  Файлов проверено: " + QString::number(Main->FilesChecked));
+    QVERIFY(Main->FilesChecked < 4000);
+    QCOMPARE(AtStop.filter("Сканирование завершено").size(), 1);
+    // Nothing of the stopped scan arrives afterwards, a queued completion included.
+    QTest::qWait(300);
+    QCOMPARE(Rows(Main->ScanList), AtStop);
+
+    QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);  // Back
+    QCOMPARE(Main->MainPages->currentWidget(), Main->ScanPathesTab);
+    ScanArea(Small);
+    QCOMPARE(Rows(Main->ScanList).first(), QString("T  Сканирование запущено"));
+    QVERIFY(Rows(Main->ScanList).contains("T  Файлов заражено: 1"));
+    QCOMPARE(Rows(Main->ScanList).filter("Сканирование завершено").size(), 1);
+    // The report keeps both runs.
+    QCOMPARE(ReportLines(Main->ReportMemo).filter("Сканирование запущено").size(), 2);
+  }
+
+  void deleteInfectedFile() {
+    // A name that is not UTF-8 must still be the file that is deleted.
+    const std::string Infected = PlantInfected("bad\xff name.exe");
+    const std::string Missing = Area->Write("gone.exe", fq::test::EicarTestString());
+    WriteOptions({"EXT=*.exe", "PATH=" + AreaCaption()});
+    Start();
+    ScanArea(AreaCaption());
+    QCOMPARE(Main->FilesInfected, 2);
+
+    const int Row = RowWith("bad");
+    ClickRow(Main->ScanList, Row, Qt::RightButton);
+    QVERIFY(Main->Del->isVisible());
+    Main->DelMenu->hide();
+
+    ConfirmAnswer = false;
+    Main->Del->trigger();
+    QVERIFY(std::filesystem::exists(Infected));
+    QCOMPARE(Main->ScanList->item(Row)->data(fq::app::ImageRole).toInt(), int(fq::app::imgInfected));
+
+    ConfirmAnswer = true;
+    Main->Del->trigger();
+    QVERIFY(!std::filesystem::exists(Infected));
+    QCOMPARE(Main->ScanList->item(Row)->data(fq::app::ImageRole).toInt(), int(fq::app::imgDeleted));
+    QVERIFY(Main->ReportMemo->toPlainText().contains(" Удален пользователем >> "));
+    ClickRow(Main->ScanList, Row, Qt::RightButton);
+    QVERIFY(!Main->Del->isVisible());
+
+    // A file that can no longer be deleted: a report line, a warning, the row unchanged.
+    std::filesystem::remove(Missing);
+    const int Other = RowWith("gone.exe");
+    ClickRow(Main->ScanList, Other, Qt::RightButton);
+    QVERIFY(Main->Del->isVisible());
+    Main->DelMenu->hide();
+    Main->Del->trigger();
+    QVERIFY(ReportLines(Main->ReportMemo).contains("T Ошибка при удалении >>" + QString::fromStdString(Missing)));
+    QCOMPARE(Messages.size(), 1);
+    QCOMPARE(Messages[0].first, QMessageBox::Warning);
+    QCOMPARE(Main->ScanList->item(Other)->data(fq::app::ImageRole).toInt(), int(fq::app::imgInfected));
+
+    // Information and skipped rows offer nothing.
+    ClickRow(Main->ScanList, 0, Qt::RightButton);
+    QVERIFY(!Main->Del->isVisible());
+  }
+
+  void saveResults() {
+    PlantInfected("infected.exe");
+    WriteOptions({"EXT=*.exe", "PATH=" + AreaCaption()});
+    Start();
+    SaveAnswer = QString::fromStdString(Work->Path() + "empty.log");
+    QTest::mouseClick(Main->SaveBTN, Qt::LeftButton);
+    QCOMPARE(fq::test::ReadWholeFile(Work->Path() + "empty.log"), std::string());
+
+    ScanArea(AreaCaption());
+    SaveAnswer = QString::fromStdString(Work->Path() + "results.log");
+    QTest::mouseClick(Main->SaveBTN, Qt::LeftButton);
+    QCOMPARE(StoredLines(Work->Path() + "results.log"), Rows(Main->ScanList));
+
+    SaveAnswer.clear();  // cancelled
+    QTest::mouseClick(Main->SaveBTN, Qt::LeftButton);
+    SaveAnswer = QString::fromStdString(Work->Path() + "no/such/folder/r.log");
+    QTest::mouseClick(Main->SaveBTN, Qt::LeftButton);
+    QCOMPARE(Messages.size(), 1);
+    QCOMPARE(Messages[0].first, QMessageBox::Critical);
+  }
+
+  void autoSaveAfterScanAndAtClose() {
+    PlantInfected("infected.exe");
+    const std::string ReportFile = Work->Path() + "auto.log";
+    WriteOptions({"AUTOSAVEREPORT=ON", "AUTOSAVEREPORTTO=" + QString::fromStdString(ReportFile), "EXT=*.exe",
+                  "PATH=" + AreaCaption()});
+    Start();
+    ScanArea(AreaCaption());
+    QCOMPARE(StoredLines(ReportFile), ReportLines(Main->ReportMemo));
+    QCOMPARE(StoredLines(ReportFile).last(), QString::fromStdString(Separator()));
+
+    Main->ReportShowBTNClick();
+    QCOMPARE(Main->MainPages->currentWidget(), Main->ReportTab);
+    std::filesystem::remove(ReportFile);
+    QTest::mouseClick(Main->ExitBTN, Qt::LeftButton);
+    QVERIFY(!Main->isVisible());
+    QCOMPARE(StoredLines(ReportFile), ReportLines(Main->ReportMemo));
+  }
+
+  void addAndRemoveUserFolders() {
+    const QString A = QString::fromStdString(Area->MakeDir("A"));
+    const QString B = QString::fromStdString(Area->MakeDir("B"));
+    const QString C = QString::fromStdString(Area->MakeDir("C"));
+    const QString New = QString::fromStdString(Area->MakeDir("New"));
+    WriteOptions({"EXT=*.exe", "PATH=" + A, "PATH=" + B, "PATH=" + C});
+    Start();
+    const int Drives = Main->PathList->count() - 3;
+
+    // Add a folder through the dialog: pick it in the tree, then "Принять".
+    fq::app::TAddUserPathForm* Dialog = Forms.AddUserPathForm;
+    bool Checked = false;
+    QTimer::singleShot(0, this, [&] {
+      QVERIFY(Dialog->isVisible());
+      QVERIFY(!Dialog->ApplyBTN->isEnabled());
+      const QString Folder = New.chopped(1);
+      const QModelIndex Index = Dialog->FolderModel->index(Folder);
+      QVERIFY(Index.isValid());
+      Dialog->ShellTreeView->scrollTo(Index);
+      QTRY_VERIFY(Dialog->ShellTreeView->visualRect(Index).isValid());
+      QTest::mouseClick(Dialog->ShellTreeView->viewport(), Qt::LeftButton, {},
+                        Dialog->ShellTreeView->visualRect(Index).center());
+      QCOMPARE(Dialog->SelectedCaption(), New);
+      QVERIFY(Dialog->ApplyBTN->isEnabled());
+      QTest::mouseClick(Dialog->ApplyBTN, Qt::LeftButton);
+      Checked = true;
+    });
+    QTest::mouseClick(Main->NavPane->findChild<QToolButton*>("AddAreaItem"), Qt::LeftButton);
+    QVERIFY(Checked);
+    QVERIFY(!Dialog->isVisible());
+    QCOMPARE(Rows(Main->PathList).mid(Drives), QStringList({A, B, C, New}));
+    QCOMPARE(StoredLines(OptionsFile()).filter("PATH="),
+             QStringList({"PATH=" + A, "PATH=" + B, "PATH=" + C, "PATH=" + New}));
+
+    // Remove A: B, C and the new folder stay, in the list, the options and after a refresh.
+    ClickAreaRow(A);
+    QTest::mouseClick(Main->NavPane->findChild<QToolButton*>("DeleteAreaItem"), Qt::LeftButton);
+    QCOMPARE(Rows(Main->PathList).mid(Drives), QStringList({B, C, New}));
+    QCOMPARE(Forms.OptionsForm->UserFolders(), QStringList({B, C, New}));
+    QCOMPARE(StoredLines(OptionsFile()).filter("PATH="), QStringList({"PATH=" + B, "PATH=" + C, "PATH=" + New}));
+    QTest::mouseClick(Main->NavPane->findChild<QToolButton*>("RefreshAreasItem"), Qt::LeftButton);
+    QCOMPARE(Rows(Main->PathList).mid(Drives), QStringList({B, C, New}));
+
+    // A drive row removes nothing, yet the options file is written again.
+    Program->Write("Options.ini", "EXT=*.exe\r\n");
+    ClickAreaRow("/");
+    Main->Delete1Click();
+    QCOMPARE(Main->PathList->count(), Drives + 3);
+    QCOMPARE(StoredLines(OptionsFile()).filter("PATH=").size(), 3);
+  }
+
+  void commandLineScan() {
+    const std::string Infected = PlantInfected("infected.exe");
+    Forms = fq::app::CreateForms(Program->Path());
+    Main = Forms.MainForm.get();
+    Main->InitScannerKernel();
+    Main->StartScan(Area->Path() + "does-not-exist");
+    QVERIFY(!Main->Scanning);
+    QCOMPARE(Main->ScanList->count(), 0);
+
+    std::string Folder = Area->Path();
+    Folder.pop_back();
+    Main->StartScan(Folder);
+    QVERIFY(Main->Scanning);
+    Main->show();  // the scanning page stays in front when the window first shows
+    QCOMPARE(Main->MainPages->currentWidget(), Main->ScanningTab);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->ScanFinished, ScanTimeoutMs);
+    QCOMPARE(Rows(Main->ScanList)[1], "T  Объект сканирования: " + AreaCaption());
+    QVERIFY(Rows(Main->ScanList).contains("T  [Заражен - EICAR-Test ] " + QString::fromStdString(Infected)));
+  }
+
+  void helpAndAbout() {
+    Start();
+    QList<QUrl> Opened;
+    Main->OpenDocument = [&Opened](const QUrl& Url) {
+      Opened << Url;
+      return true;
+    };
+    QToolButton* Help = Main->NavPane->findChild<QToolButton*>("HelpBTN");
+    QTest::mouseClick(Help, Qt::LeftButton);
+    QCOMPARE(Messages.size(), 1);
+    QCOMPARE(Messages[0].second, QString("Файл помощи не найден!"));
+    QVERIFY(Opened.isEmpty());
+
+    Program->Write("Help.htm", "<html></html>");
+    QTest::mouseClick(Help, Qt::LeftButton);
+    QCOMPARE(Opened, QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(Program->Path() + "Help.htm"))}));
+    QCOMPARE(Messages.size(), 1);
+
+    for (int Time = 0; Time < 2; ++Time) {
+      QString Shown;
+      QTimer::singleShot(0, this, [&] {
+        Shown = Forms.AboutForm->Label1->text();
+        Forms.AboutForm->accept();
+      });
+      QTest::mouseClick(Main->NavPane->findChild<QToolButton*>("AboutBTN"), Qt::LeftButton);
+      QCOMPARE(Shown, QString("v1.0.2"));
+    }
+  }
+};
+
+QTEST_MAIN(TMainTest)
+#include "tst_main.moc"
