@@ -1,0 +1,110 @@
+// Engine throughput, run by hand:  build/<dir>/bench/bench_engine
+//   MD5 over a 64 MiB buffer and a 64 MiB file; one pattern search over a 16 MiB file; a
+//   database of 1000 pattern records over the same file, reference walk against fast matcher.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "TempDir.h"
+#include "avDataBase.h"
+#include "avHash.h"
+#include "avHex.h"
+#include "avScanner.h"
+
+namespace fq {
+namespace {
+
+std::string RandomBytes(std::size_t Size, std::uint32_t Seed) {
+  std::mt19937 Random(Seed);
+  std::string Bytes(Size, '\0');
+  for (char& Byte : Bytes) Byte = static_cast<char>(Random());
+  return Bytes;
+}
+
+std::string Hex(std::string_view Bytes) {
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  std::string Text;
+  for (unsigned char Byte : Bytes) {
+    Text += Digits[Byte >> 4];
+    Text += Digits[Byte & 15];
+  }
+  return Text;
+}
+
+// A 16 MiB file in a temporary folder, kept for the whole run.
+const std::string& SixteenMiBFile() {
+  static test::TempDir Dir;
+  static const std::string Path = Dir.Write("scan.bin", RandomBytes(16 << 20, 1));
+  return Path;
+}
+
+void Md5Buffer(benchmark::State& State) {
+  const std::string Bytes = RandomBytes(64 << 20, 2);
+  for (auto _ : State) {
+    TMD5Context Context;
+    MD5Init(Context);
+    MD5Update(Context, Bytes.data(), Bytes.size());
+    TMD5Digest Digest;
+    MD5Final(Digest, Context);
+    benchmark::DoNotOptimize(Digest);
+  }
+  State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(Bytes.size()));
+}
+BENCHMARK(Md5Buffer)->Unit(benchmark::kMillisecond);
+
+void Md5File(benchmark::State& State) {
+  test::TempDir Dir;
+  const std::string Path = Dir.Write("md5.bin", RandomBytes(64 << 20, 3));
+  for (auto _ : State) benchmark::DoNotOptimize(FileFingerprint(Path));
+  State.SetBytesProcessed(State.iterations() * (64 << 20));
+}
+BENCHMARK(Md5File)->Unit(benchmark::kMillisecond);
+
+void OnePatternSearch(benchmark::State& State) {
+  TScanStream Stream;
+  Stream.OpenScanStream(SixteenMiBFile());
+  const std::string Pattern = Hex(RandomBytes(16, 4));  // absent: the whole file is read
+  for (auto _ : State) benchmark::DoNotOptimize(Stream.PatternSearch(Pattern, 0, SearchHex));
+  State.SetBytesProcessed(State.iterations() * (16 << 20));
+}
+BENCHMARK(OnePatternSearch)->Unit(benchmark::kMillisecond);
+
+// 1000 pattern records of 8 to 64 bytes, none in the file, and one that matches at the end as
+// the last record: every record must be tried.
+void UseThousandPatterns() {
+  static bool Loaded = false;
+  if (Loaded) return;
+  Loaded = true;
+  ClearDataBase();
+  std::mt19937 Random(5);
+  const auto Add = [](const std::string& Name, const std::string& Signature) {
+    TVirusRecord Rec{};
+    Rec.VirNameLength = static_cast<std::uint8_t>(Name.size());
+    Name.copy(Rec.VirName, Name.size());
+    Rec.SignType = SignHexPattern;
+    Rec.SignatureLength = static_cast<std::uint8_t>(Signature.size());
+    Signature.copy(Rec.Signature, Signature.size());
+    AddVirusRecord(Rec);
+    ++RecordCount;
+  };
+  for (int K = 0; K < 999; ++K) Add("P" + std::to_string(K), Hex(RandomBytes(8 + Random() % 57, 100 + K)));
+  const std::string Tail = platform::ReadWholeFile(SixteenMiBFile()).substr((16 << 20) - 12);
+  Add("Last", Hex(Tail));
+}
+
+template <TWalkOutcome (*Walk)(const std::string&, const std::function<void(const TVirusRecord&)>&)>
+void ThousandPatterns(benchmark::State& State) {
+  UseThousandPatterns();
+  for (auto _ : State) {
+    const TWalkOutcome Outcome = Walk(SixteenMiBFile(), [](const TVirusRecord&) {});
+    if (Outcome != TWalkOutcome::Infected) State.SkipWithError("the last record did not match");
+  }
+  State.SetBytesProcessed(State.iterations() * (16 << 20));
+}
+BENCHMARK(ThousandPatterns<FastSignatureWalk>)->Name("ThousandPatterns/Fast")->Unit(benchmark::kMillisecond);
+BENCHMARK(ThousandPatterns<SignatureWalk>)->Name("ThousandPatterns/Reference")->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+}  // namespace fq
+
+BENCHMARK_MAIN();
