@@ -158,7 +158,8 @@ typedef void (*TFqApiOnAddToLogString)(const char* Text);
  * (".js"); "*.js" or "JS" never match. Entries stay until the program ends. */
 typedef void (*TFqApiAddToExtList)(const char* Ext);
 /* Starts a scan of one file / one folder tree on a new scanner thread (see "Threads");
- * a null path does nothing. */
+ * a null path does nothing, and so does an empty folder path (here, for ApiScanDirInThread
+ * and for an answer 1101): it never means the root of the disk. */
 typedef void (*TFqApiScanFile)(const char* Path);
 typedef void (*TFqApiScanDir)(const char* Path);
 /* Asks the program to start its current scanner. */
