@@ -2,9 +2,11 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QPushButton;
+class QUrl;
 
 namespace fq::app {
 
@@ -20,6 +22,14 @@ class TAboutForm : public QDialog {
 
   // The mail address of Label5 ("mailto:" is put in front when it is opened).
   static QString ContactAddress();
+
+  // Opens "mailto:" + ContactAddress() with the system's mail program; the result is ignored.
+  void Label5Click();
+  // How a link is opened: the desktop's default handler, or a recorder in tests.
+  std::function<bool(const QUrl&)> OpenUrl;
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 };
 
 }  // namespace fq::app

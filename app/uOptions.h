@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QLineEdit;
@@ -17,6 +19,15 @@ class QWidget;
 namespace fq::app {
 
 class TPluginAPIForm;
+class Registry;
+
+// One loaded plug-in as the module list shows it.
+struct TModuleInfo {
+  std::string Name;
+  std::string Path;
+  std::string Autor;
+  std::string Info;
+};
 
 class TOptionsForm : public QDialog {
   Q_OBJECT
@@ -64,9 +75,12 @@ class TOptionsForm : public QDialog {
   // The image index of the PATH row at Index.
   int PathImage(int Index) const;
 
-  // Fills APIList from the loaded plug-ins (start-up stage 8).
+  // Fills APIList from the loaded plug-ins (start-up stage 8): one row "Name (file)" each,
+  // holding author, description and full path for the information dialog.
   void FillModuleList();
-  // Registers or removes the file-manager entries as RegisterSysMenu says (start-up and apply).
+  void FillModuleList(const std::vector<TModuleInfo>& Modules);
+  // Registers or removes the file-manager entries (and the entry of ShellRegistry, when one
+  // is set) as RegisterSysMenu says (start-up and apply). Failures are silent.
   void ApplyShellRegistration();
 
   // Set by the main window: the options file path (program folder + "Options.ini"), the
@@ -75,11 +89,44 @@ class TOptionsForm : public QDialog {
   std::string OptionsFileName;
   std::function<void()> RebuildScanAreas;
   std::function<void()> ShowAddScanArea;
-  // The plug-in information dialog opened by a double click in APIList.
+  // The plug-in information dialog opened by a double click in APIList (made on first use
+  // when the main window sets none).
   TPluginAPIForm* PluginInfoForm = nullptr;
 
+  // Cleared by the main window when start-up ended before the options file was read: the
+  // controls then hold only the defaults, so ApplyShellRegistration removes nothing and
+  // SaveOptions refuses to replace an existing options file with them. A successful
+  // LoadOptions or SaveOptions sets it again.
+  bool OptionsRead = true;
+
+  // Where the shell entries lead and live: empty means the running executable and
+  // $XDG_DATA_HOME (or ~/.local/share); tests point them elsewhere.
+  std::string ExecutablePath;
+  std::string FileManagerDataHome;
+  // The system registry's context-menu keys; there is none on Linux.
+  Registry* ShellRegistry = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* Event) override;
+
  private:
-  // Handlers named after their control and event are private slots of the implementation.
+  // Handlers named after their control and event.
+  void FormShow();
+  void TabSheet1Show();
+  void TabSheet2Show();
+  void TabSheet3Show();
+  void TabSheet4Show();
+  void AddBTNClick();
+  void DelBTNClick();
+  void EditBTNClick();
+  void EditSaveReportBTNClick();
+  void ApplyBTNClick();
+  void CanselBTNClick();
+  void APIListDblClick();
+
+  QWidget* BuildMainSheet();
+  void AddExtRow(const QString& Text);
+  void AddPathRow(const QString& Caption);
 };
 
 }  // namespace fq::app
