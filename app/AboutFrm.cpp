@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "uDialogHeader.h"
 #include "uImages.h"
 
 namespace fq::app {
@@ -31,6 +32,7 @@ TAboutForm::TAboutForm(QWidget* Parent)
   setObjectName(QStringLiteral("AboutForm"));
   setWindowTitle(QStringLiteral("О программе"));
   setFixedSize(Width, 232);
+  UseDialogFont(this);
 
   auto* Logo = new QLabel(this);
   Logo->setObjectName(QStringLiteral("Logo"));

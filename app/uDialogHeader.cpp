@@ -49,6 +49,13 @@ QLabel* WhiteLabel(QWidget* Parent, const QString& Name, const QString& Text, bo
 
 }  // namespace
 
+void UseDialogFont(QWidget* Dialog) {
+  // Arial metrics (Liberation or Nimbus Sans on Linux) keep the captions inside their places.
+  QFont Font(QStringLiteral("Arial"));
+  Font.setPixelSize(12);
+  Dialog->setFont(Font);
+}
+
 TDialogHeader AddDialogHeader(QWidget* Dialog, int Width, const QString& Title,
                               const QString& Line) {
   TDialogHeader Header{};

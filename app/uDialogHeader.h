@@ -22,6 +22,9 @@ struct TDialogHeader {
 TDialogHeader AddDialogHeader(QWidget* Dialog, int Width, const QString& Title,
                               const QString& Line);
 
+// The compact font of the dialogs (their fixed layouts are drawn for it).
+void UseDialogFont(QWidget* Dialog);
+
 // The height the header and its separator take.
 inline constexpr int DialogHeaderHeight = 49;
 

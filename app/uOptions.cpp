@@ -1,5 +1,6 @@
 #include "uOptions.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -8,7 +9,10 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -166,6 +170,19 @@ QWidget* SectionCaption(const QString& Text) {
   return Row;
 }
 
+// Narrower tab padding keeps the four captions on the dialog's fixed width.
+class TCompactTabStyle : public QProxyStyle {
+ public:
+  explicit TCompactTabStyle(QObject* Owner) : QProxyStyle(QApplication::style()->name()) {
+    setParent(Owner);
+  }
+  int pixelMetric(PixelMetric Metric, const QStyleOption* Option,
+                  const QWidget* Widget) const override {
+    if (Metric == PM_TabBarTabHSpace) return 8;
+    return QProxyStyle::pixelMetric(Metric, Option, Widget);
+  }
+};
+
 QListWidget* SheetList(QWidget* Sheet, const char* Name) {
   auto* List = new QListWidget(Sheet);
   List->setObjectName(QString::fromLatin1(Name));
@@ -195,12 +212,14 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent) {
   setObjectName(QStringLiteral("OptionsForm"));
   setWindowTitle(QStringLiteral("Настройка"));
   setFixedSize(FormWidth, FormHeight);
+  UseDialogFont(this);
   AddDialogHeader(this, FormWidth, QStringLiteral("Настройка"),
                   QStringLiteral("Настройка конфигурации FerroQuill Antivirus."));
 
   OptionsPages = new QTabWidget(this);
   OptionsPages->setObjectName(QStringLiteral("OptionsPages"));
-  OptionsPages->setGeometry(4, DialogHeaderHeight + 4, FormWidth - 8,
+  OptionsPages->tabBar()->setStyle(new TCompactTabStyle(OptionsPages));
+  OptionsPages->setGeometry(2, DialogHeaderHeight + 4, FormWidth - 4,
                             FormHeight - DialogHeaderHeight - 44);
 
   TabSheet2 = BuildMainSheet();

@@ -37,6 +37,7 @@ TPluginAPIForm::TPluginAPIForm(QWidget* Parent) : QDialog(Parent) {
   setObjectName(QStringLiteral("PluginAPIForm"));
   setWindowTitle(QStringLiteral("Информация о модуле"));
   setFixedSize(338, 297);
+  UseDialogFont(this);
   AddDialogHeader(this, 338, QStringLiteral("Информация"),
                   QStringLiteral("Просмотр информации о выбраном модуле."));
 

@@ -13,6 +13,7 @@ TInformationForm::TInformationForm(QWidget* Parent) : QDialog(Parent) {
   setObjectName(QStringLiteral("InformationForm"));
   setWindowTitle(QStringLiteral("Информация"));
   setFixedSize(Width, Height);
+  UseDialogFont(this);
   AddDialogHeader(this, Width, QStringLiteral("Информация"),
                   QStringLiteral("Просмотр информации о выбраном элементе."));
 
