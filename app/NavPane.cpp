@@ -14,8 +14,8 @@ constexpr const char* PaneStyle = R"(
     color: #20242c; font: bold 13px "Trebuchet MS"; padding: 6px 8px 2px 8px;
   }
   QToolButton[navHeader="true"] {
-    color: white; font: bold 12px "Trebuchet MS"; text-align: left;
-    padding: 3px 8px; border: 1px solid rgb(53,53,53); border-bottom: none;
+    color: white; font: bold 11px "Trebuchet MS"; text-align: left;
+    padding: 3px 4px; border: 1px solid rgb(53,53,53); border-bottom: none;
     border-top-left-radius: 4px; border-top-right-radius: 4px;
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #d8dadf, stop:0.5 #a4a8b0,
                                 stop:1 #7c8089);
@@ -25,7 +25,7 @@ constexpr const char* PaneStyle = R"(
   }
   QFrame[navBody="true"] { background: rgb(96,96,96); border: 1px solid rgb(53,53,53); }
   QToolButton[navItem="true"] {
-    color: white; font: 12px "Trebuchet MS"; text-align: left;
+    color: white; font: 11px "Trebuchet MS"; text-align: left;
     border: none; padding: 2px 4px; background: transparent;
   }
   QToolButton[navItem="true"]:hover { color: #d8ff60; text-decoration: underline; }
@@ -51,7 +51,7 @@ TNavGroup::TNavGroup(const QString& Title, QWidget* Parent) : QWidget(Parent) {
   BodyFrame = new QFrame(this);
   BodyFrame->setProperty("navBody", true);
   Items = new QVBoxLayout(BodyFrame);
-  Items->setContentsMargins(8, 5, 8, 6);
+  Items->setContentsMargins(4, 5, 4, 6);
   Items->setSpacing(1);
   Layout->addWidget(BodyFrame);
 
@@ -88,7 +88,7 @@ TNavPane::TNavPane(const QString& Title, QWidget* Parent) : QFrame(Parent) {
   TitleLabel->setObjectName("NavTitle");
   Layout->addWidget(TitleLabel);
   Groups = new QVBoxLayout;
-  Groups->setContentsMargins(8, 4, 8, 8);
+  Groups->setContentsMargins(6, 4, 6, 8);
   Groups->setSpacing(10);
   Layout->addLayout(Groups);
   Layout->addStretch(1);
