@@ -162,6 +162,11 @@ bool IsValidUtf8(std::string_view Text) {
   return true;
 }
 
+std::size_t Utf8SequenceLength(std::string_view Text, std::size_t Pos) {
+  std::uint32_t Cp = 0;
+  return DecodeUtf8(Text, Pos, Cp);
+}
+
 unsigned char Cp1251Upper(unsigned char Byte) { return UpperTable[Byte]; }
 unsigned char Cp1251Lower(unsigned char Byte) { return LowerTable[Byte]; }
 

@@ -16,6 +16,9 @@ std::string Utf8ToCp1251(std::string_view Text, bool* Lossless = nullptr);
 
 bool IsValidUtf8(std::string_view Text);
 
+// Length of the valid UTF-8 sequence that starts at Text[Pos], or 0 when none starts there.
+std::size_t Utf8SequenceLength(std::string_view Text, std::size_t Pos);
+
 // Case mapping of one Windows-1251 byte (Latin and Cyrillic letters have two forms);
 // bytes without case are returned unchanged.
 unsigned char Cp1251Upper(unsigned char Byte);
