@@ -1,0 +1,77 @@
+#include "fqProgress.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace fq::cli {
+namespace {
+
+constexpr auto RedrawInterval = std::chrono::milliseconds(100);
+
+std::size_t TerminalColumns() {
+  winsize Size{};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &Size) == 0 && Size.ws_col > 0) return Size.ws_col;
+  return 80;
+}
+
+// The last Columns characters of a UTF-8 text (a leading "..." marks the cut), so a long path
+// never wraps and the carriage return can still overwrite the whole line.
+std::string TailFitting(const std::string& Text, std::size_t Columns) {
+  std::size_t Characters = 0;
+  for (const char Ch : Text)
+    if ((static_cast<unsigned char>(Ch) & 0xC0) != 0x80) ++Characters;
+  if (Characters <= Columns) return Text;
+  if (Columns <= 3) return {};
+  std::size_t Drop = Characters - (Columns - 3);
+  std::size_t Pos = 0;
+  while (Pos < Text.size() && (Drop > 0 || (static_cast<unsigned char>(Text[Pos]) & 0xC0) == 0x80)) {
+    if ((static_cast<unsigned char>(Text[Pos]) & 0xC0) != 0x80) --Drop;
+    ++Pos;
+  }
+  return "..." + Text.substr(Pos);
+}
+
+// Control characters in a file name could steer the terminal: they are shown as "?".
+std::string Printable(std::string Text) {
+  for (char& Ch : Text)
+    if (static_cast<unsigned char>(Ch) < 0x20 || Ch == 0x7F) Ch = '?';
+  return Text;
+}
+
+}  // namespace
+
+TProgressLine::TProgressLine(bool Enabled) : IsEnabled(Enabled) {}
+
+void TProgressLine::Count(const std::string& Path, std::uint64_t Bytes) {
+  ++Files;
+  TotalBytes += Bytes;
+  if (!IsEnabled) return;
+  const auto Now = std::chrono::steady_clock::now();
+  if (Shown && Now - LastDraw < RedrawInterval) return;
+  LastDraw = Now;
+  Draw(Path);
+}
+
+void TProgressLine::Draw(const std::string& Path) {
+  char Head[64];
+  std::snprintf(Head, sizeof Head, "%llu files, %.1f MB: ", static_cast<unsigned long long>(Files),
+                static_cast<double>(TotalBytes) / (1024.0 * 1024.0));
+  const std::size_t Columns = TerminalColumns() - 1;  // never touch the last column
+  const std::string HeadText = Head;
+  const std::string Line =
+      HeadText.size() < Columns ? HeadText + TailFitting(Printable(Path), Columns - HeadText.size()) : "";
+  std::fprintf(stderr, "\r\033[K%s", Line.c_str());
+  std::fflush(stderr);
+  Shown = true;
+}
+
+void TProgressLine::Clear() {
+  if (!Shown) return;
+  std::fputs("\r\033[K", stderr);
+  std::fflush(stderr);
+  Shown = false;
+}
+
+}  // namespace fq::cli

@@ -1,0 +1,128 @@
+#include "fqScanArgs.h"
+
+#include <getopt.h>
+
+#include <functional>
+#include <iterator>
+
+namespace fq::cli {
+namespace {
+
+enum TLongOnly : int {
+  OptAllFiles = 256,
+  OptJson,
+  OptPlugins,
+  OptNoPlugins,
+  OptListPlugins,
+  OptVersion,
+};
+
+struct TOptionRow {
+  const char* Long;
+  int Short;            // a character, or a TLongOnly value
+  const char* Argument;  // null for a flag
+  const char* Help;
+  std::function<void(TScanArgs&, const char*)> Apply;
+};
+
+const TOptionRow OptionTable[] = {
+    {"database", 'd', "DIR", "signature folder (default: DataBases/ beside fqscan)",
+     [](TScanArgs& A, const char* V) { A.DataBaseDir = V; }},
+    {"ext", 'e', "LIST",
+     "extension filter of folder walks, e.g. '*.exe,*.dll'\n"
+     "(default: the EXT lines of Options.ini beside fqscan,\n"
+     "else *.exe,*.dll,*.com,*.scr,*.bat)",
+     [](TScanArgs& A, const char* V) { A.ExtList = V; }},
+    {"all-files", OptAllFiles, nullptr, "folder walks scan every file once, whatever its extension",
+     [](TScanArgs& A, const char*) { A.AllFiles = true; }},
+    {"verbose", 'v', nullptr, "also print a line for every checked file",
+     [](TScanArgs& A, const char*) { A.Verbose = true; }},
+    {"infected", 'i', nullptr, "print only infected and skipped files and the counters",
+     [](TScanArgs& A, const char*) { A.InfectedOnly = true; }},
+    {"json", OptJson, nullptr, "print one JSON object per event (JSON Lines)",
+     [](TScanArgs& A, const char*) { A.Json = true; }},
+    {"report", 'r', "FILE", "also write the report to FILE (Windows-1251, CR LF)",
+     [](TScanArgs& A, const char* V) { A.ReportFile = V; }},
+    {"plugins", OptPlugins, "DIR", "plug-in folder (default: ModulesAPI/ beside fqscan)",
+     [](TScanArgs& A, const char* V) { A.PluginDir = V; }},
+    {"no-plugins", OptNoPlugins, nullptr, "load no plug-in",
+     [](TScanArgs& A, const char*) { A.NoPlugins = true; }},
+    {"list-plugins", OptListPlugins, nullptr, "list the loaded plug-ins and exit",
+     [](TScanArgs& A, const char*) { A.ListPlugins = true; }},
+    {"version", OptVersion, nullptr, "print the versions and the number of signatures, exit",
+     [](TScanArgs& A, const char*) { A.Version = true; }},
+    {"help", 'h', nullptr, "print this help and exit",
+     [](TScanArgs& A, const char*) { A.Help = true; }},
+};
+
+const TOptionRow* RowFor(int Code) {
+  for (const TOptionRow& Row : OptionTable)
+    if (Row.Short == Code) return &Row;
+  return nullptr;
+}
+
+std::string OptionName(const TOptionRow& Row) {
+  std::string Name = Row.Short < 256 ? std::string("-") + char(Row.Short) + ", " : "    ";
+  Name += "--";
+  Name += Row.Long;
+  if (Row.Argument) Name += std::string(" ") + Row.Argument;
+  return Name;
+}
+
+}  // namespace
+
+TParseResult ParseScanArgs(int Argc, char** Argv) {
+  std::string Short = ":";  // leading ':' reports a missing argument as ':'
+  std::vector<option> Long;
+  for (const TOptionRow& Row : OptionTable) {
+    Long.push_back({Row.Long, Row.Argument ? required_argument : no_argument, nullptr, Row.Short});
+    if (Row.Short < 256) {
+      Short += char(Row.Short);
+      if (Row.Argument) Short += ':';
+    }
+  }
+  Long.push_back({nullptr, 0, nullptr, 0});
+
+  TParseResult Result;
+  opterr = 0;
+  optind = 1;
+  for (int Code; (Code = getopt_long(Argc, Argv, Short.c_str(), Long.data(), nullptr)) != -1;) {
+    const std::string Given = Argv[optind - 1];
+    if (Code == '?') {
+      Result.Error = optopt && optopt < 256 ? std::string("unknown option '-") + char(optopt) + "'"
+                                            : "unknown option '" + Given + "'";
+      return Result;
+    }
+    if (Code == ':') {
+      Result.Error = "option '" + Given + "' needs an argument";
+      return Result;
+    }
+    RowFor(Code)->Apply(Result.Args, optarg);
+  }
+  for (int I = optind; I < Argc; ++I) Result.Args.Paths.push_back(Argv[I]);
+
+  const TScanArgs& A = Result.Args;
+  if (A.Paths.empty() && !A.Help && !A.Version && !A.ListPlugins) Result.Error = "no PATH given";
+  return Result;
+}
+
+std::string ScanUsage() {
+  std::string Text =
+      "Usage: fqscan [OPTIONS] PATH...\n"
+      "Scans files and folder trees for known viruses.\n\n";
+  for (const TOptionRow& Row : OptionTable) {
+    std::string Help = Row.Help;
+    std::string Name = OptionName(Row);
+    if (Name.size() < 26) Name.resize(26, ' ');
+    const std::string Indent = "\n" + std::string(2 + 26, ' ');
+    for (std::size_t Pos = 0; (Pos = Help.find('\n', Pos)) != std::string::npos;
+         Pos += Indent.size())
+      Help.replace(Pos, 1, Indent);
+    Text += "  " + Name + Help + "\n";
+  }
+  Text +=
+      "\nExit status: 0 no infected file, 1 infected file found, 2 error, 130 interrupted.\n";
+  return Text;
+}
+
+}  // namespace fq::cli

@@ -1,0 +1,35 @@
+// fqscan's command line: one option table, from which both the parser and the usage text are
+// made.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fq::cli {
+
+struct TScanArgs {
+  std::vector<std::string> Paths;
+  std::string DataBaseDir;                // empty: DataBases/ in the program folder
+  std::optional<std::string> ExtList;     // -e: comma-separated captions
+  bool AllFiles = false;                  // folder walks scan every file once
+  bool Verbose = false;                   // -v: a line for every checked file
+  bool InfectedOnly = false;              // -i: only infected and skipped lines, counters
+  bool Json = false;                      // JSON Lines instead of report lines
+  std::string ReportFile;                 // -r: also write the report here
+  std::string PluginDir;                  // empty: ModulesAPI/ in the program folder
+  bool NoPlugins = false;
+  bool ListPlugins = false;
+  bool Version = false;
+  bool Help = false;
+};
+
+struct TParseResult {
+  TScanArgs Args;
+  std::string Error;  // empty when the command line is good
+};
+
+TParseResult ParseScanArgs(int Argc, char** Argv);
+std::string ScanUsage();
+
+}  // namespace fq::cli

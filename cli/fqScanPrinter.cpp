@@ -1,0 +1,168 @@
+#include "fqScanPrinter.h"
+
+#include <sys/stat.h>
+
+#include "avReport.h"
+#include "fqJson.h"
+
+namespace fq::cli {
+namespace {
+
+std::string JsonEvent(const char* Event) { return std::string("{\"event\":\"") + Event + "\""; }
+
+std::string JsonPathEvent(const char* Event, const std::string& Path) {
+  std::string Line = JsonEvent(Event) + ",";
+  AppendJsonField(Line, "path", Path);
+  return Line + "}";
+}
+
+std::uint64_t SizeOf(const std::string& Path) {
+  struct stat St {};
+  return ::stat(Path.c_str(), &St) == 0 ? static_cast<std::uint64_t>(St.st_size) : 0;
+}
+
+}  // namespace
+
+TScanPrinter::TScanPrinter(TPrinterSettings Settings, std::FILE* Out)
+    : Settings(Settings), Out(Out), Progress(Settings.Progress) {}
+
+void TScanPrinter::Emit(const std::string& Line) {
+  Progress.Clear();
+  std::fwrite(Line.data(), 1, Line.size(), Out);
+  std::fputc('\n', Out);
+  // With a progress line on the same screen, a line must be out before the next redraw.
+  if (Progress.Enabled()) std::fflush(Out);
+}
+
+void TScanPrinter::Report(const std::string& Line) { ReportText.push_back(Line); }
+
+void TScanPrinter::CountFile(const std::string& Path, bool WithSize) {
+  Progress.Count(Path, WithSize && Progress.Enabled() ? SizeOf(Path) : 0);
+}
+
+void TScanPrinter::ScanStarted(const std::string& Target) {
+  std::lock_guard<std::mutex> Guard(Lock);
+  if (Closed) return;
+  Scan = {};
+  ScanOpen = true;
+  const std::string Lines[] = {TimedLine(TxtScanStarted), TimedLine(TxtScanTarget + Target)};
+  for (const std::string& Line : Lines) {
+    Report(Line);
+    if (!Settings.Json && !Settings.InfectedOnly) Emit(Line);
+  }
+}
+
+void TScanPrinter::FileChecked(const std::string& Path) {
+  std::lock_guard<std::mutex> Guard(Lock);
+  if (Closed) return;
+  ++Scan.Checked;
+  ++Total.Checked;
+  if (Settings.Json) {
+    Emit(JsonPathEvent("checked", Path));
+  } else if (Settings.Verbose) {
+    Report(CheckedLine(Path));
+    Emit(CheckedLine(Path));
+  }
+  CountFile(Path, true);
+}
+
+void TScanPrinter::ReadError(const std::string& Path) {
+  std::lock_guard<std::mutex> Guard(Lock);
+  if (Closed) return;
+  ++Scan.Skipped;
+  ++Total.Skipped;
+  const std::string Line = TimedLine(SkippedText(Path));
+  Report(Line);
+  Emit(Settings.Json ? JsonPathEvent("skipped", Path) : Line);
+  CountFile(Path, false);
+}
+
+void TScanPrinter::VirFound(const std::string& Path, const std::string& VirName) {
+  std::lock_guard<std::mutex> Guard(Lock);
+  if (Closed) return;
+  ++Scan.Infected;
+  ++Total.Infected;
+  const std::string Line = TimedLine(InfectedText(Path, VirName));
+  Report(Line);
+  if (Settings.Json) {
+    std::string Json = JsonEvent("infected") + ",";
+    AppendJsonField(Json, "path", Path);
+    Json += ",";
+    AppendJsonField(Json, "virus", VirName);
+    Emit(Json + "}");
+  } else {
+    Emit(Line);
+  }
+  CountFile(Path, true);
+}
+
+void TScanPrinter::LogLine(const std::string& Text, int Kind) {
+  std::lock_guard<std::mutex> Guard(Lock);
+  if (Closed) return;
+  // Kind -1 is a results-list line only; every other kind is timed and reported.
+  const std::string Line = Kind == lkPlain ? LinePath(Text) : TimedLine(LinePath(Text));
+  if (Kind != lkPlain) Report(Line);
+  if (Settings.Json) {
+    std::string Json = JsonEvent("log") + ",";
+    AppendJsonField(Json, "text", Text);
+    Emit(Json + "}");
+  } else if (!Settings.InfectedOnly) {
+    Emit(Line);
+  }
+}
+
+void TScanPrinter::Summary() {
+  if (!ScanOpen) return;
+  ScanOpen = false;
+  const std::string Complete = TimedLine(TxtScanComplete);
+  Report(Complete);
+  if (!Settings.Json && !Settings.InfectedOnly) Emit(Complete);
+  const std::string Counters[] = {
+      TimedLine(TxtFilesChecked + std::to_string(Scan.Checked)),
+      TimedLine(TxtFilesSkipped + std::to_string(Scan.Skipped)),
+      TimedLine(TxtFilesInfected + std::to_string(Scan.Infected))};
+  for (const std::string& Line : Counters) {
+    Report(Line);
+    if (!Settings.Json) Emit(Line);
+  }
+  Report(ReportSeparator());
+}
+
+void TScanPrinter::ScanComplete() {
+  std::lock_guard<std::mutex> Guard(Lock);
+  if (!Closed) Summary();
+}
+
+void TScanPrinter::Interrupt() {
+  std::lock_guard<std::mutex> Guard(Lock);
+  if (!Closed) Summary();
+  Closed = true;
+}
+
+void TScanPrinter::Finish() {
+  std::lock_guard<std::mutex> Guard(Lock);
+  Closed = true;
+  if (Settings.Json) {
+    std::string Json = JsonEvent("summary") + ",";
+    AppendJsonNumber(Json, "checked", Total.Checked);
+    Json += ",";
+    AppendJsonNumber(Json, "skipped", Total.Skipped);
+    Json += ",";
+    AppendJsonNumber(Json, "infected", Total.Infected);
+    Emit(Json + "}");
+  }
+  Progress.Clear();
+  std::fflush(Out);
+}
+
+TScanCounts TScanPrinter::Totals() const {
+  std::lock_guard<std::mutex> Guard(Lock);
+  return Total;
+}
+
+std::vector<std::string> TScanPrinter::ReportLines() const {
+  std::lock_guard<std::mutex> Guard(Lock);
+  return ReportText;
+}
+
+}  // namespace fq::cli

@@ -1,0 +1,68 @@
+// fqscan's output: turns the scan events into the report lines the desktop program shows (or
+// into JSON Lines), counts them, keeps the report for -r and the progress line for a terminal.
+// Events arrive on scanner threads; every member locks, so lines keep the events' order.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "fqProgress.h"
+
+namespace fq::cli {
+
+struct TPrinterSettings {
+  bool Json = false;
+  bool Verbose = false;       // a line for every checked file (stdout and report)
+  bool InfectedOnly = false;  // stdout: only infected and skipped lines and the counters
+  bool Progress = false;      // a live progress line on stderr
+};
+
+struct TScanCounts {
+  std::int64_t Checked = 0;
+  std::int64_t Skipped = 0;
+  std::int64_t Infected = 0;
+};
+
+class TScanPrinter {
+ public:
+  TScanPrinter(TPrinterSettings Settings, std::FILE* Out);
+
+  // A scan begins (as the desktop program's scan start): its counters start at 0.
+  void ScanStarted(const std::string& Target);
+  void FileChecked(const std::string& Path);
+  void ReadError(const std::string& Path);
+  void VirFound(const std::string& Path, const std::string& VirName);
+  void LogLine(const std::string& Text, int Kind);
+  // The scan ended by itself: "Сканирование завершено" and its three counters.
+  void ScanComplete();
+  // The run was interrupted: the open scan gets its summary now and every later event is
+  // dropped, so nothing follows the counters.
+  void Interrupt();
+  // Ends the output: the JSON summary of the whole run, the progress line cleared, flushed.
+  void Finish();
+
+  TScanCounts Totals() const;
+  // The report as the desktop program's automatic save writes it.
+  std::vector<std::string> ReportLines() const;
+
+ private:
+  void Emit(const std::string& Line);
+  void Report(const std::string& Line);
+  void Summary();
+  void CountFile(const std::string& Path, bool WithSize);
+
+  const TPrinterSettings Settings;
+  std::FILE* const Out;
+  mutable std::mutex Lock;
+  bool Closed = false;
+  bool ScanOpen = false;
+  TScanCounts Scan;
+  TScanCounts Total;
+  std::vector<std::string> ReportText;
+  TProgressLine Progress;
+};
+
+}  // namespace fq::cli

@@ -1,0 +1,225 @@
+// fqscan: scans files and folder trees from a terminal or a script and prints what the
+// desktop program's results list and report show.
+//
+// Exit status: 130 when interrupted (SIGINT); otherwise 1 when any file was infected, even if
+// a PATH was missing or the report could not be written; otherwise 2 after such an error;
+// otherwise 0. A bad command line or a signature database that fails to load is always 2,
+// and then nothing is scanned.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "avDataBase.h"
+#include "avExt.h"
+#include "avKernel.h"
+#include "avReport.h"
+#include "fqDirWalk.h"
+#include "fqExtFilter.h"
+#include "fqFile.h"
+#include "fqProgramDir.h"
+#include "fqScanArgs.h"
+#include "fqScanPrinter.h"
+
+namespace {
+
+using namespace fq;
+
+enum TExitCode : int { ExitClean = 0, ExitInfected = 1, ExitError = 2, ExitInterrupted = 130 };
+
+constexpr auto PollInterval = std::chrono::milliseconds(20);
+// After a stop request the scanner ends within one file; a huge file is not waited for.
+constexpr auto StopGrace = std::chrono::seconds(10);
+
+std::atomic<bool> InterruptRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+void OnInterrupt(int) { InterruptRequested.store(true); }
+
+void CatchInterrupt() {
+  struct sigaction Action {};
+  Action.sa_handler = OnInterrupt;
+  sigemptyset(&Action.sa_mask);
+  // A second Ctrl-C ends the program at once; a write blocked on a full pipe goes on.
+  Action.sa_flags = SA_RESETHAND | SA_RESTART;
+  ::sigaction(SIGINT, &Action, nullptr);
+}
+
+void Complain(const std::string& Message) {
+  std::fprintf(stderr, "fqscan: %s\n", Message.c_str());
+}
+
+std::string OrDefault(const std::string& Dir, const char* Default) {
+  return platform::WithTrailingDelim(Dir.empty() ? platform::ProgramDir() + Default : Dir);
+}
+
+std::vector<std::string> ExtCaptions(const cli::TScanArgs& Args) {
+  if (Args.ExtList) return cli::SplitExtList(*Args.ExtList);
+  const std::string OptionsFile = platform::ProgramDir() + "Options.ini";
+  if (platform::FileExists(OptionsFile)) return cli::ReadExtCaptions(OptionsFile);
+  return cli::DefaultExtCaptions();
+}
+
+void PrintVersion() {
+  std::printf("Версия FerroQuill: %s\n", ProgramVersion);
+  std::printf("Версия ядра ZIZO: %s\n", KernelVersion().c_str());
+  std::printf("Версия сборки: %s\n", KernelBuildDate().c_str());
+  std::printf("Размер базы данных: %d\n", DataBaseRecordCount());
+}
+
+void PrintPlugins() {
+  for (std::int32_t I = 0; I <= PluginLastIndex(); ++I)
+    std::printf("%s\t%s\t%d\t%s\n", PluginNameAt(I).c_str(), PluginAutorAt(I).c_str(),
+                PluginTypeAt(I), PluginPathAt(I).c_str());
+}
+
+// Drives the scans of one run: one scanner per PATH, plus the scans plug-ins request.
+class TScanRun {
+ public:
+  explicit TScanRun(cli::TScanPrinter& Printer) : Printer(Printer) {}
+
+  // The OnScanStart handler: starts a scanner a plug-in has prepared. A scanner that already
+  // runs (or ran) is not started again.
+  void StartPrepared() {
+    const auto Scanner = AvScanner.Get();
+    if (!Scanner || Scanner->State() != TAvScanner::TState::Created) return;
+    Printer.ScanStarted(Scanner->ScanMode == 1 ? Scanner->DirPath : Scanner->FilePath);
+    Scanner->Resume();
+  }
+
+  // Scans one PATH; false when it names nothing.
+  bool Scan(const std::string& Path) {
+    const auto Scanner = TAvScanner::Create();
+    Scanner->InitPlugins = true;
+    if (platform::DirectoryExists(Path)) {
+      Scanner->ScanMode = 1;
+      Scanner->DirPath = platform::WithTrailingDelim(Path);
+    } else if (platform::FileExists(Path)) {
+      Scanner->ScanMode = 0;
+      Scanner->FilePath = Path;
+    } else {
+      return false;
+    }
+    AvScanner.Set(Scanner);
+    StartPrepared();
+    WaitUntilIdle();
+    return true;
+  }
+
+  bool Interrupted() const { return WasInterrupted; }
+
+ private:
+  // Waits until the current scanner has ended and no plug-in has made another current.
+  void WaitUntilIdle() {
+    for (;;) {
+      const auto Scanner = AvScanner.Get();
+      if (InterruptRequested.load()) return Stop(Scanner);
+      if (!Scanner->WaitFor(PollInterval)) continue;
+      if (AvScanner.Get() == Scanner) return;
+    }
+  }
+
+  void Stop(const std::shared_ptr<TAvScanner>& Scanner) {
+    WasInterrupted = true;
+    Scanner->RequestStop();
+    Complain("interrupted");
+    Printer.Interrupt();
+    Scanner->WaitFor(StopGrace);
+  }
+
+  cli::TScanPrinter& Printer;
+  bool WasInterrupted = false;
+};
+
+int Run(const cli::TScanArgs& Args) {
+  CreateExtLists();
+  const std::string DataBaseDir = OrDefault(Args.DataBaseDir, "DataBases");
+  if (!platform::DirectoryExists(DataBaseDir)) {
+    Complain("signature folder " + DataBaseDir + " does not exist");
+    return ExitError;
+  }
+  try {
+    LoadDataBase(DataBaseDir);
+  } catch (const std::exception& Error) {
+    Complain(std::string("cannot load the signature database: ") + Error.what());
+    return ExitError;
+  }
+  CreateApiPlugins();
+  if (!Args.NoPlugins) LoadApiModules(OrDefault(Args.PluginDir, "ModulesAPI"));
+
+  if (Args.Version || Args.ListPlugins) {
+    if (Args.Version) PrintVersion();
+    if (Args.ListPlugins) PrintPlugins();
+    return ExitClean;
+  }
+
+  std::vector<std::string> Captions;
+  try {
+    Captions = ExtCaptions(Args);
+  } catch (const std::exception& Error) {
+    Complain(Error.what());
+    return ExitError;
+  }
+  SetScanAllFiles(Args.AllFiles);
+
+  cli::TPrinterSettings Settings;
+  Settings.Json = Args.Json;
+  Settings.Verbose = Args.Verbose;
+  Settings.InfectedOnly = Args.InfectedOnly;
+  Settings.Progress = ::isatty(STDERR_FILENO) == 1;
+  cli::TScanPrinter Printer(Settings, stdout);
+  TScanRun ScanRun(Printer);
+  SetScanEvents([&](const std::string& Path, int) { Printer.FileChecked(Path); },
+                [&](const std::string& Path, const std::string& Name) {
+                  Printer.VirFound(Path, Name);
+                },
+                [&](const std::string& Path, int) { Printer.ReadError(Path); },
+                [&] { Printer.ScanComplete(); },
+                [&](const std::string& Text, int Kind) { Printer.LogLine(Text, Kind); },
+                [&] { ScanRun.StartPrepared(); });
+
+  bool RunFailed = false;
+  for (const std::string& Path : Args.Paths) {
+    if (InterruptRequested.load() || ScanRun.Interrupted()) break;
+    cli::ApplyExtCaptions(Captions);
+    if (!ScanRun.Scan(Path)) {
+      Complain(Path + ": no such file or folder");
+      RunFailed = true;
+    }
+  }
+  const bool Interrupted = ScanRun.Interrupted() || InterruptRequested.load();
+  Printer.Finish();
+
+  if (!Args.ReportFile.empty()) {
+    try {
+      WriteReportFile(Args.ReportFile, Printer.ReportLines());
+    } catch (const std::exception& Error) {
+      Complain(Error.what());
+      RunFailed = true;
+    }
+  }
+  if (Interrupted) return ExitInterrupted;
+  if (Printer.Totals().Infected > 0) return ExitInfected;
+  return RunFailed ? ExitError : ExitClean;
+}
+
+}  // namespace
+
+int main(int Argc, char** Argv) {
+  CatchInterrupt();
+  const cli::TParseResult Parsed = cli::ParseScanArgs(Argc, Argv);
+  if (!Parsed.Error.empty()) {
+    Complain(Parsed.Error);
+    std::fputs("Try 'fqscan --help' for more information.\n", stderr);
+    return ExitError;
+  }
+  if (Parsed.Args.Help) {
+    std::fputs(cli::ScanUsage().c_str(), stdout);
+    return ExitClean;
+  }
+  return Run(Parsed.Args);
+}

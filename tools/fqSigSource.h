@@ -1,0 +1,37 @@
+// The text sources fqsig builds signature files from:
+//
+//   .hdb  MD5:SIZE:NAME            -> a fingerprint record (kind 0), Signature "MD5:SIZE"
+//   .ndb  NAME:TARGET:OFFSET:HEX   -> a pattern record (kind 1), Signature HEX
+//
+// Blank lines and lines starting with '#' are skipped. Pattern lines this engine cannot
+// search for (an offset other than '*', wildcards or alternatives in HEX) are skipped with a
+// warning; a line that cannot become a record (wrong field count, bad MD5 or size, a name that
+// does not fit 51 Windows-1251 bytes, a pattern over 127 bytes) is an error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "avTypes.h"
+
+namespace fq::sig {
+
+struct TSourceResult {
+  std::vector<TVirusRecord> Records;  // in input order
+  std::vector<std::string> Warnings;  // "FILE:LINE: ..."
+  std::vector<std::string> Errors;    // "FILE:LINE: ..." or "FILE: ..."
+  int SkippedLines = 0;
+};
+
+// Appends the records of one source file, chosen by its extension (.hdb or .ndb, any case).
+void ReadSignatureSource(const std::string& FileName, TSourceResult& Into);
+
+// A record with the name (UTF-8, stored as Windows-1251), the kind and the signature text.
+// Raises std::invalid_argument when the name or the signature does not fit.
+TVirusRecord MakeVirusRecord(const std::string& Name, std::int32_t Kind,
+                             const std::string& Signature);
+
+// The raw bytes of records as a signature file holds them.
+std::string SignatureFileBytes(const std::vector<TVirusRecord>& Records);
+
+}  // namespace fq::sig

@@ -1,0 +1,146 @@
+// fqsig: makes and reads the signature files the scanner loads.
+//
+//   fqsig fingerprint FILE...     a .hdb line per file: MD5:SIZE:NAME
+//   fqsig build OUT.av INPUT...   a signature file from .hdb and .ndb sources
+//   fqsig list PATH...            index, kind, name and signature of every record
+//
+// Exit status: 0 ok, 2 an error (reported on stderr).
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "avDataBase.h"
+#include "avHash.h"
+#include "fqCodePage.h"
+#include "fqDirWalk.h"
+#include "fqFile.h"
+#include "fqSigSource.h"
+
+namespace {
+
+using namespace fq;
+
+enum TExitCode : int { ExitOk = 0, ExitError = 2 };
+
+constexpr const char* Usage =
+    "Usage: fqsig fingerprint FILE...\n"
+    "       fqsig build OUT.av INPUT.hdb|INPUT.ndb...\n"
+    "       fqsig list FILE.av|FOLDER...\n"
+    "\n"
+    "fingerprint  prints a .hdb line (MD5:SIZE:NAME) for each file\n"
+    "build        writes a signature file from .hdb and .ndb sources, whole or not at all\n"
+    "list         prints index, kind, name and signature of each record, tab-separated;\n"
+    "             a folder is read in the order the scanner loads it\n";
+
+void Complain(const std::string& Message) { std::fprintf(stderr, "fqsig: %s\n", Message.c_str()); }
+
+// A file name as the NAME field of a .hdb line: a ':' or a line break would split the line.
+std::string HdbName(std::string Name) {
+  for (char& Ch : Name)
+    if (Ch == ':' || Ch == '\r' || Ch == '\n') Ch = '_';
+  return Name;
+}
+
+int Fingerprint(const std::vector<std::string>& Files) {
+  int Status = ExitOk;
+  for (const std::string& File : Files) {
+    try {
+      const std::string Line = FileFingerprint(File) + ":" + HdbName(platform::ExtractFileName(File));
+      std::printf("%s\n", Line.c_str());
+    } catch (const std::exception&) {
+      Complain("cannot read " + File);
+      Status = ExitError;
+    }
+  }
+  return Status;
+}
+
+int Build(const std::string& Out, const std::vector<std::string>& Inputs) {
+  sig::TSourceResult Result;
+  for (const std::string& Input : Inputs) sig::ReadSignatureSource(Input, Result);
+  for (const std::string& Warning : Result.Warnings) Complain("warning: " + Warning);
+  for (const std::string& Error : Result.Errors) Complain("error: " + Error);
+  if (!Result.Errors.empty()) {
+    Complain(Out + " not written");
+    return ExitError;
+  }
+  try {
+    platform::WriteFileAtomically(Out, sig::SignatureFileBytes(Result.Records));
+  } catch (const std::exception& Error) {
+    Complain(Error.what());
+    return ExitError;
+  }
+  std::printf("%s: %zu records written, %d lines skipped\n", Out.c_str(), Result.Records.size(),
+              Result.SkippedLines);
+  return ExitOk;
+}
+
+// Record texts are Windows-1251; tabs and line breaks would break the columns.
+std::string ListText(const std::string& Stored) {
+  std::string Text = platform::Cp1251ToUtf8(Stored);
+  for (char& Ch : Text)
+    if (Ch == '\t' || Ch == '\r' || Ch == '\n') Ch = '?';
+  return Text;
+}
+
+// The signature files of PATH in load order: the file itself, or every ".av" file of the
+// folder's walk, as the database loader meets them.
+std::vector<std::string> SignatureFilesOf(const std::string& Path) {
+  if (!platform::DirectoryExists(Path)) return {Path};
+  std::vector<std::string> Files;
+  platform::WalkVisitor Visitor;
+  Visitor.OnFile = [&](const platform::WalkEntry& Entry) {
+    if (LowerAscii(platform::ExtractFileExt(Entry.Path)) == ".av") Files.push_back(Entry.Path);
+  };
+  platform::WalkTree(platform::WithTrailingDelim(Path), Visitor);
+  return Files;
+}
+
+int List(const std::vector<std::string>& Paths) {
+  int Status = ExitOk;
+  std::size_t Index = 0;
+  for (const std::string& Path : Paths) {
+    for (const std::string& File : SignatureFilesOf(Path)) {
+      std::vector<TVirusRecord> Records;
+      try {
+        Records = ReadSignatureFile(File);
+      } catch (const std::exception& Error) {
+        Complain(Error.what());
+        Status = ExitError;
+        continue;
+      }
+      for (const TVirusRecord& Record : Records)
+        std::printf("%zu\t%d\t%s\t%s\n", Index++, Record.SignType,
+                    ListText(Record.VirNameText()).c_str(),
+                    ListText(Record.SignatureText()).c_str());
+    }
+  }
+  return Status;
+}
+
+int UsageError(const std::string& Message) {
+  Complain(Message);
+  std::fputs(Usage, stderr);
+  return ExitError;
+}
+
+}  // namespace
+
+int main(int Argc, char** Argv) {
+  const std::vector<std::string> Args(Argv + 1, Argv + Argc);
+  if (Args.empty()) return UsageError("no command given");
+  const std::string& Command = Args[0];
+  const std::vector<std::string> Rest(Args.begin() + 1, Args.end());
+  if (Command == "--help" || Command == "-h") {
+    std::fputs(Usage, stdout);
+    return ExitOk;
+  }
+  if (Command == "fingerprint" && !Rest.empty()) return Fingerprint(Rest);
+  if (Command == "build" && Rest.size() >= 2)
+    return Build(Rest[0], std::vector<std::string>(Rest.begin() + 1, Rest.end()));
+  if (Command == "list" && !Rest.empty()) return List(Rest);
+  if (Command == "fingerprint" || Command == "build" || Command == "list")
+    return UsageError("missing arguments for '" + Command + "'");
+  return UsageError("unknown command '" + Command + "'");
+}
