@@ -1,0 +1,115 @@
+#include "ChildProcess.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace fq::test {
+
+std::vector<std::string> SplitLines(const std::string& Text) {
+  std::vector<std::string> Lines;
+  std::size_t Start = 0;
+  for (std::size_t End; (End = Text.find('\n', Start)) != std::string::npos; Start = End + 1)
+    Lines.push_back(Text.substr(Start, End - Start));
+  if (Start < Text.size()) Lines.push_back(Text.substr(Start));
+  return Lines;
+}
+
+std::vector<std::string> TRunResult::OutLines() const { return SplitLines(Out); }
+std::vector<std::string> TRunResult::ErrLines() const { return SplitLines(Err); }
+
+TChildProcess::TChildProcess(const std::string& Program, const std::vector<std::string>& Args) {
+  int OutPipe[2], ErrPipe[2];
+  if (::pipe(OutPipe) != 0 || ::pipe(ErrPipe) != 0) throw std::runtime_error("pipe failed");
+  std::vector<char*> Argv;
+  Argv.push_back(const_cast<char*>(Program.c_str()));
+  for (const std::string& Arg : Args) Argv.push_back(const_cast<char*>(Arg.c_str()));
+  Argv.push_back(nullptr);
+  Pid = ::fork();
+  if (Pid < 0) throw std::runtime_error("fork failed");
+  if (Pid == 0) {
+    ::dup2(OutPipe[1], STDOUT_FILENO);
+    ::dup2(ErrPipe[1], STDERR_FILENO);
+    ::close(OutPipe[0]);
+    ::close(OutPipe[1]);
+    ::close(ErrPipe[0]);
+    ::close(ErrPipe[1]);
+    ::execv(Program.c_str(), Argv.data());
+    ::_exit(127);
+  }
+  ::close(OutPipe[1]);
+  ::close(ErrPipe[1]);
+  OutFd = OutPipe[0];
+  ErrFd = ErrPipe[0];
+}
+
+TChildProcess::~TChildProcess() {
+  if (Pid > 0) {
+    ::kill(Pid, SIGKILL);
+    ::waitpid(Pid, nullptr, 0);
+  }
+  if (OutFd >= 0) ::close(OutFd);
+  if (ErrFd >= 0) ::close(ErrFd);
+}
+
+bool TChildProcess::ReadSome(int Fd, std::string& Into) {
+  char Buffer[4096];
+  for (;;) {
+    const ssize_t N = ::read(Fd, Buffer, sizeof Buffer);
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) return false;
+    Into.append(Buffer, static_cast<std::size_t>(N));
+    return true;
+  }
+}
+
+bool TChildProcess::ReadFirstLine() {
+  while (Result.Out.find('\n') == std::string::npos)
+    if (!ReadSome(OutFd, Result.Out)) return false;
+  return true;
+}
+
+bool TChildProcess::WaitForErr(const std::string& Text) {
+  while (Result.Err.find(Text) == std::string::npos)
+    if (!ReadSome(ErrFd, Result.Err)) return false;
+  return true;
+}
+
+void TChildProcess::Signal(int Number) { ::kill(Pid, Number); }
+
+TRunResult TChildProcess::Finish() {
+  // Both pipes are drained together, so a child blocked on either one always goes on.
+  pollfd Fds[2] = {{OutFd, POLLIN, 0}, {ErrFd, POLLIN, 0}};
+  std::string* Into[2] = {&Result.Out, &Result.Err};
+  int Open = 2;
+  while (Open > 0) {
+    if (::poll(Fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int I = 0; I < 2; ++I) {
+      if (Fds[I].fd < 0 || Fds[I].revents == 0) continue;
+      if (!ReadSome(Fds[I].fd, *Into[I])) {
+        ::close(Fds[I].fd);
+        Fds[I].fd = -1;
+        --Open;
+      }
+    }
+  }
+  OutFd = ErrFd = -1;
+  int Status = 0;
+  ::waitpid(Pid, &Status, 0);
+  Pid = -1;
+  Result.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+  return Result;
+}
+
+TRunResult RunProgram(const std::string& Program, const std::vector<std::string>& Args) {
+  return TChildProcess(Program, Args).Finish();
+}
+
+}  // namespace fq::test

@@ -1,0 +1,51 @@
+// Runs a built program as a child process with its stdout and stderr captured, for the
+// end-to-end tests of fqscan and fqsig.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace fq::test {
+
+struct TRunResult {
+  int ExitCode = -1;  // the exit status, or 128 + the signal that ended the program
+  std::string Out;
+  std::string Err;
+  std::vector<std::string> OutLines() const;
+  std::vector<std::string> ErrLines() const;
+};
+
+// Runs Program with Args to its end.
+TRunResult RunProgram(const std::string& Program, const std::vector<std::string>& Args);
+
+// A running child whose output is read piece by piece (for signals sent in mid-run).
+class TChildProcess {
+ public:
+  TChildProcess(const std::string& Program, const std::vector<std::string>& Args);
+  ~TChildProcess();
+  TChildProcess(const TChildProcess&) = delete;
+  TChildProcess& operator=(const TChildProcess&) = delete;
+
+  // Reads stdout until it holds at least one whole line; false at its end.
+  bool ReadFirstLine();
+  // Reads stderr until it contains Text; false at its end.
+  bool WaitForErr(const std::string& Text);
+  void Signal(int Number);
+  // Reads everything to the end and waits for the exit.
+  TRunResult Finish();
+
+ private:
+  bool ReadSome(int Fd, std::string& Into);
+
+  pid_t Pid = -1;
+  int OutFd = -1;
+  int ErrFd = -1;
+  TRunResult Result;
+};
+
+// Splits text at line feeds; a last line without one counts, a trailing empty one does not.
+std::vector<std::string> SplitLines(const std::string& Text);
+
+}  // namespace fq::test

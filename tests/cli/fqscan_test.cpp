@@ -1,0 +1,391 @@
+// fqscan end to end: the built program on real folder trees, checking its lines, its JSON,
+// its report file and its exit status.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "CliFixtures.h"
+#include "TempDir.h"
+#include "fqCodePage.h"
+
+namespace fq::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Infected = "[Заражен - EICAR-Test-File ] ";
+const std::string Skipped = "[Пропущен] ";
+
+class FqScanTest : public ::testing::Test {
+ protected:
+  TempDir Dir;
+
+  // The folder to scan, without its trailing '/' (fqscan appends one).
+  std::string Tree() const { return Dir.Path() + "tree"; }
+  std::string InTree(const std::string& Name) const { return Tree() + "/" + Name; }
+  void Put(const std::string& Name, const std::string& Content) const {
+    Dir.Write("tree/" + Name, Content);
+  }
+  // eicar.com (infected), clean.exe (clean), skip.exe (cannot be read), notes.txt (filtered).
+  void MakeMixedTree() const {
+    Put("eicar.com", EicarTestString());
+    Put("clean.exe", "nothing to see");
+    Put("notes.txt", EicarTestString());
+    MakeFifo(InTree("skip.exe"));
+  }
+  static TRunResult Scan(const std::vector<std::string>& Args) { return RunProgram(FqScan, Args); }
+};
+
+std::vector<std::string> Sorted(std::vector<std::string> Lines) {
+  std::sort(Lines.begin(), Lines.end());
+  return Lines;
+}
+
+TEST_F(FqScanTest, InfectedFolderPrintsTheReportLinesAndExitsOne) {
+  Put("eicar.com", EicarTestString());
+  Put("sub/clean.exe", "nothing to see");
+  const TRunResult Run = Scan({"-e", "*.com,*.exe", Tree()});
+  EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+  const std::vector<std::string> Expected = {
+      "Сканирование запущено", "Объект сканирования: " + Tree() + "/",
+      Infected + InTree("eicar.com"), "Сканирование завершено",
+      "Файлов проверено: 1",   "Файлов пропущено: 0",
+      "Файлов заражено: 1"};
+  EXPECT_EQ(UntimedLines(Run), Expected);
+  for (const std::string& Line : Run.OutLines()) EXPECT_NE(Untimed(Line), Line) << "untimed: " << Line;
+  EXPECT_EQ(Run.Err, "");
+}
+
+TEST_F(FqScanTest, AFileGivenByNameIsScannedWhateverItsExtension) {
+  Put("eicar.txt", EicarTestString());
+  const TRunResult Run = Scan({"-e", "*.exe", InTree("eicar.txt")});
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_TRUE(Contains(UntimedLines(Run), "Объект сканирования: " + InTree("eicar.txt")));
+  EXPECT_TRUE(Contains(UntimedLines(Run), Infected + InTree("eicar.txt")));
+}
+
+TEST_F(FqScanTest, ExitStatusFollowsInfectionsAndMissingPaths) {
+  Put("clean/a.exe", "clean");
+  Put("dirty/eicar.exe", EicarTestString());
+  const std::string Missing = Dir.Path() + "no-such-folder";
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Paths;
+    int Exit;
+  } Cases[] = {
+      {"clean tree", {InTree("clean")}, 0},
+      {"infected tree", {InTree("dirty")}, 1},
+      {"missing path only", {Missing}, 2},
+      {"missing path and clean tree", {Missing, InTree("clean")}, 2},
+      {"infection wins over a missing path", {InTree("dirty"), Missing}, 1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::vector<std::string> Args = {"-e", "*.exe"};
+    Args.insert(Args.end(), C.Paths.begin(), C.Paths.end());
+    const TRunResult Run = Scan(Args);
+    EXPECT_EQ(Run.ExitCode, C.Exit) << Run.Err;
+    const bool NamesMissing = Run.Err.find(Missing) != std::string::npos;
+    EXPECT_EQ(NamesMissing, std::count(C.Paths.begin(), C.Paths.end(), Missing) > 0) << Run.Err;
+    // Every existing path was scanned, before or after the missing one.
+    for (const std::string& Path : C.Paths) {
+      if (Path == Missing) continue;
+      EXPECT_TRUE(Contains(UntimedLines(Run), "Объект сканирования: " + Path + "/"));
+    }
+  }
+}
+
+// The lines of each output mode; the file lines come in the folder's listing order, so they
+// are compared as a set, framed by the fixed lines around them.
+TEST_F(FqScanTest, OutputModesChooseTheLines) {
+  MakeMixedTree();
+  const std::vector<std::string> Head = {"Сканирование запущено",
+                                         "Объект сканирования: " + Tree() + "/"};
+  const std::vector<std::string> Counters = {"Файлов проверено: 1", "Файлов пропущено: 1",
+                                             "Файлов заражено: 1"};
+  const std::string InfectedLine = Infected + InTree("eicar.com");
+  const std::string SkippedLine = Skipped + InTree("skip.exe");
+  const std::string CheckedLine = " >> Проверка файла >> " + InTree("clean.exe");
+  struct Case {
+    const char* Flag;
+    bool WithHead;
+    std::vector<std::string> Files;
+  } Cases[] = {
+      {"", true, {InfectedLine, SkippedLine}},
+      {"-v", true, {InfectedLine, SkippedLine, CheckedLine}},
+      {"-i", false, {InfectedLine, SkippedLine}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Flag);
+    std::vector<std::string> Args = {"-e", "*.com,*.exe", Tree()};
+    if (*C.Flag) Args.insert(Args.begin(), C.Flag);
+    const TRunResult Run = Scan(Args);
+    EXPECT_EQ(Run.ExitCode, 1);
+    std::vector<std::string> Lines = UntimedLines(Run);
+    std::vector<std::string> Expected = C.WithHead ? Head : std::vector<std::string>{};
+    Expected.insert(Expected.end(), C.Files.size(), "");
+    if (C.WithHead) Expected.push_back("Сканирование завершено");
+    Expected.insert(Expected.end(), Counters.begin(), Counters.end());
+    ASSERT_EQ(Lines.size(), Expected.size()) << Run.Out;
+    const auto FilesBegin = Lines.begin() + (C.WithHead ? 2 : 0);
+    std::vector<std::string> FileLines(FilesBegin, FilesBegin + C.Files.size());
+    EXPECT_EQ(Sorted(FileLines), Sorted(C.Files));
+    std::fill(FilesBegin, FilesBegin + C.Files.size(), "");
+    EXPECT_EQ(Lines, Expected);
+  }
+}
+
+TEST_F(FqScanTest, JsonReportsEveryEventOncePerScanInOrder) {
+  // ".com" twice in the filter: every .com file is scanned twice, with two events each.
+  Put("eicar.com", EicarTestString());
+  Put("bad\xff.com", "clean");
+  Put("ignored.exe", EicarTestString());
+  MakeFifo(InTree("pipe.com"));
+  const TRunResult Run = Scan({"--json", "-e", "*.com,*.COM,*.com", Tree()});
+  EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+  const std::vector<std::string> Lines = Run.OutLines();
+  ASSERT_EQ(Lines.size(), 7u) << Run.Out;
+  EXPECT_EQ(Lines.back(), R"({"event":"summary","checked":2,"skipped":2,"infected":2})");
+
+  const std::string Root = InTree("");
+  std::string BadHex;
+  for (const char Ch : InTree("bad\xff.com")) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    BadHex += Hex[static_cast<unsigned char>(Ch) >> 4];
+    BadHex += Hex[static_cast<unsigned char>(Ch) & 15];
+  }
+  const std::map<std::string, std::string> EventOfFile = {
+      {"eicar", R"({"event":"infected","path":")" + Root +
+                    R"(eicar.com","virus":"EICAR-Test-File"})"},
+      {"bad", R"({"event":"checked","path":")" + Root + R"(bad\u00ff.com","path_bytes":")" +
+                  BadHex + R"("})"},
+      {"pipe", R"({"event":"skipped","path":")" + Root + R"(pipe.com"})"},
+  };
+  // Each file's two scans come one after the other.
+  std::vector<std::string> Seen;
+  for (std::size_t I = 0; I + 1 < Lines.size(); I += 2) {
+    EXPECT_EQ(Lines[I], Lines[I + 1]);
+    Seen.push_back(Lines[I]);
+  }
+  std::vector<std::string> Expected;
+  for (const auto& [File, Event] : EventOfFile) Expected.push_back(Event);
+  EXPECT_EQ(Sorted(Seen), Sorted(Expected));
+}
+
+TEST_F(FqScanTest, ReportFileIsWindows1251WithCrLf) {
+  Put("вирус.com", EicarTestString());
+  Put("clean.exe", "clean");
+  const std::string ReportFile = Dir.Path() + "report.log";
+  const TRunResult Run = Scan({"-v", "-r", ReportFile, "-e", "*.com,*.exe", Tree()});
+  EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+  const std::string Bytes = ReadWholeFile(ReportFile);
+  ASSERT_FALSE(Bytes.empty());
+  EXPECT_TRUE(Bytes.ends_with(std::string(79, '=') + "\r\n"));
+  // Every line ends with CR LF, and stdout's lines (plus the separator) are its lines.
+  std::vector<std::string> FileLines;
+  std::size_t Start = 0;
+  for (std::size_t End; (End = Bytes.find("\r\n", Start)) != std::string::npos; Start = End + 2)
+    FileLines.push_back(Bytes.substr(Start, End - Start));
+  EXPECT_EQ(Start, Bytes.size());
+  std::vector<std::string> Expected;
+  for (const std::string& Line : Run.OutLines()) Expected.push_back(platform::Utf8ToCp1251(Line));
+  Expected.push_back(std::string(79, '='));
+  EXPECT_EQ(FileLines, Expected);
+  for (const std::string& Line : FileLines) EXPECT_EQ(Line.find('\n'), std::string::npos);
+  EXPECT_NE(Bytes.find(platform::Utf8ToCp1251(Infected + InTree("вирус.com"))), std::string::npos);
+  EXPECT_NE(Bytes.find(platform::Utf8ToCp1251(" >> Проверка файла >> " + InTree("clean.exe"))),
+            std::string::npos);
+}
+
+// Which files a folder walk scans for a --ext list; every file is clean.
+TEST_F(FqScanTest, ExtensionListTakesEachCaptionsExtensionAsWritten) {
+  struct Case {
+    const char* Name;
+    const char* Ext;
+    std::vector<std::string> Files;
+    std::vector<std::string> Scanned;
+  } Cases[] = {
+      {"lower-case entry matches either case", "*.txt", {"a.txt", "b.TXT", "c.exe"},
+       {"a.txt", "b.TXT"}},
+      {"upper-case entry matches nothing", "*.TXT", {"a.txt", "b.TXT"}, {}},
+      {"last dot gives the extension", "*.tar.gz", {"a.gz", "b.tar"}, {"a.gz"}},
+      {"caption without a dot matches files without an extension", "README",
+       {"README", "x.txt", "dot."}, {"README"}},
+      {"several captions", "*.a, *.b", {"1.a", "2.b", "3.c"}, {"1.a", "2.b"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TempDir Root;
+    for (const std::string& File : C.Files) Root.Write(File, "clean");
+    const TRunResult Run = Scan({"--json", "-e", C.Ext, Root.Path()});
+    EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+    std::vector<std::string> Expected;
+    for (const std::string& File : C.Scanned)
+      Expected.push_back(R"({"event":"checked","path":")" + Root.Path() + File + R"("})");
+    std::vector<std::string> Events = Run.OutLines();
+    ASSERT_FALSE(Events.empty());
+    Events.pop_back();  // the summary
+    EXPECT_EQ(Sorted(Events), Sorted(Expected));
+  }
+}
+
+TEST_F(FqScanTest, AllFilesScansEveryFileOnce) {
+  Put("a.xyz", "clean");
+  Put("b.exe", "clean");
+  Put("sub/README", EicarTestString());
+  const TRunResult Run = Scan({"--json", "--all-files", "-e", "*.exe,*.exe", Tree()});
+  EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+  const std::vector<std::string> Expected = {
+      R"({"event":"checked","path":")" + InTree("a.xyz") + R"("})",
+      R"({"event":"checked","path":")" + InTree("b.exe") + R"("})",
+      R"({"event":"infected","path":")" + InTree("sub/README") + R"(","virus":"EICAR-Test-File"})",
+  };
+  std::vector<std::string> Events = Run.OutLines();
+  ASSERT_EQ(Events.size(), 4u) << Run.Out;
+  EXPECT_EQ(Events.back(), R"({"event":"summary","checked":2,"skipped":0,"infected":1})");
+  Events.pop_back();
+  EXPECT_EQ(Sorted(Events), Sorted(Expected));
+}
+
+TEST_F(FqScanTest, VersionNamesProgramKernelAndSignatureCount) {
+  const TRunResult Run = Scan({"--version"});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  const std::vector<std::string> Expected = {
+      "Версия FerroQuill: v1.0.2", "Версия ядра ZIZO: v0.01", "Версия сборки: 1 June 2008",
+      "Размер базы данных: 2"};
+  EXPECT_EQ(Run.OutLines(), Expected);
+}
+
+TEST_F(FqScanTest, BadCommandLinesExitTwoWithAHint) {
+  const std::vector<std::vector<std::string>> Cases = {
+      {"--bogus", Dir.Path()}, {"-x", Dir.Path()}, {"-d"}, {Dir.Path(), "--report"}, {},
+  };
+  for (const auto& Args : Cases) {
+    SCOPED_TRACE(Args.empty() ? "no arguments" : Args.front());
+    const TRunResult Run = Scan(Args);
+    EXPECT_EQ(Run.ExitCode, 2);
+    EXPECT_EQ(Run.Out, "");
+    EXPECT_TRUE(Run.Err.starts_with("fqscan: ")) << Run.Err;
+    EXPECT_NE(Run.Err.find("--help"), std::string::npos) << Run.Err;
+  }
+}
+
+TEST_F(FqScanTest, HelpListsTheOptions) {
+  const TRunResult Run = Scan({"--help"});
+  EXPECT_EQ(Run.ExitCode, 0);
+  for (const char* Option : {"--database", "--ext", "--all-files", "--json", "--report",
+                             "--plugins", "--no-plugins", "--list-plugins", "--version"})
+    EXPECT_NE(Run.Out.find(Option), std::string::npos) << Option;
+}
+
+TEST_F(FqScanTest, DatabaseThatFailsToLoadStopsEverything) {
+  Put("eicar.com", EicarTestString());
+  const std::string DataBases = Dir.MakeDir("db");
+  fs::copy_file(fs::path(FqScan).parent_path() / "DataBases" / "main.av", DataBases + "good.av");
+  MakeFifo(DataBases + "broken.av");
+  struct Case {
+    const char* Name;
+    std::string Folder;
+    std::string Named;
+  } Cases[] = {
+      {"unreadable signature file", DataBases, "broken.av"},
+      {"missing signature folder", Dir.Path() + "nowhere", Dir.Path() + "nowhere"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TRunResult Run = Scan({"-d", C.Folder, "-e", "*.com", Tree()});
+    EXPECT_EQ(Run.ExitCode, 2);
+    EXPECT_EQ(Run.Out, "");
+    EXPECT_NE(Run.Err.find(C.Named), std::string::npos) << Run.Err;
+  }
+}
+
+// A portable program folder of its own: fqscan, DataBases/ and perhaps Options.ini.
+TEST_F(FqScanTest, DefaultFilterComesFromTheOptionsFileBesideTheProgram) {
+  const std::string Program = Dir.MakeDir("program");
+  fs::copy_file(FqScan, Program + "fqscan");
+  fs::create_directory(Program + "DataBases");
+  fs::copy_file(fs::path(FqScan).parent_path() / "DataBases" / "main.av",
+                Program + "DataBases/main.av");
+  Put("eicar.com", EicarTestString());
+  Put("eicar.txt", EicarTestString());
+  Put("eicar.ТХТ", EicarTestString());
+
+  struct Case {
+    const char* Name;
+    std::string OptionsFile;  // empty: none
+    std::vector<std::string> Infected;
+  } Cases[] = {
+      {"no options file: the five defaults", "", {"eicar.com"}},
+      {"EXT lines in file order, duplicates kept",
+       "AUTOSAVEREPORT=OFF\r\nEXT=*.txt\r\nPATH=/x\r\nEXT=*.txt\r\next=*.com\r\n",
+       {"eicar.txt", "eicar.txt"}},
+      {"Windows-1251 captions, no folding beyond A to Z",
+       platform::Utf8ToCp1251("EXT=*.тхт\nEXT=*.ТХТ"), {"eicar.ТХТ"}},
+      {"options file without EXT lines scans nothing", "DISPLAYSCANFILES=ON\r\n", {}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    fs::remove(Program + "Options.ini");
+    if (!C.OptionsFile.empty()) Dir.Write("program/Options.ini", C.OptionsFile);
+    const TRunResult Run = RunProgram(Program + "fqscan", {"--json", Tree()});
+    std::vector<std::string> Expected;
+    for (const std::string& File : C.Infected)
+      Expected.push_back(R"({"event":"infected","path":")" + InTree(File) +
+                         R"(","virus":"EICAR-Test-File"})");
+    std::vector<std::string> Events = Run.OutLines();
+    ASSERT_FALSE(Events.empty()) << Run.Err;
+    Events.pop_back();
+    EXPECT_EQ(Events, Expected);
+  }
+}
+
+TEST_F(FqScanTest, ListPluginsWithAnEmptyFolderListsNothing) {
+  const TRunResult Run = Scan({"--list-plugins", "--plugins", Dir.MakeDir("plugins")});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_EQ(Run.Out, "");
+}
+
+// Ctrl-C in mid-scan: the scan stops, the counters so far close the output, and nothing
+// follows them. fqscan's stdout is left undrained until the stop is acknowledged on stderr,
+// so the scan is still blocked in its first thousand files when the signal arrives.
+TEST_F(FqScanTest, InterruptStopsTheScanAndPrintsTheCountersLast) {
+  constexpr int Files = 4000;
+  for (int I = 0; I < Files; ++I)
+    Put("d" + std::to_string(I % 40) + "/file" + std::to_string(I) + ".exe", "clean");
+  for (const bool Json : {true, false}) {
+    SCOPED_TRACE(Json ? "json" : "text");
+    std::vector<std::string> Args = {"-v", "-e", "*.exe", Tree()};
+    if (Json) Args.insert(Args.begin(), "--json");
+    TChildProcess Child(FqScan, Args);
+    ASSERT_TRUE(Child.ReadFirstLine());
+    Child.Signal(SIGINT);
+    ASSERT_TRUE(Child.WaitForErr("interrupted"));
+    const TRunResult Run = Child.Finish();
+    EXPECT_EQ(Run.ExitCode, 130) << Run.Err;
+    const std::vector<std::string> Lines = UntimedLines(Run);
+    const std::string CheckedPrefix = Json ? R"({"event":"checked")" : " >> Проверка файла >> ";
+    const auto Checked = std::count_if(Lines.begin(), Lines.end(), [&](const std::string& L) {
+      return L.starts_with(CheckedPrefix);
+    });
+    EXPECT_GT(Checked, 0);
+    EXPECT_LT(Checked, Files);
+    if (Json) {
+      EXPECT_EQ(Lines.back(), R"({"event":"summary","checked":)" + std::to_string(Checked) +
+                                  R"(,"skipped":0,"infected":0})");
+    } else {
+      ASSERT_GE(Lines.size(), 4u);
+      const std::vector<std::string> Tail(Lines.end() - 4, Lines.end());
+      const std::vector<std::string> Expected = {
+          "Сканирование завершено", "Файлов проверено: " + std::to_string(Checked),
+          "Файлов пропущено: 0", "Файлов заражено: 0"};
+      EXPECT_EQ(Tail, Expected);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fq::test
