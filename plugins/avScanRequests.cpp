@@ -62,6 +62,11 @@ TScanStart LeaveBusy() {
   return TakeNextLocked().value_or(TScanStart());
 }
 
+bool ScanRequestsIdle() {
+  std::lock_guard<std::mutex> Guard(Lock);
+  return Busy == 0 && !HandingOut && Kept.empty();
+}
+
 void ResetScanRequests() {
   std::lock_guard<std::mutex> Guard(Lock);
   Busy = 0;

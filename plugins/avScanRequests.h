@@ -27,6 +27,10 @@ void EnterBusy();
 // Runs Start, then every further kept request while nothing keeps the host busy.
 void HandOut(TScanStart Start);
 
+// True when no scanner thread runs, nothing is loading and no kept request waits or is being
+// handed out: a run that must end with every scan a plug-in asked for waits for this.
+bool ScanRequestsIdle();
+
 // Forgets the kept requests and the busy count; for tests only, when no scan runs.
 void ResetScanRequests();
 
