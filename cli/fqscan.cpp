@@ -13,11 +13,13 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <thread>
 
 #include "avDataBase.h"
 #include "avExt.h"
 #include "avKernel.h"
 #include "avReport.h"
+#include "avScanRequests.h"
 #include "fqDirWalk.h"
 #include "fqExtFilter.h"
 #include "fqFile.h"
@@ -34,6 +36,7 @@ enum TExitCode : int { ExitClean = 0, ExitInfected = 1, ExitError = 2, ExitInter
 constexpr auto PollInterval = std::chrono::milliseconds(20);
 // After a stop request the scanner ends within one file; a huge file is not waited for.
 constexpr auto StopGrace = std::chrono::seconds(10);
+constexpr auto HandOutPause = std::chrono::milliseconds(1);
 
 std::atomic<bool> InterruptRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
@@ -113,22 +116,31 @@ class TScanRun {
   bool Interrupted() const { return WasInterrupted; }
 
  private:
-  // Waits until the current scanner has ended and no plug-in has made another current.
+  // Waits until the current scanner has ended and no scan a plug-in asked for is left.
   void WaitUntilIdle() {
     for (;;) {
+      if (InterruptRequested.load()) return Stop();
       const auto Scanner = AvScanner.Get();
-      if (InterruptRequested.load()) return Stop(Scanner);
-      if (!Scanner->WaitFor(PollInterval)) continue;
-      if (AvScanner.Get() == Scanner) return;
+      if (Scanner && !Scanner->WaitFor(PollInterval)) continue;
+      if (ScanRequestsIdle()) return;
+      // A kept request is being handed out: its scanner becomes current in a moment.
+      std::this_thread::sleep_for(HandOutPause);
     }
   }
 
-  void Stop(const std::shared_ptr<TAvScanner>& Scanner) {
+  // Stops the current scan, and any scan a plug-in had queued behind it, before the counters.
+  void Stop() {
     WasInterrupted = true;
-    Scanner->RequestStop();
+    auto Scanner = AvScanner.Get();
+    if (Scanner) Scanner->RequestStop();
     Complain("interrupted");
     Printer.Interrupt();
-    Scanner->WaitFor(StopGrace);
+    while (Scanner && Scanner->WaitFor(StopGrace)) {
+      const auto Next = AvScanner.Get();
+      if (Next == Scanner) break;
+      Scanner = Next;
+      if (Scanner) Scanner->RequestStop();
+    }
   }
 
   cli::TScanPrinter& Printer;

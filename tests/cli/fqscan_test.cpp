@@ -349,6 +349,44 @@ TEST_F(FqScanTest, ListPluginsWithAnEmptyFolderListsNothing) {
   EXPECT_EQ(Run.Out, "");
 }
 
+// The example plug-in widens the filter with ".js", writes a line at the start of every scan
+// and one after each detection; fqscan prints them in event order.
+TEST_F(FqScanTest, PluginLinesAndExtensionsJoinTheRun) {
+  const std::string Modules = Dir.MakeDir("modules");
+  fs::copy_file(FQ_EXAMPLE_PLUGIN, Modules + "extlog.so");
+  Put("eicar.com", EicarTestString());
+  Put("script.js", "clean");
+  const std::string StartLine = R"({"event":"log","text":"Пример: проверяются также файлы .js, .vbs, .ps1"})";
+  const std::string Infected = R"({"event":"infected","path":")" + InTree("eicar.com") +
+                               R"(","virus":"EICAR-Test-File"})";
+  const std::string Notice = R"({"event":"log","text":"Пример: модулю сообщено о заражении )" +
+                             InTree("eicar.com") + R"("})";
+  const std::string Checked = R"({"event":"checked","path":")" + InTree("script.js") + R"("})";
+
+  const TRunResult Run = Scan({"--json", "--plugins", Modules, "-e", "*.com", Tree()});
+  EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+  const std::vector<std::string> Lines = Run.OutLines();
+  ASSERT_EQ(Lines.size(), 5u) << Run.Out;
+  EXPECT_EQ(Lines[0], StartLine);
+  const auto At = std::find(Lines.begin(), Lines.end(), Infected);
+  ASSERT_NE(At, Lines.end());
+  ASSERT_NE(At + 1, Lines.end());
+  EXPECT_EQ(*(At + 1), Notice);
+  EXPECT_TRUE(Contains(Lines, Checked));
+  EXPECT_EQ(Lines.back(), R"({"event":"summary","checked":1,"skipped":0,"infected":1})");
+
+  const TRunResult Without = Scan({"--json", "--no-plugins", "--plugins", Modules, "-e", "*.com", Tree()});
+  const std::vector<std::string> Plain = {Infected,
+                                          R"({"event":"summary","checked":0,"skipped":0,"infected":1})"};
+  EXPECT_EQ(Without.OutLines(), Plain);
+
+  const TRunResult Listed = Scan({"--list-plugins", "--plugins", Modules});
+  EXPECT_EQ(Listed.ExitCode, 0);
+  const std::vector<std::string> Expected = {
+      "Пример: расширения и отчёт\tFerroQuill\t1002\t" + Modules + "extlog.so"};
+  EXPECT_EQ(Listed.OutLines(), Expected);
+}
+
 // Ctrl-C in mid-scan: the scan stops, the counters so far close the output, and nothing
 // follows them. fqscan's stdout is left undrained until the stop is acknowledged on stderr,
 // so the scan is still blocked in its first thousand files when the signal arrives.
