@@ -59,24 +59,6 @@ struct TOptionLines {
   std::vector<std::string> Path;
 };
 
-// Lines end at CR, LF or the pair; a last line without an end counts.
-std::vector<std::string> SplitLines(const std::string& Content) {
-  std::vector<std::string> Lines;
-  std::string Line;
-  for (std::size_t I = 0; I < Content.size(); ++I) {
-    const char Ch = Content[I];
-    if (Ch == '\r' || Ch == '\n') {
-      Lines.push_back(std::move(Line));
-      Line.clear();
-      if (Ch == '\r' && I + 1 < Content.size() && Content[I + 1] == '\n') ++I;
-    } else {
-      Line += Ch;
-    }
-  }
-  if (!Line.empty()) Lines.push_back(std::move(Line));
-  return Lines;
-}
-
 // The file is Windows-1251; a value someone saved as UTF-8 by hand is taken as it is.
 std::string DecodeValue(const std::string& Raw) {
   return platform::IsValidUtf8(Raw) ? Raw : platform::Cp1251ToUtf8(Raw);
@@ -84,7 +66,7 @@ std::string DecodeValue(const std::string& Raw) {
 
 TOptionLines ParseOptions(const std::string& Content) {
   TOptionLines Options;
-  for (const std::string& Line : SplitLines(Content)) {
+  for (const std::string& Line : platform::SplitLines(Content)) {
     if (Line.find('=') == std::string::npos) continue;
     const std::string Key = TOptionsForm::OptionKey(Line);
     const std::string Value = DecodeValue(TOptionsForm::OptionValue(Line));

@@ -47,20 +47,8 @@ void WriteReportFile(const std::string& FileName, const std::vector<std::string>
 }
 
 std::vector<std::string> ReadReportFile(const std::string& FileName) {
-  const std::string Content = platform::ReadWholeFile(FileName);
-  std::vector<std::string> Lines;
-  std::string Line;
-  for (std::size_t I = 0; I < Content.size(); ++I) {
-    const char Ch = Content[I];
-    if (Ch == '\r' || Ch == '\n') {
-      Lines.push_back(platform::Cp1251ToUtf8(Line));
-      Line.clear();
-      if (Ch == '\r' && I + 1 < Content.size() && Content[I + 1] == '\n') ++I;
-    } else {
-      Line += Ch;
-    }
-  }
-  if (!Line.empty()) Lines.push_back(platform::Cp1251ToUtf8(Line));
+  std::vector<std::string> Lines = platform::SplitLines(platform::ReadWholeFile(FileName));
+  for (std::string& Line : Lines) Line = platform::Cp1251ToUtf8(Line);
   return Lines;
 }
 

@@ -112,6 +112,23 @@ void WriteFileAtomically(const std::string& FileName, std::string_view Content) 
   }
 }
 
+std::vector<std::string> SplitLines(std::string_view Content) {
+  std::vector<std::string> Lines;
+  std::string Line;
+  for (std::size_t I = 0; I < Content.size(); ++I) {
+    const char Ch = Content[I];
+    if (Ch == '\r' || Ch == '\n') {
+      Lines.push_back(std::move(Line));
+      Line.clear();
+      if (Ch == '\r' && I + 1 < Content.size() && Content[I + 1] == '\n') ++I;
+    } else {
+      Line += Ch;
+    }
+  }
+  if (!Line.empty()) Lines.push_back(std::move(Line));
+  return Lines;
+}
+
 std::string ReadWholeFile(const std::string& FileName) {
   auto In = File::Open(FileName, Access::Read, Share::ReadWrite);
   if (!In) throw std::runtime_error("cannot read \"" + FileName + "\": " + std::strerror(errno));

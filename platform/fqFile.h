@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fq::platform {
 
@@ -48,6 +49,9 @@ bool DeleteFile(const std::string& Path);       // removes one file; false on fa
 // Replaces FileName with Content through a temporary file in the same folder that is renamed
 // over it, so a failure never leaves half a file. Raises std::runtime_error naming the file.
 void WriteFileAtomically(const std::string& FileName, std::string_view Content);
+// The lines of a text: a line ends at CR, LF or the pair CR LF; a last line without an end
+// counts, an empty last line after the final end does not.
+std::vector<std::string> SplitLines(std::string_view Content);
 // The whole content of a file; raises std::runtime_error naming the file when it cannot be read.
 std::string ReadWholeFile(const std::string& FileName);
 
