@@ -56,7 +56,7 @@ void TProgressLine::Count(const std::string& Path, std::uint64_t Bytes) {
 
 void TProgressLine::Draw(const std::string& Path) {
   char Head[64];
-  std::snprintf(Head, sizeof Head, "%llu files, %.1f MB: ", static_cast<unsigned long long>(Files),
+  std::snprintf(Head, sizeof Head, "files: %llu, %.1f MB: ", static_cast<unsigned long long>(Files),
                 static_cast<double>(TotalBytes) / (1024.0 * 1024.0));
   const std::size_t Columns = TerminalColumns() - 1;  // never touch the last column
   const std::string HeadText = Head;

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,9 +23,13 @@ std::vector<std::string> SplitLines(const std::string& Text) {
 std::vector<std::string> TRunResult::OutLines() const { return SplitLines(Out); }
 std::vector<std::string> TRunResult::ErrLines() const { return SplitLines(Err); }
 
-TChildProcess::TChildProcess(const std::string& Program, const std::vector<std::string>& Args) {
+TChildProcess::TChildProcess(const std::string& Program, const std::vector<std::string>& Args,
+                             bool ErrOnTerminal) {
   int OutPipe[2], ErrPipe[2];
-  if (::pipe(OutPipe) != 0 || ::pipe(ErrPipe) != 0) throw std::runtime_error("pipe failed");
+  if (::pipe(OutPipe) != 0) throw std::runtime_error("pipe failed");
+  const int Made = ErrOnTerminal ? ::openpty(&ErrPipe[0], &ErrPipe[1], nullptr, nullptr, nullptr)
+                                 : ::pipe(ErrPipe);
+  if (Made != 0) throw std::runtime_error("stderr channel failed");
   std::vector<char*> Argv;
   Argv.push_back(const_cast<char*>(Program.c_str()));
   for (const std::string& Arg : Args) Argv.push_back(const_cast<char*>(Arg.c_str()));
@@ -61,7 +66,7 @@ bool TChildProcess::ReadSome(int Fd, std::string& Into) {
   for (;;) {
     const ssize_t N = ::read(Fd, Buffer, sizeof Buffer);
     if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) return false;
+    if (N <= 0) return false;  // a terminal's master side reports EIO at the end
     Into.append(Buffer, static_cast<std::size_t>(N));
     return true;
   }
@@ -108,8 +113,9 @@ TRunResult TChildProcess::Finish() {
   return Result;
 }
 
-TRunResult RunProgram(const std::string& Program, const std::vector<std::string>& Args) {
-  return TChildProcess(Program, Args).Finish();
+TRunResult RunProgram(const std::string& Program, const std::vector<std::string>& Args,
+                      bool ErrOnTerminal) {
+  return TChildProcess(Program, Args, ErrOnTerminal).Finish();
 }
 
 }  // namespace fq::test

@@ -18,12 +18,15 @@ struct TRunResult {
 };
 
 // Runs Program with Args to its end.
-TRunResult RunProgram(const std::string& Program, const std::vector<std::string>& Args);
+TRunResult RunProgram(const std::string& Program, const std::vector<std::string>& Args,
+                      bool ErrOnTerminal = false);
 
 // A running child whose output is read piece by piece (for signals sent in mid-run).
 class TChildProcess {
  public:
-  TChildProcess(const std::string& Program, const std::vector<std::string>& Args);
+  // ErrOnTerminal: the child's stderr is a pseudo-terminal instead of a pipe.
+  TChildProcess(const std::string& Program, const std::vector<std::string>& Args,
+                bool ErrOnTerminal = false);
   ~TChildProcess();
   TChildProcess(const TChildProcess&) = delete;
   TChildProcess& operator=(const TChildProcess&) = delete;

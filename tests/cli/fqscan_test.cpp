@@ -250,6 +250,25 @@ TEST_F(FqScanTest, AllFilesScansEveryFileOnce) {
   EXPECT_EQ(Sorted(Events), Sorted(Expected));
 }
 
+// A progress line only on a terminal: drawn with a carriage return, cleared at the end, and
+// never mixed into stdout.
+TEST_F(FqScanTest, ProgressLineOnlyOnATerminal) {
+  Put("a.exe", "clean");
+  const std::string Clear = "\r\033[K";
+  for (const bool Terminal : {true, false}) {
+    SCOPED_TRACE(Terminal ? "terminal" : "pipe");
+    const TRunResult Run = RunProgram(FqScan, {"-e", "*.exe", Tree()}, Terminal);
+    EXPECT_EQ(Run.ExitCode, 0);
+    EXPECT_EQ(Run.Out.find('\033'), std::string::npos);
+    if (Terminal) {
+      EXPECT_NE(Run.Err.find(Clear + "files: 1, "), std::string::npos) << Run.Err;
+      EXPECT_TRUE(Run.Err.ends_with(Clear)) << Run.Err;
+    } else {
+      EXPECT_EQ(Run.Err, "");
+    }
+  }
+}
+
 TEST_F(FqScanTest, VersionNamesProgramKernelAndSignatureCount) {
   const TRunResult Run = Scan({"--version"});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
