@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -114,8 +115,9 @@ class TScanRun {
   }
 
   bool Interrupted() const { return WasInterrupted; }
+  // True when a stopped scanner had not ended within the grace period.
+  bool Abandoned() const { return WasAbandoned; }
 
- private:
   // Waits until the current scanner has ended and no scan a plug-in asked for is left.
   void WaitUntilIdle() {
     for (;;) {
@@ -128,6 +130,7 @@ class TScanRun {
     }
   }
 
+ private:
   // Stops the current scan, and any scan a plug-in had queued behind it, before the counters.
   void Stop() {
     WasInterrupted = true;
@@ -135,9 +138,13 @@ class TScanRun {
     if (Scanner) Scanner->RequestStop();
     Complain("interrupted");
     Printer.Interrupt();
-    while (Scanner && Scanner->WaitFor(StopGrace)) {
+    while (Scanner) {
+      if (!Scanner->WaitFor(StopGrace)) {
+        WasAbandoned = true;
+        return;
+      }
       const auto Next = AvScanner.Get();
-      if (Next == Scanner) break;
+      if (Next == Scanner) return;
       Scanner = Next;
       if (Scanner) Scanner->RequestStop();
     }
@@ -145,46 +152,19 @@ class TScanRun {
 
   cli::TScanPrinter& Printer;
   bool WasInterrupted = false;
+  bool WasAbandoned = false;
 };
 
-int Run(const cli::TScanArgs& Args) {
-  CreateExtLists();
-  const std::string DataBaseDir = OrDefault(Args.DataBaseDir, "DataBases");
-  if (!platform::DirectoryExists(DataBaseDir)) {
-    Complain("signature folder " + DataBaseDir + " does not exist");
-    return ExitError;
-  }
-  try {
-    LoadDataBase(DataBaseDir);
-  } catch (const std::exception& Error) {
-    Complain(std::string("cannot load the signature database: ") + Error.what());
-    return ExitError;
-  }
-  CreateApiPlugins();
-  if (!Args.NoPlugins) LoadApiModules(OrDefault(Args.PluginDir, "ModulesAPI"));
-
-  if (Args.Version || Args.ListPlugins) {
-    if (Args.Version) PrintVersion();
-    if (Args.ListPlugins) PrintPlugins();
-    return ExitClean;
-  }
-
-  std::vector<std::string> Captions;
-  try {
-    Captions = ExtCaptions(Args);
-  } catch (const std::exception& Error) {
-    Complain(Error.what());
-    return ExitError;
-  }
-  SetScanAllFiles(Args.AllFiles);
-
+cli::TPrinterSettings PrinterSettings(const cli::TScanArgs& Args) {
   cli::TPrinterSettings Settings;
   Settings.Json = Args.Json;
   Settings.Verbose = Args.Verbose;
   Settings.InfectedOnly = Args.InfectedOnly;
   Settings.Progress = ::isatty(STDERR_FILENO) == 1;
-  cli::TScanPrinter Printer(Settings, stdout);
-  TScanRun ScanRun(Printer);
+  return Settings;
+}
+
+void RegisterScanEvents(cli::TScanPrinter& Printer, TScanRun& ScanRun) {
   SetScanEvents([&](const std::string& Path, int) { Printer.FileChecked(Path); },
                 [&](const std::string& Path, const std::string& Name) {
                   Printer.VirFound(Path, Name);
@@ -193,8 +173,53 @@ int Run(const cli::TScanArgs& Args) {
                 [&] { Printer.ScanComplete(); },
                 [&](const std::string& Text, int Kind) { Printer.LogLine(Text, Kind); },
                 [&] { ScanRun.StartPrepared(); });
+}
+
+// The signature database, then the plug-ins, as the desktop program's start-up loads them;
+// false (reported) when the database fails.
+bool LoadKernel(const cli::TScanArgs& Args) {
+  const std::string DataBaseDir = OrDefault(Args.DataBaseDir, "DataBases");
+  if (!platform::DirectoryExists(DataBaseDir)) {
+    Complain("signature folder " + DataBaseDir + " does not exist");
+    return false;
+  }
+  try {
+    LoadDataBase(DataBaseDir);
+  } catch (const std::exception& Error) {
+    Complain(std::string("cannot load the signature database: ") + Error.what());
+    return false;
+  }
+  CreateApiPlugins();
+  if (!Args.NoPlugins) LoadApiModules(OrDefault(Args.PluginDir, "ModulesAPI"));
+  return true;
+}
+
+int Run(const cli::TScanArgs& Args) {
+  CreateExtLists();
+  std::vector<std::string> Captions;
+  try {
+    Captions = ExtCaptions(Args);
+  } catch (const std::exception& Error) {
+    Complain(Error.what());
+    return ExitError;
+  }
+  cli::ApplyExtCaptions(Captions);
+  SetScanAllFiles(Args.AllFiles);
+
+  cli::TScanPrinter Printer(PrinterSettings(Args), stdout);
+  TScanRun ScanRun(Printer);
+  const bool Scanning = !Args.Version && !Args.ListPlugins;
+  // Registered before the plug-ins load, so a scan one asks for at load is part of the run.
+  if (Scanning) RegisterScanEvents(Printer, ScanRun);
+  if (!LoadKernel(Args)) return ExitError;
+  if (!Scanning) {
+    if (Args.Version) PrintVersion();
+    if (Args.ListPlugins) PrintPlugins();
+    return ExitClean;
+  }
 
   bool RunFailed = false;
+  ScanRun.WaitUntilIdle();
   for (const std::string& Path : Args.Paths) {
     if (InterruptRequested.load() || ScanRun.Interrupted()) break;
     cli::ApplyExtCaptions(Captions);
@@ -214,6 +239,8 @@ int Run(const cli::TScanArgs& Args) {
       RunFailed = true;
     }
   }
+  // A scanner still busy with one huge file must not outlive the objects its events reach.
+  if (ScanRun.Abandoned()) std::_Exit(ExitInterrupted);
   if (Interrupted) return ExitInterrupted;
   if (Printer.Totals().Infected > 0) return ExitInfected;
   return RunFailed ? ExitError : ExitClean;

@@ -406,6 +406,27 @@ TEST_F(FqScanTest, PluginLinesAndExtensionsJoinTheRun) {
   EXPECT_EQ(Listed.OutLines(), Expected);
 }
 
+// A scan a plug-in asks for while the first runs starts after it, as a scan block of its own,
+// and the run waits for it before the totals.
+TEST_F(FqScanTest, ScanQueuedByAPluginIsPartOfTheRun) {
+  const std::string Modules = Dir.MakeDir("modules");
+  fs::copy_file(FQ_QUEUE_PLUGIN, Modules + "queue.so");
+  Put("first/a.exe", "clean");
+  const std::string Queued = Dir.Path() + "queued/";
+  Dir.Write("queued/eicar.exe", EicarTestString());
+  ::setenv("FQ_TEST_QUEUED_DIR", Queued.c_str(), 1);
+  const TRunResult Run = Scan({"--plugins", Modules, "-e", "*.exe", InTree("first")});
+  ::unsetenv("FQ_TEST_QUEUED_DIR");
+  EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+  const std::vector<std::string> Expected = {
+      "Сканирование запущено", "Объект сканирования: " + InTree("first/"),
+      "Сканирование завершено", "Файлов проверено: 1", "Файлов пропущено: 0", "Файлов заражено: 0",
+      "Сканирование запущено", "Объект сканирования: " + Queued,
+      Infected + Queued + "eicar.exe", "Сканирование завершено", "Файлов проверено: 0",
+      "Файлов пропущено: 0", "Файлов заражено: 1"};
+  EXPECT_EQ(UntimedLines(Run), Expected);
+}
+
 // Ctrl-C in mid-scan: the scan stops, the counters so far close the output, and nothing
 // follows them. fqscan's stdout is left undrained until the stop is acknowledged on stderr,
 // so the scan is still blocked in its first thousand files when the signal arrives.
