@@ -90,13 +90,10 @@ bool IsComment(const std::string& Line) {
 void ReadLines(const std::string& FileName, const std::string& Content,
                const std::function<TVirusRecord(const std::string&)>& Parse,
                TSourceResult& Into) {
-  std::size_t Start = 0;
-  for (int LineNo = 1; Start < Content.size(); ++LineNo) {
-    auto End = Content.find('\n', Start);
-    if (End == std::string::npos) End = Content.size();
-    std::string Line = Content.substr(Start, End - Start);
-    Start = End + 1;
-    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+  const std::vector<std::string> Lines = platform::SplitLines(Content);
+  for (std::size_t Index = 0; Index < Lines.size(); ++Index) {
+    const std::string& Line = Lines[Index];
+    const int LineNo = static_cast<int>(Index) + 1;
     if (IsBlank(Line) || IsComment(Line)) continue;
     const std::string Where = FileName + ":" + std::to_string(LineNo) + ": ";
     try {

@@ -9,19 +9,16 @@
 
 #include <stdexcept>
 
+#include "fqFile.h"
+
 namespace fq::test {
 
-std::vector<std::string> SplitLines(const std::string& Text) {
-  std::vector<std::string> Lines;
-  std::size_t Start = 0;
-  for (std::size_t End; (End = Text.find('\n', Start)) != std::string::npos; Start = End + 1)
-    Lines.push_back(Text.substr(Start, End - Start));
-  if (Start < Text.size()) Lines.push_back(Text.substr(Start));
-  return Lines;
+std::vector<std::string> TRunResult::OutLines() const {
+  return platform::SplitLines(Out);
 }
-
-std::vector<std::string> TRunResult::OutLines() const { return SplitLines(Out); }
-std::vector<std::string> TRunResult::ErrLines() const { return SplitLines(Err); }
+std::vector<std::string> TRunResult::ErrLines() const {
+  return platform::SplitLines(Err);
+}
 
 TChildProcess::TChildProcess(const std::string& Program, const std::vector<std::string>& Args,
                              bool ErrOnTerminal) {

@@ -48,7 +48,4 @@ class TChildProcess {
   TRunResult Result;
 };
 
-// Splits text at line feeds; a last line without one counts, a trailing empty one does not.
-std::vector<std::string> SplitLines(const std::string& Text);
-
 }  // namespace fq::test
