@@ -69,17 +69,6 @@ std::optional<std::size_t> FindInWindow(const char* Window, std::size_t Length, 
   return std::nullopt;
 }
 
-// Reads up to Count bytes, repeating short reads; stops at the end or at a failed read.
-std::size_t ReadUpTo(platform::File& Stream, char* Buffer, std::size_t Count) {
-  std::size_t Done = 0;
-  while (Done < Count) {
-    const std::int64_t Got = Stream.Read(Buffer + Done, Count - Done);
-    if (Got <= 0) break;
-    Done += static_cast<std::size_t>(Got);
-  }
-  return Done;
-}
-
 }  // namespace
 
 std::string HexDigitsOnly(std::string_view Text) {
@@ -127,7 +116,7 @@ std::int64_t TScanStream::PatternSearch(std::string_view Pattern, std::uint64_t 
     const std::size_t Wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(*Size - Position, Window.size()));
     PreviousStart = Position;
-    const std::size_t Got = ReadUpTo(*Stream, Window.data(), Wanted);
+    const std::size_t Got = Stream->ReadUpTo(Window.data(), Wanted);
     if (const auto Found = FindInWindow(Window.data(), Got, *P))
       return static_cast<std::int64_t>(Position + *Found);
     // A short read (a failure, or the file shrank meanwhile) ends the search.

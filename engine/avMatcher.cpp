@@ -47,16 +47,6 @@ std::size_t ChooseAtomOffset(const std::string& Bytes) {
   return BestOffset;
 }
 
-std::size_t ReadUpTo(platform::File& File, unsigned char* Buffer, std::size_t Count) {
-  std::size_t Done = 0;
-  while (Done < Count) {
-    const std::int64_t Got = File.Read(Buffer + Done, Count - Done);
-    if (Got <= 0) break;
-    Done += static_cast<std::size_t>(Got);
-  }
-  return Done;
-}
-
 }  // namespace
 
 TSignatureMatcher::TSignatureMatcher(std::span<const TVirusRecord> Records,
@@ -143,7 +133,7 @@ void TSignatureMatcher::SearchPatterns(platform::File& File, std::uint64_t Size,
 
   for (;;) {
     const auto Wanted = static_cast<std::size_t>(std::min<std::uint64_t>(Chunk, Size - BufEnd));
-    const std::size_t Got = ReadUpTo(File, &Buffer[BufEnd - BufStart], Wanted);
+    const std::size_t Got = File.ReadUpTo(&Buffer[BufEnd - BufStart], Wanted);
     BufEnd += Got;
     // A short read (a failure, or the file shrank) ends the search after what was read.
     const bool AtEnd = Got < Wanted || BufEnd == Size;

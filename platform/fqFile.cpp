@@ -52,6 +52,16 @@ std::int64_t File::Read(void* Buffer, std::size_t Count) {
   }
 }
 
+std::size_t File::ReadUpTo(void* Buffer, std::size_t Count) {
+  std::size_t Done = 0;
+  while (Done < Count) {
+    const std::int64_t Got = Read(static_cast<char*>(Buffer) + Done, Count - Done);
+    if (Got <= 0) break;
+    Done += static_cast<std::size_t>(Got);
+  }
+  return Done;
+}
+
 bool File::Seek(std::uint64_t Offset) {
   return ::lseek(Fd, static_cast<off_t>(Offset), SEEK_SET) == static_cast<off_t>(Offset);
 }

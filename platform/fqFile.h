@@ -30,6 +30,8 @@ class File {
 
   // Reads up to Count bytes; returns the number read, 0 at the end, -1 on an error.
   std::int64_t Read(void* Buffer, std::size_t Count);
+  // Reads until Count bytes are in, the end is reached or a read fails; returns how many.
+  std::size_t ReadUpTo(void* Buffer, std::size_t Count);
   // Positions the next read at Offset from the start; false on an error.
   bool Seek(std::uint64_t Offset);
   // The current position; nothing on an error.
