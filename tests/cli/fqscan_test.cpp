@@ -406,6 +406,24 @@ TEST_F(FqScanTest, PluginLinesAndExtensionsJoinTheRun) {
   EXPECT_EQ(Listed.OutLines(), Expected);
 }
 
+// The exclusion example passes over the files its list names: only the copy of the test file
+// outside the excluded folder is reported, and the excluded one raises no event at all.
+TEST_F(FqScanTest, ExclusionPluginPassesOverListedFiles) {
+  const std::string Modules = Dir.MakeDir("modules");
+  fs::copy_file(FQ_EXCLUDE_PLUGIN, Modules + "fqexclude.so");
+  Dir.Write("modules/exclude.txt", "# build output\n*/cache/*\n\n  *.tmp.com  \n");
+  Put("cache/eicar.com", EicarTestString());
+  Put("keep/copy.tmp.com", EicarTestString());
+  Put("keep/eicar.com", EicarTestString());
+
+  const TRunResult Run = Scan({"--json", "--plugins", Modules, "-e", "*.com", Tree()});
+  EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+  const std::vector<std::string> Expected = {
+      R"({"event":"infected","path":")" + InTree("keep/eicar.com") + R"(","virus":"EICAR-Test-File"})",
+      R"({"event":"summary","checked":0,"skipped":0,"infected":1})"};
+  EXPECT_EQ(Run.OutLines(), Expected);
+}
+
 // A scan a plug-in asks for while the first runs starts after it, as a scan block of its own,
 // and the run waits for it before the totals.
 TEST_F(FqScanTest, ScanQueuedByAPluginIsPartOfTheRun) {
