@@ -551,6 +551,40 @@ class TMainTest : public QObject {
     QVERIFY(Rows(Main->ScanList).contains("T  [Заражен - EICAR-Test ] " + QString::fromStdString(Infected)));
   }
 
+  // A type-1002 plug-in asks for a second folder scan at the start of the first one; the
+  // request reaches the window through OnScanStart once the first scan has completed, and the
+  // window runs it like its own: fresh results, the plug-in's folder as the target.
+  void pluginRequestedScanReachesTheWindow() {
+    const std::string Infected = PlantInfected("queued/infected.exe");
+    Area->Write("first/clean.exe", "just some bytes");
+    const std::string Queued = Area->Path() + "queued/";
+    ::setenv("FQ_TEST_QUEUED_DIR", Queued.c_str(), 1);
+    std::filesystem::create_directories(Program->Path() + "ModulesAPI");
+    std::filesystem::copy_file(FQ_QUEUE_PLUGIN, Program->Path() + "ModulesAPI/queue.so");
+    const QString First = AreaCaption() + "first/";
+    WriteOptions({"EXT=*.exe", "PATH=" + First});
+    Start();
+    ClickAreaRow(First);
+    QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        Rows(Main->ScanList).contains("T  Объект сканирования: " + QString::fromStdString(Queued)),
+        qPrintable(ReportLines(Main->ReportMemo).join("\n")), ScanTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->ScanFinished, ScanTimeoutMs);
+    ::unsetenv("FQ_TEST_QUEUED_DIR");
+
+    const QStringList Results = Rows(Main->ScanList);
+    QCOMPARE(Results.mid(0, 2), QStringList({"T  Сканирование запущено",
+                                             "T  Объект сканирования: " + QString::fromStdString(Queued)}));
+    QVERIFY(Results.contains("T  [Заражен - EICAR-Test ] " + QString::fromStdString(Infected)));
+    QVERIFY(Results.contains("T  Файлов заражено: 1"));
+    // Both scans are in the report, the first one complete before the second starts.
+    const QStringList Report = ReportLines(Main->ReportMemo);
+    const int FirstTarget = Report.indexOf("T  Объект сканирования: " + First);
+    const int SecondTarget = Report.indexOf("T  Объект сканирования: " + QString::fromStdString(Queued));
+    QVERIFY(FirstTarget >= 0 && SecondTarget > FirstTarget);
+    QVERIFY(Report.mid(FirstTarget, SecondTarget - FirstTarget).contains("T  Сканирование завершено"));
+  }
+
   void helpAndAbout() {
     Start();
     QList<QUrl> Opened;
