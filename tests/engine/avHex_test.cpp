@@ -1,5 +1,6 @@
 #include "avHex.h"
 
+#include <ostream>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,6 +31,8 @@ struct SearchCase {
   std::uint8_t Mode;
   std::int64_t Expected;
 };
+// Printed as its name, so test listings (and the ctest names made from them) stay readable.
+void PrintTo(const SearchCase& Case, std::ostream* Out) { *Out << Case.What; }
 
 const SearchCase SearchCases[] = {
     {"hex at the start", "MZ\x90\x00"s, "4D5A", 0, 1, 0},

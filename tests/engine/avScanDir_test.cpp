@@ -1,4 +1,5 @@
 // The folder scan: walk order, the extension filters, and what a walk meets on Linux.
+#include <ostream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +71,8 @@ struct ExtCase {
   std::string FileName;
   std::size_t Scans;
 };
+// Printed as its name, so test listings (and the ctest names made from them) stay readable.
+void PrintTo(const ExtCase& Case, std::ostream* Out) { *Out << Case.What; }
 
 const ExtCase ExtCases[] = {
     {"both lists empty", {}, {}, "a.exe", 0},

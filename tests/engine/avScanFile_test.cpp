@@ -1,5 +1,6 @@
 // The file scan: which single event each file gets, which record names it, and when the file
 // is open.
+#include <ostream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -33,6 +34,8 @@ struct ScanCase {
   const char* Target;  // "file", "missing" or "fifo"
   std::string Expected;  // the one event, with <path> for the path
 };
+// Printed as its name, so test listings (and the ctest names made from them) stay readable.
+void PrintTo(const ScanCase& Case, std::ostream* Out) { *Out << Case.What; }
 
 std::vector<ScanCase> ScanCases() {
   const std::string Fp = Fingerprint();

@@ -26,6 +26,8 @@ struct TExcludeCase {
   std::optional<std::string> List;  // exclude.txt beside the module; none: no such file
   TLines Expected;
 };
+// Printed as its name, so test listings (and the ctest names made from them) stay readable.
+void PrintTo(const TExcludeCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class TExcludeTest : public TPluginHostTest, public ::testing::WithParamInterface<TExcludeCase> {};
 

@@ -27,6 +27,8 @@ struct TOfferCase {
   bool Walked = true;   // the file went on to the signature walk
   bool BOffered = true; // the second plug-in was offered the file
 };
+// Printed as its name, so test listings (and the ctest names made from them) stay readable.
+void PrintTo(const TOfferCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class TOfferPassTest : public TPluginHostTest, public ::testing::WithParamInterface<TOfferCase> {};
 
@@ -145,6 +147,7 @@ struct TStartCase {
   bool Throws;
   TLines Expected;
 };
+void PrintTo(const TStartCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class TStartOfScanTest : public TPluginHostTest, public ::testing::WithParamInterface<TStartCase> {};
 
@@ -178,6 +181,7 @@ struct TModeCase {
   bool EmptyTarget;
   TLines Expected;
 };
+void PrintTo(const TModeCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class TScanModeTest : public TPluginHostTest, public ::testing::WithParamInterface<TModeCase> {};
 
