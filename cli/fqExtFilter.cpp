@@ -3,20 +3,12 @@
 #include "avExt.h"
 #include "avReport.h"
 #include "fqDirWalk.h"
+#include "fqFile.h"
 
 namespace fq::cli {
 
 std::vector<std::string> DefaultExtCaptions() {
   return {"*.exe", "*.dll", "*.com", "*.scr", "*.bat"};
-}
-
-std::vector<std::string> SplitExtList(const std::string& List) {
-  std::vector<std::string> Captions;
-  std::size_t Start = 0;
-  for (std::size_t Comma; (Comma = List.find(',', Start)) != std::string::npos; Start = Comma + 1)
-    Captions.push_back(List.substr(Start, Comma - Start));
-  Captions.push_back(List.substr(Start));
-  return Captions;
 }
 
 std::vector<std::string> ReadExtCaptions(const std::string& OptionsFile) {

@@ -8,8 +8,6 @@
 namespace fq::cli {
 
 std::vector<std::string> DefaultExtCaptions();
-// "*.exe,*.dll" -> {"*.exe", "*.dll"}; every item is kept as written, empty ones included.
-std::vector<std::string> SplitExtList(const std::string& List);
 // The values of the EXT lines of an options file (Windows-1251, any line end), in file order;
 // raises std::runtime_error naming the file when it cannot be read.
 std::vector<std::string> ReadExtCaptions(const std::string& OptionsFile);

@@ -62,7 +62,7 @@ std::string OrDefault(const std::string& Dir, const char* Default) {
 }
 
 std::vector<std::string> ExtCaptions(const cli::TScanArgs& Args) {
-  if (Args.ExtList) return cli::SplitExtList(*Args.ExtList);
+  if (Args.ExtList) return platform::SplitOn(*Args.ExtList, ',');
   const std::string OptionsFile = platform::ProgramDir() + "Options.ini";
   if (platform::FileExists(OptionsFile)) return cli::ReadExtCaptions(OptionsFile);
   return cli::DefaultExtCaptions();

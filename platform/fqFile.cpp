@@ -139,6 +139,15 @@ std::vector<std::string> SplitLines(std::string_view Content) {
   return Lines;
 }
 
+std::vector<std::string> SplitOn(std::string_view Text, char Separator) {
+  std::vector<std::string> Fields;
+  std::size_t Start = 0;
+  for (std::size_t At; (At = Text.find(Separator, Start)) != std::string_view::npos; Start = At + 1)
+    Fields.emplace_back(Text.substr(Start, At - Start));
+  Fields.emplace_back(Text.substr(Start));
+  return Fields;
+}
+
 std::string ReadWholeFile(const std::string& FileName) {
   auto In = File::Open(FileName, Access::Read, Share::ReadWrite);
   if (!In) throw std::runtime_error("cannot read \"" + FileName + "\": " + std::strerror(errno));

@@ -54,6 +54,8 @@ void WriteFileAtomically(const std::string& FileName, std::string_view Content);
 // The lines of a text: a line ends at CR, LF or the pair CR LF; a last line without an end
 // counts, an empty last line after the final end does not.
 std::vector<std::string> SplitLines(std::string_view Content);
+// The fields of a text between separators: "a,,b" gives "a", "", "b"; "" gives one empty field.
+std::vector<std::string> SplitOn(std::string_view Text, char Separator);
 // The whole content of a file; raises std::runtime_error naming the file when it cannot be read.
 std::string ReadWholeFile(const std::string& FileName);
 

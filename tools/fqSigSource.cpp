@@ -21,15 +21,6 @@ struct TLineError {
   std::string Reason;
 };
 
-std::vector<std::string> SplitFields(const std::string& Line) {
-  std::vector<std::string> Fields;
-  std::size_t Start = 0;
-  for (std::size_t Colon; (Colon = Line.find(':', Start)) != std::string::npos; Start = Colon + 1)
-    Fields.push_back(Line.substr(Start, Colon - Start));
-  Fields.push_back(Line.substr(Start));
-  return Fields;
-}
-
 bool AllOf(const std::string& Text, const char* Allowed) {
   return !Text.empty() && Text.find_first_not_of(Allowed) == std::string::npos;
 }
@@ -53,7 +44,7 @@ TVirusRecord RecordOrError(const std::string& Name, std::int32_t Kind,
 
 // MD5:SIZE:NAME. The size is signed, as fingerprints of files from 2 GiB on are written.
 TVirusRecord ParseHdbLine(const std::string& Line) {
-  const auto Fields = SplitFields(Line);
+  const auto Fields = platform::SplitOn(Line, ':');
   if (Fields.size() != 3) throw TLineError{"expected MD5:SIZE:NAME"};
   const std::string& Md5 = Fields[0];
   if (Md5.size() != 32 || !AllOf(Md5, HexDigits)) throw TLineError{"bad MD5 '" + Md5 + "'"};
@@ -66,7 +57,7 @@ TVirusRecord ParseHdbLine(const std::string& Line) {
 
 // NAME:TARGET:OFFSET:HEX.
 TVirusRecord ParseNdbLine(const std::string& Line) {
-  const auto Fields = SplitFields(Line);
+  const auto Fields = platform::SplitOn(Line, ':');
   if (Fields.size() != 4) throw TLineError{"expected NAME:TARGET:OFFSET:HEX"};
   if (!AllOf(Fields[1], "0123456789")) throw TLineError{"bad target '" + Fields[1] + "'"};
   if (Fields[2] != "*") throw TLineSkip{"offset '" + Fields[2] + "' is not supported, only '*'"};

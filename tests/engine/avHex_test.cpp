@@ -82,12 +82,7 @@ TEST_P(PatternSearchTable, AnswersTheLowestOffsetAtOrAfterTheStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PatternSearchTable, testing::ValuesIn(SearchCases),
-                         [](const testing::TestParamInfo<SearchCase>& Info) {
-                           std::string Name = Info.param.What;
-                           for (char& Ch : Name)
-                             if (!std::isalnum(static_cast<unsigned char>(Ch))) Ch = '_';
-                           return Name;
-                         });
+                         [](const auto& Info) { return test::CaseName(Info.param.What); });
 
 TEST(PatternSearch, WithoutAnOpenStreamAnswersMinusOne) {
   test::TempDir Dir;

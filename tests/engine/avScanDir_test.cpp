@@ -106,12 +106,7 @@ TEST_P(ExtensionRules, ScansOncePerEqualEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExtensionRules, testing::ValuesIn(ExtCases),
-                         [](const testing::TestParamInfo<ExtCase>& Info) {
-                           std::string Name = Info.param.What;
-                           for (char& Ch : Name)
-                             if (!std::isalnum(static_cast<unsigned char>(Ch))) Ch = '_';
-                           return Name;
-                         });
+                         [](const auto& Info) { return test::CaseName(Info.param.What); });
 
 TEST_F(AvScanDirTest, ClearUserExtEmptiesOnlyTheUserList) {
   const std::string File = Dir.Write("a.exe", "x");

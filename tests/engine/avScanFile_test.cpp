@@ -92,12 +92,7 @@ TEST_P(AvScanFileTable, RaisesExactlyOneEvent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AvScanFileTable, testing::ValuesIn(ScanCases()),
-                         [](const testing::TestParamInfo<ScanCase>& Info) {
-                           std::string Name = Info.param.What;
-                           for (char& Ch : Name)
-                             if (!std::isalnum(static_cast<unsigned char>(Ch))) Ch = '_';
-                           return Name;
-                         });
+                         [](const auto& Info) { return test::CaseName(Info.param.What); });
 
 // How many descriptors of this process are open on Path.
 int OpenDescriptorsOn(const std::string& Path) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,13 @@ std::string ReadWholeFile(const std::string& Path) {
   std::ostringstream Buffer;
   Buffer << In.rdbuf();
   return Buffer.str();
+}
+
+std::string CaseName(const std::string& What) {
+  std::string Name = What;
+  for (char& Ch : Name)
+    if (!std::isalnum(static_cast<unsigned char>(Ch))) Ch = '_';
+  return Name;
 }
 
 std::string EicarTestString() {

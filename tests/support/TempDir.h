@@ -28,6 +28,10 @@ class TempDir {
 
 std::string ReadWholeFile(const std::string& Path);
 
+// A parameterised case's description as a test name: every character but letters and digits
+// becomes "_" ("hex with a space" -> "hex_with_a_space").
+std::string CaseName(const std::string& What);
+
 // The anti-virus test file, assembled at run time so that no file of the repository holds it.
 std::string EicarTestString();
 
