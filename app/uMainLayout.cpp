@@ -1,0 +1,249 @@
+// The main window's look: the header band, the pages, the navigation pane, the bottom bar and
+// the popup menus, each control bound to its handler.
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "NavPane.h"
+#include "avReport.h"
+#include "uImages.h"
+#include "uMain.h"
+
+namespace fq::app {
+namespace {
+
+// The header band: a dark gradient with the product name, the version and the logo.
+class THeaderBand : public QWidget {
+ public:
+  explicit THeaderBand(QWidget* Parent) : QWidget(Parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter Painter(this);
+    QLinearGradient Shade(0, 0, width(), height());
+    Shade.setColorAt(0, QColor(18, 40, 72));
+    Shade.setColorAt(0.6, QColor(30, 78, 112));
+    Shade.setColorAt(1, QColor(22, 104, 96));
+    Painter.fillRect(rect(), Shade);
+    Painter.setPen(QColor(255, 255, 255, 28));
+    for (int X = -height(); X < width(); X += 9) Painter.drawLine(X, height(), X + height(), 0);
+  }
+};
+
+QLabel* MakeLabel(const QString& Text, QWidget* Parent, const QString& Style, QRect Geometry) {
+  auto* Label = new QLabel(Text, Parent);
+  Label->setStyleSheet(Style);
+  Label->setGeometry(Geometry);
+  return Label;
+}
+
+QFrame* MakeRule(QWidget* Parent, QRect Geometry, const QString& Color) {
+  auto* Rule = new QFrame(Parent);
+  Rule->setGeometry(Geometry);
+  Rule->setStyleSheet("background: " + Color + ";");
+  return Rule;
+}
+
+QListWidget* MakeList(const QString& Name, QWidget* Parent) {
+  auto* List = new QListWidget(Parent);
+  List->setObjectName(Name);
+  List->setUniformItemSizes(true);
+  List->setSelectionMode(QAbstractItemView::SingleSelection);
+  List->setSelectionBehavior(QAbstractItemView::SelectRows);
+  List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  List->setContextMenuPolicy(Qt::CustomContextMenu);
+  List->setIconSize(QSize(16, 16));
+  List->setStyleSheet("QListWidget { background: white; }");
+  return List;
+}
+
+QWidget* MakePage(const QString& Name, QStackedWidget* Pages) {
+  auto* Page = new QWidget(Pages);
+  Page->setObjectName(Name);
+  Pages->addWidget(Page);
+  return Page;
+}
+
+}  // namespace
+
+void TMainForm::BuildWindow() {
+  setWindowTitle("FerroQuill Antivirus");
+  QFont Font = font();
+  Font.setPixelSize(11);
+  setFont(Font);
+  setFixedSize(709, 514);
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+
+  auto* Client = new QWidget(this);
+  Client->setObjectName("Client");
+  setCentralWidget(Client);
+
+  BuildHeader()->setParent(Client);
+  MakeRule(Client, QRect(0, 47, 709, 1), "#0b1a2e");
+  MakeRule(Client, QRect(0, 48, 709, 1), "#8fa6bf");
+
+  MainPages = new QStackedWidget(Client);
+  MainPages->setObjectName("MainPages");
+  MainPages->setGeometry(0, 49, 504, 426);
+
+  ScanPathesTab = MakePage("ScanPathesTab", MainPages);
+  PathList = MakeList("PathList", ScanPathesTab);
+  auto* PathsLayout = new QVBoxLayout(ScanPathesTab);
+  PathsLayout->setContentsMargins(4, 4, 4, 4);
+  PathsLayout->addWidget(PathList);
+
+  ScanningTab = MakePage("ScanningTab", MainPages);
+  ScanList = MakeList("ScanList", ScanningTab);
+  ScanFile = new QLabel(">> Scanning in progress...", ScanningTab);
+  ScanFile->setObjectName("ScanFile");
+  ScanFile->setTextFormat(Qt::PlainText);
+  ScanFile->setMinimumWidth(1);  // a long file name must not widen the page
+  auto* ScanningLayout = new QVBoxLayout(ScanningTab);
+  ScanningLayout->setContentsMargins(4, 4, 4, 4);
+  ScanningLayout->setSpacing(8);
+  ScanningLayout->addWidget(ScanList, 1);
+  ScanningLayout->addWidget(ScanFile);
+
+  ReportTab = MakePage("ReportTab", MainPages);
+  ReportMemo = new QPlainTextEdit(ReportTab);
+  ReportMemo->setObjectName("ReportMemo");
+  ReportMemo->setReadOnly(true);
+  ReportMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  ReportMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  ReportMemo->setStyleSheet("QPlainTextEdit { background: white; }");
+  auto* ReportLayout = new QVBoxLayout(ReportTab);
+  ReportLayout->setContentsMargins(4, 4, 4, 4);
+  ReportLayout->addWidget(ReportMemo);
+
+  BuildNavPane()->setParent(Client);
+  BuildBottomBar()->setParent(Client);
+
+  connect(PathList, &QListWidget::itemDoubleClicked, this, [this] { ScanBTNClick(); });
+  connect(ScanList, &QListWidget::itemDoubleClicked, this, [this] { ScanListDblClick(); });
+}
+
+QWidget* TMainForm::BuildHeader() {
+  auto* Header = new THeaderBand(nullptr);
+  Header->setObjectName("HeaderBand");
+  Header->setGeometry(0, 0, 709, 47);
+  auto* Title = MakeLabel("<span style='color:white'>F</span><span style='color:#32cd32'>Q</span>"
+                          "<span style='color:white'> Antivirus</span>",
+                          Header, "font: bold 21px 'Arial';", QRect(10, 1, 160, 28));
+  Title->setObjectName("TitleLabel");
+  VersionLabel = MakeLabel("v0.0.0.0", Header, "color: white; font-size: 10px;",
+                           QRect(172, 10, 60, 14));
+  VersionLabel->setObjectName("VersionLabel");
+  MakeLabel("© 2008-2026 FerroQuill Software", Header, "color: white; font-size: 10px;",
+            QRect(12, 29, 300, 14))
+      ->setObjectName("MakerLabel");
+  auto* Logo = new QLabel(Header);
+  Logo->setObjectName("LogoImage");
+  Logo->setPixmap(LogoPixmap(38));
+  Logo->setAlignment(Qt::AlignCenter);
+  Logo->setGeometry(709 - 43, 0, 43, 47);
+  return Header;
+}
+
+QWidget* TMainForm::BuildNavPane() {
+  NavPane = new TNavPane("Операции", nullptr);
+  NavPane->setObjectName("NavPane");
+  NavPane->setGeometry(504, 49, 205, 426);
+
+  struct TItem {
+    int Image;
+    const char* Text;
+    const char* Name;
+    void (TMainForm::*Handler)();
+  };
+  struct TGroup {
+    const char* Title;
+    const char* Name;
+    std::vector<TItem> Items;
+  };
+  const std::vector<TGroup> Groups = {
+      {"Область сканирования", "AreasGroup",
+       {{3, "Добавить область...", "AddAreaItem", &TMainForm::Addfolder1Click},
+        {1, "Удалить область", "DeleteAreaItem", &TMainForm::Delete1Click},
+        {2, "Обновить список", "RefreshAreasItem", &TMainForm::Reftesh1Click}}},
+      {"Сервис", "ServiceGroup",
+       {{6, "Область сканирования", "ScanShowBTN", &TMainForm::ScanShowBTNClick},
+        {5, "Отчет", "ReportShowBTN", &TMainForm::ReportShowBTNClick},
+        {10, "Настройка", "OptionsShowBTN", &TMainForm::OptionsShowBTNClick}}},
+      {"Справка", "HelpGroup",
+       {{8, "Помощь", "HelpBTN", &TMainForm::HelpBTNClick},
+        {9, "О программе", "AboutBTN", &TMainForm::AboutBTNClick}}},
+  };
+  for (const TGroup& Group : Groups) {
+    TNavGroup* Pane = NavPane->AddGroup(Group.Title, Group.Name);
+    for (const TItem& Item : Group.Items) {
+      QToolButton* Button = Pane->AddItem(MenuImage(Item.Image), Item.Text, Item.Name);
+      connect(Button, &QToolButton::clicked, this, [this, Handler = Item.Handler] {
+        (this->*Handler)();
+      });
+    }
+  }
+  return NavPane;
+}
+
+QWidget* TMainForm::BuildBottomBar() {
+  auto* Bar = new QWidget(nullptr);
+  Bar->setObjectName("BottomBar");
+  Bar->setGeometry(0, 475, 709, 39);
+  MakeRule(Bar, QRect(0, 0, 709, 1), "#8a8a8a");
+  MakeRule(Bar, QRect(0, 1, 709, 1), "#ffffff");
+
+  auto MakeButton = [Bar](const QString& Name, const QString& Text, const QIcon& Icon,
+                          QRect Geometry) {
+    auto* Button = new QPushButton(Icon, Text, Bar);
+    Button->setObjectName(Name);
+    Button->setGeometry(Geometry);
+    return Button;
+  };
+  ScanBTN = MakeButton("ScanBTN", "Сканировать", ScanIcon, QRect(16, 8, 105, 25));
+  SaveBTN = MakeButton("SaveBTN", "Сохранить отчет", ButtonImage(btnSave), QRect(128, 8, 121, 25));
+  ExitBTN = MakeButton("ExitBTN", "Выход", ButtonImage(btnExit), QRect(624, 8, 75, 25));
+  connect(ScanBTN, &QPushButton::clicked, this, [this] { ScanBTNClick(); });
+  connect(SaveBTN, &QPushButton::clicked, this, [this] { SaveBTNClick(); });
+  connect(ExitBTN, &QPushButton::clicked, this, [this] { ExitBTNClick(); });
+  return Bar;
+}
+
+void TMainForm::BuildMenus() {
+  PathMenu = new QMenu(this);
+  PathMenu->setObjectName("PathMenu");
+  QAction* Scan = PathMenu->addAction(MenuImage(11), "Сканировать", this, [this] { ScanBTNClick(); });
+  Scan->setObjectName("Scan1");
+  PathMenu->setDefaultAction(Scan);
+  PathMenu->addSeparator();
+  PathMenu->addAction(MenuImage(3), "Добавить область сканирования", this,
+                      [this] { Addfolder1Click(); })
+      ->setObjectName("Addfolder1");
+  PathMenu->addAction(MenuImage(1), "Удалить область сканирования", this,
+                      [this] { Delete1Click(); })
+      ->setObjectName("Delete1");
+  PathMenu->addSeparator();
+  PathMenu->addAction(MenuImage(2), "Обновить список", this, [this] { Reftesh1Click(); })
+      ->setObjectName("Reftesh1");
+  connect(PathList, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+    PathMenu->popup(PathList->viewport()->mapToGlobal(At));
+  });
+
+  DelMenu = new QMenu(this);
+  DelMenu->setObjectName("DelMenu");
+  Del = DelMenu->addAction(MenuImage(0), "Удалить файл", this, [this] { DelClick(); });
+  Del->setObjectName("Del");
+  connect(ScanList, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+    DelMenuPopup();
+    if (Del->isVisible()) DelMenu->popup(ScanList->viewport()->mapToGlobal(At));
+  });
+}
+
+}  // namespace fq::app
