@@ -26,26 +26,24 @@ bool IsWaitAnswer(std::int32_t Answer) {
   return Answer == PlugResultWait || Answer == PlugResultWaitSkip;
 }
 
-// Runs the nested scan a plug-in asked for with its answer. False when the plug-in lacks the
-// entry point that names the target, which ends the pass.
-bool RunRequestedScan(const TApiPlugin& Plugin, std::int32_t Answer) {
-  if (Answer == PlugResultScanDir) {
-    if (Plugin.PlugGetScanDir == nullptr) return false;
+// Runs what a plug-in's answer asks for. A plug-in that lacks the entry point naming the target
+// of a 1101 or 1102 is passed over: its answer still counts, and the pass goes on.
+void RunRequestedScan(const TApiPlugin& Plugin, std::int32_t Answer) {
+  if (Answer == PlugResultScanDir && Plugin.PlugGetScanDir != nullptr) {
     const std::string Dir = PluginText(Plugin.PlugGetScanDir());
     // An empty folder path names no folder; it must not turn into the root of the disk.
     if (!Dir.empty()) RunNestedScan([&] { AvScanDir(Dir); });
-  } else if (Answer == PlugResultScanFile) {
-    if (Plugin.PlugGetScanFile == nullptr) return false;
+  } else if (Answer == PlugResultScanFile && Plugin.PlugGetScanFile != nullptr) {
     const std::string File = PluginText(Plugin.PlugGetScanFile());
     RunNestedScan([&] { AvScanFile(File); });
   } else if (IsWaitAnswer(Answer)) {
     WaitForPlugin();
   }
-  return true;
 }
 
 // The offer pass: true when the file goes on to the signature walk. Only the last answer
-// counts; a failure ends the pass and the file goes on.
+// counts; a plug-in without ApiPlugScanFile is passed over, and an error raised inside a call
+// ends the pass with the file going on.
 bool OfferPass(const std::string& Path) {
   std::int32_t LastAnswer = 0;
   try {
@@ -53,16 +51,15 @@ bool OfferPass(const std::string& Path) {
       if (ScanStopRequested()) return false;  // the run ends; nothing more is reported
       const TApiPlugin& Plugin = ApiPlugins.At(I);
       if (!OffersFiles(Plugin)) continue;
-      if (Plugin.PlugScanFile == nullptr) return true;
+      if (Plugin.PlugScanFile == nullptr) continue;
       // Armed before the call, so an ExitWaitForPlugin made while the plug-in still runs
       // (from inside the call or from its own thread) ends the wait that follows the answer.
       WaitingForPlugin = true;
       const std::int32_t Answer = Plugin.PlugScanFile(Path.c_str());
       if (!IsWaitAnswer(Answer)) WaitingForPlugin = false;
       LastAnswer = Answer;
-      const bool Ran = RunRequestedScan(Plugin, Answer);
+      RunRequestedScan(Plugin, Answer);
       WaitingForPlugin = false;
-      if (!Ran) return true;
     }
   } catch (...) {
     WaitingForPlugin = false;

@@ -42,9 +42,10 @@
  *                             passed over: no verdict, no event
  *                        other: nothing
  *                      Only the last answer decides: a later plug-in's answer replaces an
- *                      earlier 1104. An error raised in the call (or a type 1001/1003 plug-in
- *                      without ApiPlugScanFile, or a 1101/1102 without its Get function) ends
- *                      the pass for this file; the file is then scanned as usual.
+ *                      earlier 1104. A type 1001/1003 plug-in without ApiPlugScanFile is passed
+ *                      over, and so is the nested scan of a 1101/1102 without its Get function
+ *                      (the answer still counts). An error raised in the call ends the pass for
+ *                      this file; the file is then scanned as usual.
  *   each detection   - ApiPlugSendInfected(path) of every plug-in, whatever its type. A plug-in
  *                      without it is passed over; an error raised in it ends the notice.
  *

@@ -73,9 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
         TOfferCase{"ThrowingPlugInEndsThePass",
                    [](auto& A, auto& B) { A.ScanFile = Throw, B.ScanFile = Answer(B, 1104); },
                    TVariant::Full, true, false},
-        TOfferCase{"FileScanPlugInWithoutEntryEndsThePass",
+        TOfferCase{"FileScanPlugInWithoutEntryIsPassedOver",
                    [](auto&, auto& B) { B.ScanFile = Answer(B, 1104); }, TVariant::RequiredOnly,
-                   true, false}),
+                   false, true}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(TScanTest, AnswerScanFileScansTheOtherFileFirst) {
