@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing FerroQuill need.
-# Does nothing when they are all present; uses sudo when not run as root.
+# Installs the Debian 12 packages that building, running and testing FerroQuill need, and any
+# further packages named as arguments. Does nothing when they are all present; uses sudo when
+# not run as root.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n libgl-dev
   fonts-dejavu-core xvfb xauth
+  "$@"
 )
 
 missing=()

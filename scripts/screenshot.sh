@@ -4,6 +4,7 @@
 # Usage: scripts/screenshot.sh [build folder]   (default build/default, already built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh xdotool imagemagick
 build=${1:-build/default}
 program=$build/bin/ferroquill
 [ -x "$program" ] || { echo "build $program first (scripts/run.sh or cmake --build)" >&2; exit 1; }
