@@ -113,6 +113,13 @@ class TMainTest : public QObject {
     return Path;
   }
 
+  // Copies a test plug-in into the program folder's ModulesAPI/, to be loaded at start-up.
+  void InstallPlugin(const std::string& Module) {
+    const std::filesystem::path Folder = Program->Path() + "ModulesAPI";
+    std::filesystem::create_directories(Folder);
+    std::filesystem::copy_file(Module, Folder / std::filesystem::path(Module).filename());
+  }
+
   void Start() {
     Forms = fq::app::CreateForms(Program->Path());
     Main = Forms.MainForm.get();
@@ -356,11 +363,12 @@ class TMainTest : public QObject {
   }
 
   void stopThenBackThenSecondScan() {
-    // A tree large enough that a scan is still running when Stop is pressed.
-    const std::string Payload(4096, 'x');
-    for (int Dir = 0; Dir < 40; ++Dir)
-      for (int File = 0; File < 100; ++File)
-        Area->Write("big/d" + std::to_string(Dir) + "/f" + std::to_string(File) + ".exe", Payload);
+    // A plug-in lets five files of the big tree through and then holds the scan until it is
+    // stopped, so the scan is surely still running when Stop is pressed.
+    for (int Dir = 0; Dir < 4; ++Dir)
+      for (int File = 0; File < 10; ++File)
+        Area->Write("big/d" + std::to_string(Dir) + "/f" + std::to_string(File) + ".exe", "x");
+    InstallPlugin(FQ_HOLD_PLUGIN);
     PlantInfected("small/infected.exe");
     const QString Big = QString::fromStdString(Area->Path() + "big/");
     const QString Small = QString::fromStdString(Area->Path() + "small/");
@@ -369,8 +377,8 @@ class TMainTest : public QObject {
 
     ClickAreaRow(Big);
     QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Main->FilesChecked > 0, ScanTimeoutMs);
-    QVERIFY2(Main->Scanning, "the scan ended before Stop: the tree is too small");
+    QTRY_COMPARE_WITH_TIMEOUT(Main->FilesChecked, 5, ScanTimeoutMs);
+    QVERIFY(Main->Scanning);
     // Navigation to other pages has no effect while scanning.
     Main->ReportShowBTNClick();
     QCOMPARE(Main->MainPages->currentWidget(), Main->ScanningTab);
@@ -381,7 +389,7 @@ class TMainTest : public QObject {
     const QStringList AtStop = Rows(Main->ScanList);
     QCOMPARE(AtStop.last(), "T  Файлов заражено: 0");
     QCOMPARE(AtStop[AtStop.size() - 3], "T  Файлов проверено: " + QString::number(Main->FilesChecked));
-    QVERIFY(Main->FilesChecked < 4000);
+    QCOMPARE(Main->FilesChecked, 5);
     QCOMPARE(AtStop.filter("Сканирование завершено").size(), 1);
     // Nothing of the stopped scan arrives afterwards, a queued completion included.
     QTest::qWait(300);
@@ -559,8 +567,7 @@ class TMainTest : public QObject {
     Area->Write("first/clean.exe", "just some bytes");
     const std::string Queued = Area->Path() + "queued/";
     ::setenv("FQ_TEST_QUEUED_DIR", Queued.c_str(), 1);
-    std::filesystem::create_directories(Program->Path() + "ModulesAPI");
-    std::filesystem::copy_file(FQ_QUEUE_PLUGIN, Program->Path() + "ModulesAPI/queue.so");
+    InstallPlugin(FQ_QUEUE_PLUGIN);
     const QString First = AreaCaption() + "first/";
     WriteOptions({"EXT=*.exe", "PATH=" + First});
     Start();
