@@ -39,8 +39,8 @@ TAboutForm::TAboutForm(QWidget* Parent)
   Logo->setPixmap(LogoPixmap(48));
   Logo->setGeometry(12, 10, 48, 48);
 
-  auto* Title = new QLabel(
-      QStringLiteral("FerroQuill <span style=\"color:#d01010\">Antivirus</span>"), this);
+  auto* Title =
+      new QLabel(QStringLiteral("FerroQuill <span style=\"color:#d01010\">Antivirus</span>"), this);
   Title->setObjectName(QStringLiteral("TitleLabel"));
   Title->setTextFormat(Qt::RichText);
   QFont TitleFont(QStringLiteral("Arial"), 18);

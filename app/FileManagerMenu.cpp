@@ -56,11 +56,14 @@ std::string NautilusScript(const std::string& ExePath) {
          "target=${NAUTILUS_SCRIPT_SELECTED_FILE_PATHS%%\"$nl\"*}\n"
          "[ -n \"$target\" ] || target=$1\n"
          "case $target in\n"
-         "  '') exec " + ShellWord(ExePath) + " ;;\n"
+         "  '') exec " +
+         ShellWord(ExePath) +
+         " ;;\n"
          "  /*) ;;\n"
          "  *) target=$PWD/$target ;;\n"
          "esac\n"
-         "exec " + ShellWord(ExePath) + " \"$target\"\n";
+         "exec " +
+         ShellWord(ExePath) + " \"$target\"\n";
 }
 
 bool WriteEntry(const std::string& Path, const std::string& Content, bool Executable) {
@@ -131,11 +134,20 @@ std::string DesktopExecArgument(const std::string& Arg) {
   std::string Value;
   for (const char Ch : Quoted) {
     switch (Ch) {
-      case '\\': Value += "\\\\"; break;
-      case '\n': Value += "\\n"; break;
-      case '\r': Value += "\\r"; break;
-      case '\t': Value += "\\t"; break;
-      default: Value += Ch;
+      case '\\':
+        Value += "\\\\";
+        break;
+      case '\n':
+        Value += "\\n";
+        break;
+      case '\r':
+        Value += "\\r";
+        break;
+      case '\t':
+        Value += "\\t";
+        break;
+      default:
+        Value += Ch;
     }
   }
   return Value;

@@ -61,8 +61,7 @@ TNavGroup::TNavGroup(const QString& Title, QWidget* Parent) : QWidget(Parent) {
   });
 }
 
-QToolButton* TNavGroup::AddItem(const QIcon& Icon, const QString& Text,
-                                const QString& ObjectName) {
+QToolButton* TNavGroup::AddItem(const QIcon& Icon, const QString& Text, const QString& ObjectName) {
   auto* Item = new QToolButton(BodyFrame);
   Item->setObjectName(ObjectName);
   Item->setProperty("navItem", true);

@@ -28,10 +28,10 @@ void QuitAfterScan(fq::app::TMainForm* MainForm, const QElapsedTimer& SinceStart
   QObject::connect(Tick, &QTimer::timeout, MainForm, [=, &SinceStart] {
     *WorstGap = std::max(*WorstGap, LastTick->restart());
     if (MainForm->Scanning) return;
-    std::printf("scan: %lld ms, files checked %d, skipped %d, infected %d, worst UI timer gap %lld ms\n",
-                static_cast<long long>(SinceStart.elapsed()), MainForm->FilesChecked,
-                MainForm->FilesSkipped, MainForm->FilesInfected,
-                static_cast<long long>(*WorstGap));
+    std::printf(
+        "scan: %lld ms, files checked %d, skipped %d, infected %d, worst UI timer gap %lld ms\n",
+        static_cast<long long>(SinceStart.elapsed()), MainForm->FilesChecked,
+        MainForm->FilesSkipped, MainForm->FilesInfected, static_cast<long long>(*WorstGap));
     std::fflush(stdout);
     Tick->stop();
     MainForm->close();

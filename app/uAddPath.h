@@ -21,8 +21,8 @@ class TAddUserPathForm : public QDialog {
 
   QTreeView* ShellTreeView;  // folders only
   QFileSystemModel* FolderModel;
-  QPushButton* ApplyBTN;     // "Принять"
-  QPushButton* CanselBTN;    // "Отмена"
+  QPushButton* ApplyBTN;   // "Принять"
+  QPushButton* CanselBTN;  // "Отмена"
 
   // Set by the main window: where the new entry goes, how the options file is written
   // (raises std::runtime_error with a message for the user) and the scan-area list rebuild.

@@ -24,8 +24,7 @@ QPixmap HeaderPicture() {
   Fill.setColorAt(1.0, QColor(70, 130, 200));
   Paint.fillRect(Picture.rect(), Fill);
   Paint.setPen(QPen(QColor(255, 255, 255, 28), 6));
-  for (int I = 0; I < 4; ++I)
-    Paint.drawEllipse(QPointF(330, 10), 30.0 + 22 * I, 30.0 + 22 * I);
+  for (int I = 0; I < 4; ++I) Paint.drawEllipse(QPointF(330, 10), 30.0 + 22 * I, 30.0 + 22 * I);
   QLinearGradient Shine(0, 0, 0, PanelHeight);
   Shine.setColorAt(0.0, QColor(255, 255, 255, 40));
   Shine.setColorAt(0.5, QColor(255, 255, 255, 0));

@@ -11,11 +11,11 @@ class QWidget;
 namespace fq::app {
 
 struct TDialogHeader {
-  QWidget* TopPanel;          // 0, 0, Width, 47
-  QLabel* BackImage;          // the picture, filling TopPanel
-  QLabel* InformationLabel;   // the title at 16, 8
-  QLabel* InfoLabel;          // the line at 16, 24
-  QFrame* Bevel;              // 0, 47, Width, 2
+  QWidget* TopPanel;         // 0, 0, Width, 47
+  QLabel* BackImage;         // the picture, filling TopPanel
+  QLabel* InformationLabel;  // the title at 16, 8
+  QLabel* InfoLabel;         // the line at 16, 24
+  QFrame* Bevel;             // 0, 47, Width, 2
 };
 
 // Creates the header on Dialog at its top, Width pixels wide.

@@ -233,12 +233,12 @@ QIcon FromList(const std::vector<QIcon>& List, int Index) {
 
 QIcon ResultImage(int Index) {
   static const std::vector<QIcon> List = {
-      Draw(Badge(QColor(40, 110, 210), "i")),                                   // information
-      Draw(Badge(QColor(230, 160, 20), "!")),                                   // skipped file
-      Draw(Badge(QColor(205, 30, 30), "\u2715")),                               // infected
-      Draw(Document(QColor(255, 250, 225))),                                    // extension
+      Draw(Badge(QColor(40, 110, 210), "i")),      // information
+      Draw(Badge(QColor(230, 160, 20), "!")),      // skipped file
+      Draw(Badge(QColor(205, 30, 30), "\u2715")),  // infected
+      Draw(Document(QColor(255, 250, 225))),       // extension
       Draw(Both(Document(QColor(225, 225, 225), false),
-                Cross(QColor(120, 120, 120), QRectF(5, 5, 6.5, 7)))),           // deleted
+                Cross(QColor(120, 120, 120), QRectF(5, 5, 6.5, 7)))),  // deleted
   };
   return FromList(List, Index);
 }
@@ -257,34 +257,38 @@ QIcon AreaImage(int Index) {
 
 QIcon MenuImage(int Index) {
   static const std::vector<QIcon> List = {
-      Draw(Both(Document(), Cross(QColor(205, 30, 30), QRectF(6, 7, 7, 7)))),    // delete file
-      Draw(Both(Folder(), Minus(QColor(205, 30, 30), QPointF(10.5, 10)))),       // remove area
-      Draw(Refresh()),                                                           // refresh
-      Draw(Both(Folder(), Plus(QColor(30, 150, 50), QPointF(10.5, 10)))),        // add area
-      Draw(Document(QColor(235, 245, 255))),                                     // save
-      Draw(Document()),                                                          // report
-      Draw(Both(Folder(), Magnifier())),                                         // scan areas
-      Draw(Arrow(QColor(210, 70, 60), false)),                                   // exit
-      Draw(Badge(QColor(40, 110, 210), "?")),                                    // help
-      Draw(Badge(QColor(60, 150, 80), "i")),                                     // about
-      Draw(Gear()),                                                              // options
-      Draw(Magnifier()),                                                         // scan
+      Draw(Both(Document(), Cross(QColor(205, 30, 30), QRectF(6, 7, 7, 7)))),  // delete file
+      Draw(Both(Folder(), Minus(QColor(205, 30, 30), QPointF(10.5, 10)))),     // remove area
+      Draw(Refresh()),                                                         // refresh
+      Draw(Both(Folder(), Plus(QColor(30, 150, 50), QPointF(10.5, 10)))),      // add area
+      Draw(Document(QColor(235, 245, 255))),                                   // save
+      Draw(Document()),                                                        // report
+      Draw(Both(Folder(), Magnifier())),                                       // scan areas
+      Draw(Arrow(QColor(210, 70, 60), false)),                                 // exit
+      Draw(Badge(QColor(40, 110, 210), "?")),                                  // help
+      Draw(Badge(QColor(60, 150, 80), "i")),                                   // about
+      Draw(Gear()),                                                            // options
+      Draw(Magnifier()),                                                       // scan
   };
   return FromList(List, Index);
 }
 
 QIcon ButtonImage(TButtonImage Which) {
   switch (Which) {
-    case btnScan: return MenuImage(11);
+    case btnScan:
+      return MenuImage(11);
     case btnStop:
       return Draw([](QPainter& P) {
         P.setPen(QPen(QColor(120, 20, 20), 1));
         P.setBrush(QColor(215, 45, 45));
         P.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);
       });
-    case btnBack: return Draw(Arrow(QColor(60, 140, 220), true));
-    case btnSave: return MenuImage(4);
-    case btnExit: return MenuImage(7);
+    case btnBack:
+      return Draw(Arrow(QColor(60, 140, 220), true));
+    case btnSave:
+      return MenuImage(4);
+    case btnExit:
+      return MenuImage(7);
   }
   return {};
 }

@@ -182,14 +182,24 @@ void TMainForm::RegisterScanEvents() {
   using TKind = TScanEvent::TKind;
   auto Queue = Events;
   SetScanEvents(
-      [Queue](const std::string& Path, int) { Queue->Push({TKind::FileChecked, Path, {}}); },
+      [Queue](const std::string& Path, int) {
+        Queue->Push({TKind::FileChecked, Path, {}});
+      },
       [Queue](const std::string& Path, const std::string& VirName) {
         Queue->Push({TKind::VirFound, Path, VirName});
       },
-      [Queue](const std::string& Path, int) { Queue->Push({TKind::ReadError, Path, {}}); },
-      [Queue] { Queue->Push({TKind::ScanComplete, {}, {}}); },
-      [Queue](const std::string& Text, int Kind) { Queue->Push({TKind::Log, Text, {}, Kind}); },
-      [Queue] { Queue->Push({TKind::ScanStart, {}, {}}); });
+      [Queue](const std::string& Path, int) {
+        Queue->Push({TKind::ReadError, Path, {}});
+      },
+      [Queue] {
+        Queue->Push({TKind::ScanComplete, {}, {}});
+      },
+      [Queue](const std::string& Text, int Kind) {
+        Queue->Push({TKind::Log, Text, {}, Kind});
+      },
+      [Queue] {
+        Queue->Push({TKind::ScanStart, {}, {}});
+      });
   EventsRegistered = true;
 }
 
@@ -231,7 +241,8 @@ std::vector<std::string> TMainForm::ReportLines() {
   FlushPending();
   std::vector<std::string> Lines;
   if (ReportMemo->document()->isEmpty()) return Lines;
-  for (const QString& Line : ReportMemo->toPlainText().split('\n')) Lines.push_back(Line.toStdString());
+  for (const QString& Line : ReportMemo->toPlainText().split('\n'))
+    Lines.push_back(Line.toStdString());
   return Lines;
 }
 
@@ -337,10 +348,18 @@ void TMainForm::ProcessScanEvent(TScanEvent& Event) {
   using TKind = TScanEvent::TKind;
   if (DropScanEvents && Event.Kind != TKind::ScanStart) return;
   switch (Event.Kind) {
-    case TKind::FileChecked: DoFileChecked(Event.Text); break;
-    case TKind::VirFound: DoVirFound(Event.Text, Event.VirName); break;
-    case TKind::ReadError: DoReadError(Event.Text); break;
-    case TKind::Log: AddToLogString(Event.Text, Event.LineKind); break;
+    case TKind::FileChecked:
+      DoFileChecked(Event.Text);
+      break;
+    case TKind::VirFound:
+      DoVirFound(Event.Text, Event.VirName);
+      break;
+    case TKind::ReadError:
+      DoReadError(Event.Text);
+      break;
+    case TKind::Log:
+      AddToLogString(Event.Text, Event.LineKind);
+      break;
     case TKind::ScanComplete:
       if (Scanning) DoScanComplete();
       break;
@@ -539,10 +558,9 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
 // Scan areas.
 
 int DriveImage(const QByteArray& FileSystemType, const QString& RootPath) {
-  static const QList<QByteArray> Network = {"nfs",     "nfs4",        "cifs",       "smbfs",
-                                            "smb3",    "sshfs",       "fuse.sshfs", "fuse.rclone",
-                                            "fuse.s3fs", "davfs",     "fuse.davfs2", "afs",
-                                            "ncpfs",   "9p"};
+  static const QList<QByteArray> Network = {
+      "nfs",         "nfs4",      "cifs",  "smbfs",       "smb3", "sshfs", "fuse.sshfs",
+      "fuse.rclone", "fuse.s3fs", "davfs", "fuse.davfs2", "afs",  "ncpfs", "9p"};
   if (Network.contains(FileSystemType)) return imgNetworkDrive;
   if (FileSystemType == "iso9660" || FileSystemType == "udf") return imgCdRom;
   if (RootPath.startsWith("/media/") || RootPath.startsWith("/run/media/")) return imgRemovable;

@@ -134,12 +134,13 @@ QWidget* TMainForm::BuildHeader() {
   auto* Header = new THeaderBand(nullptr);
   Header->setObjectName("HeaderBand");
   Header->setGeometry(0, 0, 709, 47);
-  auto* Title = MakeLabel("<span style='color:white'>F</span><span style='color:#32cd32'>Q</span>"
-                          "<span style='color:white'> Antivirus</span>",
-                          Header, "font: bold 21px 'Arial';", QRect(10, 1, 160, 28));
+  auto* Title = MakeLabel(
+      "<span style='color:white'>F</span><span style='color:#32cd32'>Q</span>"
+      "<span style='color:white'> Antivirus</span>",
+      Header, "font: bold 21px 'Arial';", QRect(10, 1, 160, 28));
   Title->setObjectName("TitleLabel");
-  VersionLabel = MakeLabel("v0.0.0.0", Header, "color: white; font-size: 10px;",
-                           QRect(172, 10, 60, 14));
+  VersionLabel =
+      MakeLabel("v0.0.0.0", Header, "color: white; font-size: 10px;", QRect(172, 10, 60, 14));
   VersionLabel->setObjectName("VersionLabel");
   MakeLabel("© 2008-2026 FerroQuill Software", Header, "color: white; font-size: 10px;",
             QRect(12, 29, 300, 14))
@@ -169,15 +170,18 @@ QWidget* TMainForm::BuildNavPane() {
     std::vector<TItem> Items;
   };
   const std::vector<TGroup> Groups = {
-      {"Область сканирования", "AreasGroup",
+      {"Область сканирования",
+       "AreasGroup",
        {{3, "Добавить область...", "AddAreaItem", &TMainForm::Addfolder1Click},
         {1, "Удалить область", "DeleteAreaItem", &TMainForm::Delete1Click},
         {2, "Обновить список", "RefreshAreasItem", &TMainForm::Reftesh1Click}}},
-      {"Сервис", "ServiceGroup",
+      {"Сервис",
+       "ServiceGroup",
        {{6, "Область сканирования", "ScanShowBTN", &TMainForm::ScanShowBTNClick},
         {5, "Отчет", "ReportShowBTN", &TMainForm::ReportShowBTNClick},
         {10, "Настройка", "OptionsShowBTN", &TMainForm::OptionsShowBTNClick}}},
-      {"Справка", "HelpGroup",
+      {"Справка",
+       "HelpGroup",
        {{8, "Помощь", "HelpBTN", &TMainForm::HelpBTNClick},
         {9, "О программе", "AboutBTN", &TMainForm::AboutBTNClick}}},
   };
@@ -185,9 +189,8 @@ QWidget* TMainForm::BuildNavPane() {
     TNavGroup* Pane = NavPane->AddGroup(Group.Title, Group.Name);
     for (const TItem& Item : Group.Items) {
       QToolButton* Button = Pane->AddItem(MenuImage(Item.Image), Item.Text, Item.Name);
-      connect(Button, &QToolButton::clicked, this, [this, Handler = Item.Handler] {
-        (this->*Handler)();
-      });
+      connect(Button, &QToolButton::clicked, this,
+              [this, Handler = Item.Handler] { (this->*Handler)(); });
     }
   }
   return NavPane;
@@ -219,22 +222,23 @@ QWidget* TMainForm::BuildBottomBar() {
 void TMainForm::BuildMenus() {
   PathMenu = new QMenu(this);
   PathMenu->setObjectName("PathMenu");
-  QAction* Scan = PathMenu->addAction(MenuImage(11), "Сканировать", this, [this] { ScanBTNClick(); });
+  QAction* Scan =
+      PathMenu->addAction(MenuImage(11), "Сканировать", this, [this] { ScanBTNClick(); });
   Scan->setObjectName("Scan1");
   PathMenu->setDefaultAction(Scan);
   PathMenu->addSeparator();
-  PathMenu->addAction(MenuImage(3), "Добавить область сканирования", this,
-                      [this] { Addfolder1Click(); })
+  PathMenu
+      ->addAction(MenuImage(3), "Добавить область сканирования", this,
+                  [this] { Addfolder1Click(); })
       ->setObjectName("Addfolder1");
-  PathMenu->addAction(MenuImage(1), "Удалить область сканирования", this,
-                      [this] { Delete1Click(); })
+  PathMenu
+      ->addAction(MenuImage(1), "Удалить область сканирования", this, [this] { Delete1Click(); })
       ->setObjectName("Delete1");
   PathMenu->addSeparator();
   PathMenu->addAction(MenuImage(2), "Обновить список", this, [this] { Reftesh1Click(); })
       ->setObjectName("Reftesh1");
-  connect(PathList, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-    PathMenu->popup(PathList->viewport()->mapToGlobal(At));
-  });
+  connect(PathList, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& At) { PathMenu->popup(PathList->viewport()->mapToGlobal(At)); });
 
   DelMenu = new QMenu(this);
   DelMenu->setObjectName("DelMenu");

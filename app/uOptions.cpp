@@ -98,8 +98,8 @@ std::optional<std::string> UnstorableReason(const std::string& Value) {
 // "KEY=value" in Windows-1251 with CR LF, refusing a value the file cannot hold as it is.
 std::string OptionLine(const std::string& Key, const std::string& Value) {
   if (const auto Reason = UnstorableReason(Value))
-    throw std::runtime_error("Настройки не сохранены: значение \"" + Value + "\" (" + Key +
-                             ") " + *Reason + ".");
+    throw std::runtime_error("Настройки не сохранены: значение \"" + Value + "\" (" + Key + ") " +
+                             *Reason + ".");
   return Key + '=' + platform::Utf8ToCp1251(Value) + "\r\n";
 }
 
@@ -113,8 +113,9 @@ QIcon GlyphIcon(char Kind) {
   Picture.fill(Qt::transparent);
   QPainter Paint(&Picture);
   Paint.setRenderHint(QPainter::Antialiasing);
-  const QColor Ink = Kind == '+' ? QColor(30, 130, 40) : Kind == '-' ? QColor(190, 30, 30)
-                                                                     : QColor(30, 70, 160);
+  const QColor Ink = Kind == '+'   ? QColor(30, 130, 40)
+                     : Kind == '-' ? QColor(190, 30, 30)
+                                   : QColor(30, 70, 160);
   Paint.setPen(QPen(Ink, 2.5, Qt::SolidLine, Qt::RoundCap));
   if (Kind != 'e') Paint.drawLine(QPointF(3, 8), QPointF(13, 8));
   if (Kind == '+') Paint.drawLine(QPointF(8, 3), QPointF(8, 13));
@@ -209,8 +210,7 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent) {
 
   TabSheet1 = NamedSheet("TabSheet1");
   ExtList = SheetList(TabSheet1, "ExtList");
-  ExtList->setEditTriggers(QAbstractItemView::SelectedClicked |
-                           QAbstractItemView::EditKeyPressed);
+  ExtList->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
   OptionsPages->addTab(TabSheet1, QStringLiteral("Фильтр сканирования"));
 
   TabSheet3 = NamedSheet("TabSheet3");
@@ -336,7 +336,8 @@ void TOptionsForm::LoadOptions(const std::string& FileName) {
   if (Options.AutoSaveReport) AutoSaveReport->setChecked(*Options.AutoSaveReport);
   if (Options.DisplayScnFiles) DisplayScnFiles->setChecked(*Options.DisplayScnFiles);
   if (Options.RegisterSysMenu) RegisterSysMenu->setChecked(*Options.RegisterSysMenu);
-  if (Options.ReportSavePath) ReportSavePath->setText(QString::fromStdString(*Options.ReportSavePath));
+  if (Options.ReportSavePath)
+    ReportSavePath->setText(QString::fromStdString(*Options.ReportSavePath));
   OptionsRead = true;
 }
 
@@ -369,8 +370,8 @@ void TOptionsForm::AddExtRow(const QString& Text) {
 }
 
 void TOptionsForm::AddPathRow(const QString& Caption) {
-  const int Image = platform::DirectoryExists(Caption.toStdString()) ? imgUserFolder
-                                                                      : imgUserFolderMissing;
+  const int Image =
+      platform::DirectoryExists(Caption.toStdString()) ? imgUserFolder : imgUserFolderMissing;
   auto* Item = new QListWidgetItem(AreaImage(Image), Caption, PathList);
   Item->setData(ImageRole, Image);
 }
@@ -467,9 +468,9 @@ void TOptionsForm::EditBTNClick() {
 }
 
 void TOptionsForm::EditSaveReportBTNClick() {
-  const QString Chosen =
-      Dialogs::AskSaveFileName(this, QStringLiteral("FQA Report"),
-                               QStringLiteral("FerroQuill AV отчет (*.log)"), QStringLiteral("log"));
+  const QString Chosen = Dialogs::AskSaveFileName(this, QStringLiteral("FQA Report"),
+                                                  QStringLiteral("FerroQuill AV отчет (*.log)"),
+                                                  QStringLiteral("log"));
   if (!Chosen.isEmpty()) ReportSavePath->setText(Chosen);
 }
 

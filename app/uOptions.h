@@ -36,13 +36,13 @@ class TOptionsForm : public QDialog {
   explicit TOptionsForm(QWidget* Parent = nullptr);
 
   // --- the live option values; each widget's objectName is its member name ---
-  QCheckBox* DisplayScnFiles;   // DISPLAYSCANFILES
-  QCheckBox* AutoSaveReport;    // AUTOSAVEREPORT
-  QLineEdit* ReportSavePath;    // AUTOSAVEREPORTTO
-  QCheckBox* RegisterSysMenu;   // REGISTERSYSMENU
-  QListWidget* ExtList;         // EXT rows, image 3
-  QListWidget* PathList;        // PATH rows, image 4 (folder present) or 5 (missing)
-  QListWidget* APIList;         // loaded plug-ins (read-only)
+  QCheckBox* DisplayScnFiles;  // DISPLAYSCANFILES
+  QCheckBox* AutoSaveReport;   // AUTOSAVEREPORT
+  QLineEdit* ReportSavePath;   // AUTOSAVEREPORTTO
+  QCheckBox* RegisterSysMenu;  // REGISTERSYSMENU
+  QListWidget* ExtList;        // EXT rows, image 3
+  QListWidget* PathList;       // PATH rows, image 4 (folder present) or 5 (missing)
+  QListWidget* APIList;        // loaded plug-ins (read-only)
 
   QTabWidget* OptionsPages;
   QWidget* TabSheet2;  // "Главное"

@@ -87,7 +87,8 @@ void UseThousandPatterns() {
     AddVirusRecord(Rec);
     ++RecordCount;
   };
-  for (int K = 0; K < 999; ++K) Add("P" + std::to_string(K), Hex(RandomBytes(8 + Random() % 57, 100 + K)));
+  for (int K = 0; K < 999; ++K)
+    Add("P" + std::to_string(K), Hex(RandomBytes(8 + Random() % 57, 100 + K)));
   const std::string Tail = platform::ReadWholeFile(SixteenMiBFile()).substr((16 << 20) - 12);
   Add("Last", Hex(Tail));
 }
@@ -101,8 +102,13 @@ void ThousandPatterns(benchmark::State& State) {
   }
   State.SetBytesProcessed(State.iterations() * (16 << 20));
 }
-BENCHMARK(ThousandPatterns<FastSignatureWalk>)->Name("ThousandPatterns/Fast")->Unit(benchmark::kMillisecond);
-BENCHMARK(ThousandPatterns<SignatureWalk>)->Name("ThousandPatterns/Reference")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(ThousandPatterns<FastSignatureWalk>)
+    ->Name("ThousandPatterns/Fast")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ThousandPatterns<SignatureWalk>)
+    ->Name("ThousandPatterns/Reference")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace fq

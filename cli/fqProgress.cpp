@@ -26,7 +26,8 @@ std::string TailFitting(const std::string& Text, std::size_t Columns) {
   if (Columns <= 3) return {};
   std::size_t Drop = Characters - (Columns - 3);
   std::size_t Pos = 0;
-  while (Pos < Text.size() && (Drop > 0 || (static_cast<unsigned char>(Text[Pos]) & 0xC0) == 0x80)) {
+  while (Pos < Text.size() &&
+         (Drop > 0 || (static_cast<unsigned char>(Text[Pos]) & 0xC0) == 0x80)) {
     if ((static_cast<unsigned char>(Text[Pos]) & 0xC0) != 0x80) --Drop;
     ++Pos;
   }
@@ -60,8 +61,9 @@ void TProgressLine::Draw(const std::string& Path) {
                 static_cast<double>(TotalBytes) / (1024.0 * 1024.0));
   const std::size_t Columns = TerminalColumns() - 1;  // never touch the last column
   const std::string HeadText = Head;
-  const std::string Line =
-      HeadText.size() < Columns ? HeadText + TailFitting(Printable(Path), Columns - HeadText.size()) : "";
+  const std::string Line = HeadText.size() < Columns
+                               ? HeadText + TailFitting(Printable(Path), Columns - HeadText.size())
+                               : "";
   std::fprintf(stderr, "\r\033[K%s", Line.c_str());
   std::fflush(stderr);
   Shown = true;

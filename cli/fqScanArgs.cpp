@@ -19,7 +19,7 @@ enum TLongOnly : int {
 
 struct TOptionRow {
   const char* Long;
-  int Short;            // a character, or a TLongOnly value
+  int Short;             // a character, or a TLongOnly value
   const char* Argument;  // null for a flag
   const char* Help;
   std::function<void(TScanArgs&, const char*)> Apply;
@@ -120,8 +120,7 @@ std::string ScanUsage() {
       Help.replace(Pos, 1, Indent);
     Text += "  " + Name + Help + "\n";
   }
-  Text +=
-      "\nExit status: 0 no infected file, 1 infected file found, 2 error, 130 interrupted.\n";
+  Text += "\nExit status: 0 no infected file, 1 infected file found, 2 error, 130 interrupted.\n";
   return Text;
 }
 

@@ -10,14 +10,14 @@ namespace fq::cli {
 
 struct TScanArgs {
   std::vector<std::string> Paths;
-  std::string DataBaseDir;                // empty: DataBases/ in the program folder
-  std::optional<std::string> ExtList;     // -e: comma-separated captions
-  bool AllFiles = false;                  // folder walks scan every file once
-  bool Verbose = false;                   // -v: a line for every checked file
-  bool InfectedOnly = false;              // -i: only infected and skipped lines, counters
-  bool Json = false;                      // JSON Lines instead of report lines
-  std::string ReportFile;                 // -r: also write the report here
-  std::string PluginDir;                  // empty: ModulesAPI/ in the program folder
+  std::string DataBaseDir;             // empty: DataBases/ in the program folder
+  std::optional<std::string> ExtList;  // -e: comma-separated captions
+  bool AllFiles = false;               // folder walks scan every file once
+  bool Verbose = false;                // -v: a line for every checked file
+  bool InfectedOnly = false;           // -i: only infected and skipped lines, counters
+  bool Json = false;                   // JSON Lines instead of report lines
+  std::string ReportFile;              // -r: also write the report here
+  std::string PluginDir;               // empty: ModulesAPI/ in the program folder
   bool NoPlugins = false;
   bool ListPlugins = false;
   bool Version = false;

@@ -117,10 +117,9 @@ void TScanPrinter::Summary() {
   const std::string Complete = TimedLine(TxtScanComplete);
   Report(Complete);
   if (!Settings.Json && !Settings.InfectedOnly) Emit(Complete);
-  const std::string Counters[] = {
-      TimedLine(TxtFilesChecked + std::to_string(Scan.Checked)),
-      TimedLine(TxtFilesSkipped + std::to_string(Scan.Skipped)),
-      TimedLine(TxtFilesInfected + std::to_string(Scan.Infected))};
+  const std::string Counters[] = {TimedLine(TxtFilesChecked + std::to_string(Scan.Checked)),
+                                  TimedLine(TxtFilesSkipped + std::to_string(Scan.Skipped)),
+                                  TimedLine(TxtFilesInfected + std::to_string(Scan.Infected))};
   for (const std::string& Line : Counters) {
     Report(Line);
     if (!Settings.Json) Emit(Line);

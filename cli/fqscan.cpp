@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <thread>
@@ -53,9 +53,7 @@ void CatchInterrupt() {
   ::sigaction(SIGINT, &Action, nullptr);
 }
 
-void Complain(const std::string& Message) {
-  std::fprintf(stderr, "fqscan: %s\n", Message.c_str());
-}
+void Complain(const std::string& Message) { std::fprintf(stderr, "fqscan: %s\n", Message.c_str()); }
 
 std::string OrDefault(const std::string& Dir, const char* Default) {
   return platform::WithTrailingDelim(Dir.empty() ? platform::ProgramDir() + Default : Dir);
@@ -165,14 +163,13 @@ cli::TPrinterSettings PrinterSettings(const cli::TScanArgs& Args) {
 }
 
 void RegisterScanEvents(cli::TScanPrinter& Printer, TScanRun& ScanRun) {
-  SetScanEvents([&](const std::string& Path, int) { Printer.FileChecked(Path); },
-                [&](const std::string& Path, const std::string& Name) {
-                  Printer.VirFound(Path, Name);
-                },
-                [&](const std::string& Path, int) { Printer.ReadError(Path); },
-                [&] { Printer.ScanComplete(); },
-                [&](const std::string& Text, int Kind) { Printer.LogLine(Text, Kind); },
-                [&] { ScanRun.StartPrepared(); });
+  SetScanEvents(
+      [&](const std::string& Path, int) { Printer.FileChecked(Path); },
+      [&](const std::string& Path, const std::string& Name) { Printer.VirFound(Path, Name); },
+      [&](const std::string& Path, int) { Printer.ReadError(Path); },
+      [&] { Printer.ScanComplete(); },
+      [&](const std::string& Text, int Kind) { Printer.LogLine(Text, Kind); },
+      [&] { ScanRun.StartPrepared(); });
 }
 
 // The signature database, then the plug-ins, as the desktop program's start-up loads them;

@@ -12,8 +12,8 @@
 namespace fq {
 
 struct TStreamDB {
-  std::int32_t LastIndex = 0;           // index of the last record appended
-  std::vector<TVirusRecord> Records;    // load order
+  std::int32_t LastIndex = 0;         // index of the last record appended
+  std::vector<TVirusRecord> Records;  // load order
 };
 
 extern TStreamDB DataBase;

@@ -9,10 +9,13 @@ namespace {
 
 constexpr std::uint32_t RotateLeft(std::uint32_t X, int N) { return (X << N) | (X >> (32 - N)); }
 
+// The four functions and the 64 steps below read as the tables they are.
+// clang-format off
 constexpr std::uint32_t F(std::uint32_t X, std::uint32_t Y, std::uint32_t Z) { return (X & Y) | (~X & Z); }
 constexpr std::uint32_t G(std::uint32_t X, std::uint32_t Y, std::uint32_t Z) { return (X & Z) | (Y & ~Z); }
 constexpr std::uint32_t H(std::uint32_t X, std::uint32_t Y, std::uint32_t Z) { return X ^ Y ^ Z; }
 constexpr std::uint32_t I(std::uint32_t X, std::uint32_t Y, std::uint32_t Z) { return Y ^ (X | ~Z); }
+// clang-format on
 
 // One step of a round: A = B + ((A + Fn(B, C, D) + X + T) <<< S).
 template <std::uint32_t (*Fn)(std::uint32_t, std::uint32_t, std::uint32_t)>
@@ -29,6 +32,7 @@ void Transform(std::uint32_t State[4], const std::uint8_t Block[64]) {
            std::uint32_t(Block[4 * K + 2]) << 16 | std::uint32_t(Block[4 * K + 3]) << 24;
   std::uint32_t A = State[0], B = State[1], C = State[2], D = State[3];
 
+  // clang-format off
   Step<F>(A, B, C, D, X[0], 7, 0xd76aa478);   Step<F>(D, A, B, C, X[1], 12, 0xe8c7b756);
   Step<F>(C, D, A, B, X[2], 17, 0x242070db);  Step<F>(B, C, D, A, X[3], 22, 0xc1bdceee);
   Step<F>(A, B, C, D, X[4], 7, 0xf57c0faf);   Step<F>(D, A, B, C, X[5], 12, 0x4787c62a);
@@ -64,6 +68,7 @@ void Transform(std::uint32_t State[4], const std::uint8_t Block[64]) {
   Step<I>(C, D, A, B, X[6], 15, 0xa3014314);  Step<I>(B, C, D, A, X[13], 21, 0x4e0811a1);
   Step<I>(A, B, C, D, X[4], 6, 0xf7537e82);   Step<I>(D, A, B, C, X[11], 10, 0xbd3af235);
   Step<I>(C, D, A, B, X[2], 15, 0x2ad7d2bb);  Step<I>(B, C, D, A, X[9], 21, 0xeb86d391);
+  // clang-format on
 
   State[0] += A;
   State[1] += B;

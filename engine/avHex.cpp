@@ -96,7 +96,7 @@ void TScanStream::OpenScanStream(const std::string& FileName) {
 void TScanStream::CloseScanStream() { Stream.reset(); }
 
 std::int64_t TScanStream::PatternSearch(std::string_view Pattern, std::uint64_t StartPos,
-                                         std::uint8_t Mode) {
+                                        std::uint8_t Mode) {
   const std::optional<TPattern> P = BuildPattern(Pattern, Mode);
   if (!P || !Stream) return -1;
   const std::optional<std::uint64_t> Size = Stream->Size();

@@ -25,8 +25,7 @@ class TScanStream {
 
   // Offset of the first occurrence at or after StartPos, or -1. Mode 1: Pattern is hex text;
   // 2: the bytes themselves; 3: the bytes, either Windows-1251 case. Never raises.
-  std::int64_t PatternSearch(std::string_view Pattern, std::uint64_t StartPos,
-                             std::uint8_t Mode);
+  std::int64_t PatternSearch(std::string_view Pattern, std::uint64_t StartPos, std::uint8_t Mode);
 
  private:
   std::optional<platform::File> Stream;

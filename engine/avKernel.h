@@ -29,10 +29,10 @@ namespace fq {
 // each folder entry, inside a plug-in wait. An error escaping the run ends it quietly.
 class TAvScanner : public std::enable_shared_from_this<TAvScanner> {
  public:
-  std::string FilePath;         // scanned when ScanMode is 0
-  std::string DirPath;          // scanned when ScanMode is 1; ends with '/'
-  bool InitPlugins = false;     // run the start-of-scan call first
-  std::uint8_t ScanMode = 0;    // 0 file, 1 folder, other: nothing
+  std::string FilePath;       // scanned when ScanMode is 0
+  std::string DirPath;        // scanned when ScanMode is 1; ends with '/'
+  bool InitPlugins = false;   // run the start-of-scan call first
+  std::uint8_t ScanMode = 0;  // 0 file, 1 folder, other: nothing
 
   enum class TState { Created, Running, Completed, Failed, Stopped };
 
@@ -50,7 +50,7 @@ class TAvScanner : public std::enable_shared_from_this<TAvScanner> {
 
  private:
   TAvScanner() = default;
-  void Run();      // the thread: Execute under the thread's guard, then the end state
+  void Run();  // the thread: Execute under the thread's guard, then the end state
   void Execute();
   void Finish(TState End);
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::int32_t NoMatch = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t AtomLength = 4;
-constexpr int FilterBits = 20;                // 2^20 bits: 128 KiB, a few hits per million bytes
+constexpr int FilterBits = 20;  // 2^20 bits: 128 KiB, a few hits per million bytes
 
 std::uint32_t LoadAtom(const unsigned char* At) {
   std::uint32_t Atom;
@@ -36,7 +36,8 @@ std::size_t ChooseAtomOffset(const std::string& Bytes) {
     std::memcpy(Window.data(), Bytes.data() + Offset, AtomLength);
     int Score = 0;
     for (std::size_t K = 0; K < AtomLength; ++K) {
-      if (std::find(Window.begin(), Window.begin() + K, Window[K]) == Window.begin() + K) Score += 2;
+      if (std::find(Window.begin(), Window.begin() + K, Window[K]) == Window.begin() + K)
+        Score += 2;
       if (Window[K] == 0x00 || Window[K] == 0xFF) Score -= 3;
     }
     if (Score > BestScore) {
@@ -49,9 +50,10 @@ std::size_t ChooseAtomOffset(const std::string& Bytes) {
 
 }  // namespace
 
-TSignatureMatcher::TSignatureMatcher(std::span<const TVirusRecord> Records,
-                                     std::size_t ChunkSize)
-    : AtomFilter(std::size_t(1) << (FilterBits - 6)), ShortByFirstByte(256), ChunkSize(ChunkSize),
+TSignatureMatcher::TSignatureMatcher(std::span<const TVirusRecord> Records, std::size_t ChunkSize)
+    : AtomFilter(std::size_t(1) << (FilterBits - 6)),
+      ShortByFirstByte(256),
+      ChunkSize(ChunkSize),
       FirstPatternIndex(NoMatch) {
   std::map<std::string, std::int32_t> FirstOfPattern;  // ordered: the same build every time
   for (std::size_t K = 0; K < Records.size(); ++K) {

@@ -47,9 +47,8 @@ bool RecordMatches(const TVirusRecord& Rec, const std::string& LowerFingerprint,
 void SetScanEvents(TOnFileChecked FileChecked, TOnVirFound VirFound, TOnReadError ReadError,
                    TOnScanComplete ScanComplete, TOnAddToLogString AddToLogString,
                    TOnScanStart ScanStart) {
-  Events = TScanEvents{std::move(FileChecked),   std::move(VirFound),
-                       std::move(ReadError),     std::move(ScanStart),
-                       std::move(AddToLogString), std::move(ScanComplete)};
+  Events = TScanEvents{std::move(FileChecked), std::move(VirFound),       std::move(ReadError),
+                       std::move(ScanStart),   std::move(AddToLogString), std::move(ScanComplete)};
 }
 
 void RaiseFileChecked(const std::string& Path, int Code) { Raise(Events.FileChecked, Path, Code); }

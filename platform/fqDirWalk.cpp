@@ -1,10 +1,9 @@
 #include "fqDirWalk.h"
 
 #include <dirent.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
-
-#include <linux/magic.h>
 
 #include <algorithm>
 #include <fstream>
@@ -42,10 +41,9 @@ struct FolderId {
 // File systems whose "files" are kernel interfaces, not data: reading them can block, never
 // end or act on a device, so a walk never descends into them.
 constexpr const char* PseudoFileSystems[] = {
-    "proc",     "sysfs",   "devtmpfs", "devpts",      "cgroup",     "cgroup2",
-    "debugfs",  "tracefs", "securityfs", "pstore",    "efivarfs",   "bpf",
-    "mqueue",   "configfs", "fusectl", "binfmt_misc", "autofs",     "rpc_pipefs",
-    "nsfs",     "selinuxfs", "hugetlbfs"};
+    "proc",    "sysfs",       "devtmpfs", "devpts",     "cgroup", "cgroup2",   "debugfs",
+    "tracefs", "securityfs",  "pstore",   "efivarfs",   "bpf",    "mqueue",    "configfs",
+    "fusectl", "binfmt_misc", "autofs",   "rpc_pipefs", "nsfs",   "selinuxfs", "hugetlbfs"};
 
 // The devices of the pseudo file systems mounted when the process first walks a folder.
 const std::vector<dev_t>& PseudoDevices() {
@@ -138,9 +136,7 @@ class Walker {
 
 }  // namespace
 
-void WalkTree(const std::string& Dir, const WalkVisitor& Visitor) {
-  Walker(Visitor).Walk(Dir);
-}
+void WalkTree(const std::string& Dir, const WalkVisitor& Visitor) { Walker(Visitor).Walk(Dir); }
 
 std::string WithTrailingDelim(std::string Path) {
   if (Path.empty() || Path.back() != PathDelim) Path += PathDelim;

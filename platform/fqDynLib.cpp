@@ -4,7 +4,9 @@
 
 namespace fq::platform {
 
-ModuleHandle LoadModule(const std::string& Path) { return ::dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+ModuleHandle LoadModule(const std::string& Path) {
+  return ::dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
 
 void* ModuleSymbol(ModuleHandle Module, const char* Name) {
   return Module ? ::dlsym(Module, Name) : nullptr;

@@ -155,7 +155,8 @@ std::string ReadWholeFile(const std::string& FileName) {
   char Buffer[65536];
   for (;;) {
     const std::int64_t N = In->Read(Buffer, sizeof Buffer);
-    if (N < 0) throw std::runtime_error("cannot read \"" + FileName + "\": " + std::strerror(errno));
+    if (N < 0)
+      throw std::runtime_error("cannot read \"" + FileName + "\": " + std::strerror(errno));
     if (N == 0) return Content;
     Content.append(Buffer, static_cast<std::size_t>(N));
   }

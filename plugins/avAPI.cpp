@@ -85,8 +85,7 @@ bool SetUpPlugin(const TRequiredEntries& Entries, platform::ModuleHandle Module,
     Plugin.PlugScanFile = EntryPoint<TFqApiPlugScanFile>(Module, "ApiPlugScanFile");
     Plugin.PlugGetScanFile = EntryPoint<TFqApiPlugGetScanFile>(Module, "ApiPlugGetScanFile");
     Plugin.PlugGetScanDir = EntryPoint<TFqApiPlugGetScanDir>(Module, "ApiPlugGetScanDir");
-    Plugin.PlugSendInfected =
-        EntryPoint<TFqApiPlugSendInfected>(Module, "ApiPlugSendInfected");
+    Plugin.PlugSendInfected = EntryPoint<TFqApiPlugSendInfected>(Module, "ApiPlugSendInfected");
     Plugin.FileName = FileName;
     Entries.Init(platform::ExecutableModule());
     return true;
@@ -113,11 +112,12 @@ void LoadApiModule(const std::string& FileName) {
 }
 
 void FindApiModules(const std::string& Dir) {
-  platform::WalkTree(platform::WithTrailingDelim(Dir), platform::WalkVisitor{
-      .ShouldStop = nullptr,
-      .OnFile = [](const platform::WalkEntry& Entry) {
-        if (LowerAscii(platform::ExtractFileExt(Entry.Path)) == ".so") LoadApiModule(Entry.Path);
-      }});
+  platform::WalkTree(
+      platform::WithTrailingDelim(Dir),
+      platform::WalkVisitor{.ShouldStop = nullptr, .OnFile = [](const platform::WalkEntry& Entry) {
+                              if (LowerAscii(platform::ExtractFileExt(Entry.Path)) == ".so")
+                                LoadApiModule(Entry.Path);
+                            }});
 }
 
 }  // namespace fq

@@ -29,10 +29,10 @@ inline constexpr std::size_t PluginTextCapacity = 255;
 
 // One registered module; immutable once it has joined the list.
 struct TApiPlugin {
-  std::string FileName;       // full path of the module, as the walk found it
-  std::string Name;           // at most 255 bytes
-  std::string Autor;          // at most 255 bytes
-  const char* Info = nullptr; // the module's own text, read at every use; null reads as ""
+  std::string FileName;        // full path of the module, as the walk found it
+  std::string Name;            // at most 255 bytes
+  std::string Autor;           // at most 255 bytes
+  const char* Info = nullptr;  // the module's own text, read at every use; null reads as ""
   std::int32_t PlugType = 0;
   platform::ModuleHandle Handle = nullptr;
   TFqAPIPlugInitOnScan PlugInitOnScan = nullptr;

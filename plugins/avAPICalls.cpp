@@ -96,8 +96,9 @@ void StartOfScanCall() {
 }  // namespace
 
 void InstallPluginStages() {
-  SetPluginStages(TPluginStages{
-      .OfferPass = OfferPass, .DetectionNotice = DetectionNotice, .StartOfScanCall = StartOfScanCall});
+  SetPluginStages(TPluginStages{.OfferPass = OfferPass,
+                                .DetectionNotice = DetectionNotice,
+                                .StartOfScanCall = StartOfScanCall});
 }
 
 void WaitForPlugin() {

@@ -127,10 +127,10 @@
 #define FQ_PLUG_TYPE_FILE_SCAN_ALT 1003 /* exactly as 1001                             */
 
 /* Answers of ApiPlugScanFile. */
-#define FQ_PLUG_RESULT_SCAN_DIR 1101   /* scan the folder of ApiPlugGetScanDir first */
-#define FQ_PLUG_RESULT_SCAN_FILE 1102  /* scan the file of ApiPlugGetScanFile first  */
-#define FQ_PLUG_RESULT_WAIT 1103       /* wait for ExitWaitForPlugin                 */
-#define FQ_PLUG_RESULT_WAIT_SKIP 1104  /* wait; as last answer, pass the file over   */
+#define FQ_PLUG_RESULT_SCAN_DIR 1101  /* scan the folder of ApiPlugGetScanDir first */
+#define FQ_PLUG_RESULT_SCAN_FILE 1102 /* scan the file of ApiPlugGetScanFile first  */
+#define FQ_PLUG_RESULT_WAIT 1103      /* wait for ExitWaitForPlugin                 */
+#define FQ_PLUG_RESULT_WAIT_SKIP 1104 /* wait; as last answer, pass the file over   */
 
 #define FQ_MAX_NESTED_SCANS 32
 

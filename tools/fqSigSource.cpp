@@ -79,8 +79,7 @@ bool IsComment(const std::string& Line) {
 }
 
 void ReadLines(const std::string& FileName, const std::string& Content,
-               const std::function<TVirusRecord(const std::string&)>& Parse,
-               TSourceResult& Into) {
+               const std::function<TVirusRecord(const std::string&)>& Parse, TSourceResult& Into) {
   const std::vector<std::string> Lines = platform::SplitLines(Content);
   for (std::size_t Index = 0; Index < Lines.size(); ++Index) {
     const std::string& Line = Lines[Index];

@@ -46,7 +46,8 @@ int Fingerprint(const std::vector<std::string>& Files) {
   int Status = ExitOk;
   for (const std::string& File : Files) {
     try {
-      const std::string Line = FileFingerprint(File) + ":" + HdbName(platform::ExtractFileName(File));
+      const std::string Line =
+          FileFingerprint(File) + ":" + HdbName(platform::ExtractFileName(File));
       std::printf("%s\n", Line.c_str());
     } catch (const std::exception&) {
       Complain("cannot read " + File);

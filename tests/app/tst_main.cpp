@@ -1,5 +1,9 @@
 // The main window driven as its user drives it: start-up, scans of real folder trees with a
 // real signature database, Stop and Back, the results actions, saving, and the scan areas.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,12 +16,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
-#include <QFileSystemModel>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "AboutFrm.h"
 #include "NavPane.h"
@@ -92,7 +93,8 @@ class TMainTest : public QObject {
   // Writes Options.ini from "KEY=VALUE" lines (the defaults filter *.exe).
   void WriteOptions(const QStringList& Lines) {
     std::string Content;
-    for (const QString& Line : Lines) Content += fq::platform::Utf8ToCp1251(Line.toStdString()) + "\r\n";
+    for (const QString& Line : Lines)
+      Content += fq::platform::Utf8ToCp1251(Line.toStdString()) + "\r\n";
     Program->Write("Options.ini", Content);
   }
 
@@ -173,7 +175,9 @@ class TMainTest : public QObject {
     Messages.clear();
     ConfirmAnswer = true;
     auto& Seam = fq::app::Dialogs::Seam();
-    Seam.Message = [this](QMessageBox::Icon Icon, const QString& Text) { Messages << qMakePair(Icon, Text); };
+    Seam.Message = [this](QMessageBox::Icon Icon, const QString& Text) {
+      Messages << qMakePair(Icon, Text);
+    };
     Seam.Confirm = [this](const QString&) { return ConfirmAnswer; };
     Seam.SaveFileName = [this](const QString&) { return SaveAnswer; };
   }
@@ -195,14 +199,18 @@ class TMainTest : public QObject {
     QTest::addColumn<int>("Image");
     QTest::newRow("ext4 root") << QByteArray("ext4") << "/" << int(fq::app::imgFixedDrive);
     QTest::newRow("overlay root") << QByteArray("overlay") << "/" << int(fq::app::imgFixedDrive);
-    QTest::newRow("tmpfs is a RAM disk") << QByteArray("tmpfs") << "/tmp" << int(fq::app::imgFixedDrive);
+    QTest::newRow("tmpfs is a RAM disk")
+        << QByteArray("tmpfs") << "/tmp" << int(fq::app::imgFixedDrive);
     QTest::newRow("nfs") << QByteArray("nfs4") << "/srv/share" << int(fq::app::imgNetworkDrive);
     QTest::newRow("cifs") << QByteArray("cifs") << "/mnt/win" << int(fq::app::imgNetworkDrive);
-    QTest::newRow("sshfs") << QByteArray("fuse.sshfs") << "/mnt/remote" << int(fq::app::imgNetworkDrive);
+    QTest::newRow("sshfs") << QByteArray("fuse.sshfs") << "/mnt/remote"
+                           << int(fq::app::imgNetworkDrive);
     QTest::newRow("cd") << QByteArray("iso9660") << "/media/cdrom" << int(fq::app::imgCdRom);
     QTest::newRow("dvd udf") << QByteArray("udf") << "/mnt/dvd" << int(fq::app::imgCdRom);
-    QTest::newRow("usb stick") << QByteArray("vfat") << "/media/user/STICK" << int(fq::app::imgRemovable);
-    QTest::newRow("run media") << QByteArray("exfat") << "/run/media/u/CARD" << int(fq::app::imgRemovable);
+    QTest::newRow("usb stick") << QByteArray("vfat") << "/media/user/STICK"
+                               << int(fq::app::imgRemovable);
+    QTest::newRow("run media") << QByteArray("exfat") << "/run/media/u/CARD"
+                               << int(fq::app::imgRemovable);
   }
 
   void driveImages() {
@@ -246,13 +254,14 @@ class TMainTest : public QObject {
   void startUpWithOptionsAndReportFile() {
     PlantInfected("infected.exe");
     WriteOptions({"EXT=*.exe", "PATH=" + AreaCaption(), "PATH=/no/such/folder/"});
-    Work->Write("FQReport.Log", "earlier run\r\n\xc3\xee\xf2\xee\xe2\xee\r\n");  // "Готово" in Windows-1251
+    Work->Write("FQReport.Log",
+                "earlier run\r\n\xc3\xee\xf2\xee\xe2\xee\r\n");  // "Готово" in Windows-1251
     Work->Write("Other.log", "not loaded\r\n");
     Start();
     const QStringList Report = ReportLines(Main->ReportMemo);
-    QCOMPARE(Report.mid(0, 5), QStringList({"earlier run", "Готово", QString::fromStdString(Separator()),
-                                            "T Инициализация сканера...",
-                                            "T Инициализация процедур сканирования."}));
+    QCOMPARE(Report.mid(0, 5),
+             QStringList({"earlier run", "Готово", QString::fromStdString(Separator()),
+                          "T Инициализация сканера...", "T Инициализация процедур сканирования."}));
     QCOMPARE(Report[5], QString("T Загрузка файла конфигурации."));
     QCOMPARE(Report[6], QString("T Создание списка устройств."));
     QVERIFY(Report.contains("T Размер базы данных: 1"));
@@ -260,7 +269,8 @@ class TMainTest : public QObject {
     // The user folders follow the drives, with their images decided when they were read.
     const int Count = Main->PathList->count();
     QCOMPARE(Main->PathList->item(Count - 2)->text(), AreaCaption());
-    QCOMPARE(Main->PathList->item(Count - 2)->data(fq::app::ImageRole).toInt(), int(fq::app::imgUserFolder));
+    QCOMPARE(Main->PathList->item(Count - 2)->data(fq::app::ImageRole).toInt(),
+             int(fq::app::imgUserFolder));
     QCOMPARE(Main->PathList->item(Count - 1)->data(fq::app::ImageRole).toInt(),
              int(fq::app::imgUserFolderMissing));
   }
@@ -281,7 +291,8 @@ class TMainTest : public QObject {
     Main->StartScan(Area->Path() + "infected.exe");
     QTRY_VERIFY_WITH_TIMEOUT(Main->ScanFinished, ScanTimeoutMs);
     QCOMPARE(Rows(Main->ScanList).mid(0, 2),
-             QStringList({"T  Сканирование запущено", "T  Объект сканирования: " + QString::fromStdString(Infected)}));
+             QStringList({"T  Сканирование запущено",
+                          "T  Объект сканирования: " + QString::fromStdString(Infected)}));
   }
 
   void scanReportsInfectedCleanAndUnreadable() {
@@ -305,11 +316,13 @@ class TMainTest : public QObject {
              QSet<QString>({"T  [Заражен - EICAR-Test ] " + QString::fromStdString(Infected),
                             "T  [Пропущен] " + Dir + "pipe.exe"}));
     Results.remove(3, 2);
-    QCOMPARE(Results, QStringList({"T  Сканирование запущено", "T  Объект сканирования: " + Dir, "", "",
-                                   "T  Сканирование завершено", "", "T  Файлов проверено: 1",
+    QCOMPARE(Results, QStringList({"T  Сканирование запущено", "T  Объект сканирования: " + Dir, "",
+                                   "", "T  Сканирование завершено", "", "T  Файлов проверено: 1",
                                    "T  Файлов пропущено: 1", "T  Файлов заражено: 1"}));
     const int InfectedRow = RowWith("[Заражен");
-    QCOMPARE(Main->ScanList->item(InfectedRow)->data(fq::app::KeptPathRole).toByteArray().toStdString(), Infected);
+    QCOMPARE(
+        Main->ScanList->item(InfectedRow)->data(fq::app::KeptPathRole).toByteArray().toStdString(),
+        Infected);
     QVERIFY(!Main->ScanList->item(RowWith("[Пропущен"))->data(fq::app::KeptPathRole).isValid());
 
     // The report holds the timed lines and one untimed line per checked file.
@@ -388,7 +401,8 @@ class TMainTest : public QObject {
     QVERIFY(!Main->Scanning);
     const QStringList AtStop = Rows(Main->ScanList);
     QCOMPARE(AtStop.last(), "T  Файлов заражено: 0");
-    QCOMPARE(AtStop[AtStop.size() - 3], "T  Файлов проверено: " + QString::number(Main->FilesChecked));
+    QCOMPARE(AtStop[AtStop.size() - 3],
+             "T  Файлов проверено: " + QString::number(Main->FilesChecked));
     QCOMPARE(Main->FilesChecked, 5);
     QCOMPARE(AtStop.filter("Сканирование завершено").size(), 1);
     // Nothing of the stopped scan arrives afterwards, a queued completion included.
@@ -422,7 +436,8 @@ class TMainTest : public QObject {
     ConfirmAnswer = false;
     Main->Del->trigger();
     QVERIFY(std::filesystem::exists(Infected));
-    QCOMPARE(Main->ScanList->item(Row)->data(fq::app::ImageRole).toInt(), int(fq::app::imgInfected));
+    QCOMPARE(Main->ScanList->item(Row)->data(fq::app::ImageRole).toInt(),
+             int(fq::app::imgInfected));
 
     ConfirmAnswer = true;
     Main->Del->trigger();
@@ -439,10 +454,12 @@ class TMainTest : public QObject {
     QVERIFY(Main->Del->isVisible());
     Main->DelMenu->hide();
     Main->Del->trigger();
-    QVERIFY(ReportLines(Main->ReportMemo).contains("T Ошибка при удалении >>" + QString::fromStdString(Missing)));
+    QVERIFY(ReportLines(Main->ReportMemo)
+                .contains("T Ошибка при удалении >>" + QString::fromStdString(Missing)));
     QCOMPARE(Messages.size(), 1);
     QCOMPARE(Messages[0].first, QMessageBox::Warning);
-    QCOMPARE(Main->ScanList->item(Other)->data(fq::app::ImageRole).toInt(), int(fq::app::imgInfected));
+    QCOMPARE(Main->ScanList->item(Other)->data(fq::app::ImageRole).toInt(),
+             int(fq::app::imgInfected));
 
     // Information and skipped rows offer nothing.
     ClickRow(Main->ScanList, 0, Qt::RightButton);
@@ -473,8 +490,8 @@ class TMainTest : public QObject {
   void autoSaveAfterScanAndAtClose() {
     PlantInfected("infected.exe");
     const std::string ReportFile = Work->Path() + "auto.log";
-    WriteOptions({"AUTOSAVEREPORT=ON", "AUTOSAVEREPORTTO=" + QString::fromStdString(ReportFile), "EXT=*.exe",
-                  "PATH=" + AreaCaption()});
+    WriteOptions({"AUTOSAVEREPORT=ON", "AUTOSAVEREPORTTO=" + QString::fromStdString(ReportFile),
+                  "EXT=*.exe", "PATH=" + AreaCaption()});
     Start();
     ScanArea(AreaCaption());
     QCOMPARE(StoredLines(ReportFile), ReportLines(Main->ReportMemo));
@@ -527,7 +544,8 @@ class TMainTest : public QObject {
     QTest::mouseClick(Main->NavPane->findChild<QToolButton*>("DeleteAreaItem"), Qt::LeftButton);
     QCOMPARE(Rows(Main->PathList).mid(Drives), QStringList({B, C, New}));
     QCOMPARE(Forms.OptionsForm->UserFolders(), QStringList({B, C, New}));
-    QCOMPARE(StoredLines(OptionsFile()).filter("PATH="), QStringList({"PATH=" + B, "PATH=" + C, "PATH=" + New}));
+    QCOMPARE(StoredLines(OptionsFile()).filter("PATH="),
+             QStringList({"PATH=" + B, "PATH=" + C, "PATH=" + New}));
     QTest::mouseClick(Main->NavPane->findChild<QToolButton*>("RefreshAreasItem"), Qt::LeftButton);
     QCOMPARE(Rows(Main->PathList).mid(Drives), QStringList({B, C, New}));
 
@@ -556,7 +574,8 @@ class TMainTest : public QObject {
     QCOMPARE(Main->MainPages->currentWidget(), Main->ScanningTab);
     QTRY_VERIFY_WITH_TIMEOUT(Main->ScanFinished, ScanTimeoutMs);
     QCOMPARE(Rows(Main->ScanList)[1], "T  Объект сканирования: " + AreaCaption());
-    QVERIFY(Rows(Main->ScanList).contains("T  [Заражен - EICAR-Test ] " + QString::fromStdString(Infected)));
+    QVERIFY(Rows(Main->ScanList)
+                .contains("T  [Заражен - EICAR-Test ] " + QString::fromStdString(Infected)));
   }
 
   // A type-1002 plug-in asks for a second folder scan at the start of the first one; the
@@ -580,16 +599,19 @@ class TMainTest : public QObject {
     ::unsetenv("FQ_TEST_QUEUED_DIR");
 
     const QStringList Results = Rows(Main->ScanList);
-    QCOMPARE(Results.mid(0, 2), QStringList({"T  Сканирование запущено",
-                                             "T  Объект сканирования: " + QString::fromStdString(Queued)}));
+    QCOMPARE(Results.mid(0, 2),
+             QStringList({"T  Сканирование запущено",
+                          "T  Объект сканирования: " + QString::fromStdString(Queued)}));
     QVERIFY(Results.contains("T  [Заражен - EICAR-Test ] " + QString::fromStdString(Infected)));
     QVERIFY(Results.contains("T  Файлов заражено: 1"));
     // Both scans are in the report, the first one complete before the second starts.
     const QStringList Report = ReportLines(Main->ReportMemo);
     const int FirstTarget = Report.indexOf("T  Объект сканирования: " + First);
-    const int SecondTarget = Report.indexOf("T  Объект сканирования: " + QString::fromStdString(Queued));
+    const int SecondTarget =
+        Report.indexOf("T  Объект сканирования: " + QString::fromStdString(Queued));
     QVERIFY(FirstTarget >= 0 && SecondTarget > FirstTarget);
-    QVERIFY(Report.mid(FirstTarget, SecondTarget - FirstTarget).contains("T  Сканирование завершено"));
+    QVERIFY(
+        Report.mid(FirstTarget, SecondTarget - FirstTarget).contains("T  Сканирование завершено"));
   }
 
   void helpAndAbout() {
@@ -607,7 +629,9 @@ class TMainTest : public QObject {
 
     Program->Write("Help.htm", "<html></html>");
     QTest::mouseClick(Help, Qt::LeftButton);
-    QCOMPARE(Opened, QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(Program->Path() + "Help.htm"))}));
+    QCOMPARE(
+        Opened,
+        QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(Program->Path() + "Help.htm"))}));
     QCOMPARE(Messages.size(), 1);
 
     for (int Time = 0; Time < 2; ++Time) {

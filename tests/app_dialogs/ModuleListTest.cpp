@@ -1,6 +1,6 @@
 // The module list over a real plug-in module loaded by the kernel: one without a description.
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -44,8 +44,8 @@ class ModuleListTest : public QObject {
     QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, Row);
     QTest::mouseDClick(List->viewport(), Qt::LeftButton, {}, Row);
     QVERIFY(Answer.Ran());
-    QCOMPARE(Seen, (QStringList{"Test (t.so)", "Отдел проверки", "",
-                                FQ_TEST_MODULES_DIR "/sub/t.so"}));
+    QCOMPARE(Seen,
+             (QStringList{"Test (t.so)", "Отдел проверки", "", FQ_TEST_MODULES_DIR "/sub/t.so"}));
   }
 };
 

@@ -218,8 +218,10 @@ class OptionsDialogTest : public QObject {
   void reportPathDialog_data() {
     QTest::addColumn<QString>("Answer");
     QTest::addColumn<QString>("Expected");
-    QTest::newRow("confirmed") << "/home/u/reports/FQA Report.log" << "/home/u/reports/FQA Report.log";
-    QTest::newRow("cancelled") << "" << "FQReport.Log";
+    QTest::newRow("confirmed") << "/home/u/reports/FQA Report.log"
+                               << "/home/u/reports/FQA Report.log";
+    QTest::newRow("cancelled") << ""
+                               << "FQReport.Log";
   }
   void reportPathDialog() {
     QFETCH(QString, Answer);
@@ -282,8 +284,8 @@ class OptionsDialogTest : public QObject {
         QTest::mouseClick(Shown.Form.RegisterSysMenu, Qt::LeftButton);
       QTest::mouseClick(Shown.Form.ApplyBTN, Qt::LeftButton);
       QVERIFY(!Shown.Form.isVisible());
-      QVERIFY(LastLines(Shown.Form.OptionsFileName, 6).startsWith(
-          On ? "REGISTERSYSMENU=ON" : "REGISTERSYSMENU=OFF"));
+      QVERIFY(LastLines(Shown.Form.OptionsFileName, 6)
+                  .startsWith(On ? "REGISTERSYSMENU=ON" : "REGISTERSYSMENU=OFF"));
       for (const std::string& Entry : Entries)
         QVERIFY2(std::filesystem::exists(Entry) == On, Entry.c_str());
     }
@@ -310,9 +312,9 @@ class OptionsDialogTest : public QObject {
       TSeen Seen;
       fq::app::TPluginAPIForm* Info = Shown.Form.PluginInfoForm;
       TWhenShown Answer(Info, [&] {
-        Seen = {Info->isVisible(),          Info->NameEdit->text(),
-                Info->AutorEdit->text(),    Info->OtherMemo->toPlainText(),
-                Info->PathEdit->text(),     Info->OtherMemo->document()->blockCount()};
+        Seen = {Info->isVisible(),       Info->NameEdit->text(),
+                Info->AutorEdit->text(), Info->OtherMemo->toPlainText(),
+                Info->PathEdit->text(),  Info->OtherMemo->document()->blockCount()};
         QTest::mouseClick(Info->OkBTN, Qt::LeftButton);
       });
       QListWidget* List = Shown.Form.APIList;

@@ -47,9 +47,10 @@ class OptionsFileTest : public QObject {
     QTest::addColumn<std::string>("Line");
     QTest::addColumn<std::string>("Key");
     QTest::addColumn<std::string>("Value");
-    QTest::newRow("plain") << std::string("EXT=*.exe") << std::string("EXT") << std::string("*.exe");
-    QTest::newRow("value holds =") << std::string("PATH=/a=b/") << std::string("PATH")
-                                   << std::string("/a=b/");
+    QTest::newRow("plain") << std::string("EXT=*.exe") << std::string("EXT")
+                           << std::string("*.exe");
+    QTest::newRow("value holds =")
+        << std::string("PATH=/a=b/") << std::string("PATH") << std::string("/a=b/");
     QTest::newRow("empty value") << std::string("EXT=") << std::string("EXT") << std::string();
     QTest::newRow("empty key") << std::string("=x") << std::string() << std::string("x");
     QTest::newRow("no =") << std::string("EXT") << std::string() << std::string();
@@ -82,14 +83,13 @@ class OptionsFileTest : public QObject {
         << QByteArray("AUTOSAVEREPORT=on\r\nREGISTERSYSMENU=On\r\nDISPLAYSCANFILES=ON\r\n")
         << QStringList{} << QStringList{} << false << true << false << "before.log";
     QTest::newRow("value runs to the line end")
-        << QByteArray("PATH=/a=b/\r\n") << QStringList{} << QStringList{"/a=b/"} << true
-        << false << true << "before.log";
+        << QByteArray("PATH=/a=b/\r\n") << QStringList{} << QStringList{"/a=b/"} << true << false
+        << true << "before.log";
     QTest::newRow("empty and key-only lines ignored")
         << QByteArray("EXT=*.exe\r\n\r\nEXT\r\nPATH=/x/\r\n") << QStringList{"*.exe"}
         << QStringList{"/x/"} << true << false << true << "before.log";
-    QTest::newRow("only DISPLAYSCANFILES")
-        << QByteArray("DISPLAYSCANFILES=ON") << QStringList{} << QStringList{} << true << true
-        << true << "before.log";
+    QTest::newRow("only DISPLAYSCANFILES") << QByteArray("DISPLAYSCANFILES=ON") << QStringList{}
+                                           << QStringList{} << true << true << true << "before.log";
     QTest::newRow("keys compared exactly")
         << QByteArray("ext=*.a\r\n EXT=*.b\r\nEXT =*.c\r\nPATHS=/p/\r\n") << QStringList{}
         << QStringList{} << true << false << true << "before.log";
@@ -97,13 +97,14 @@ class OptionsFileTest : public QObject {
         << QByteArray("EXT=*.exe \r\nAUTOSAVEREPORTTO= r.log\r\n") << QStringList{"*.exe "}
         << QStringList{} << true << false << true << " r.log";
     QTest::newRow("last line wins for single values")
-        << QByteArray("AUTOSAVEREPORTTO=a.log\r\nAUTOSAVEREPORT=OFF\r\nAUTOSAVEREPORTTO=b.log\r\n"
-                      "AUTOSAVEREPORT=ON\r\n")
+        << QByteArray(
+               "AUTOSAVEREPORTTO=a.log\r\nAUTOSAVEREPORT=OFF\r\nAUTOSAVEREPORTTO=b.log\r\n"
+               "AUTOSAVEREPORT=ON\r\n")
         << QStringList{} << QStringList{} << true << false << true << "b.log";
     QTest::newRow("LF, lone CR and no final line end")
-        << QByteArray("EXT=*.a\nEXT=*.b\rEXT=*.c\r\n\r\nEXT=*.d") << QStringList{"*.a", "*.b",
-                                                                                 "*.c", "*.d"}
-        << QStringList{} << true << false << true << "before.log";
+        << QByteArray("EXT=*.a\nEXT=*.b\rEXT=*.c\r\n\r\nEXT=*.d")
+        << QStringList{"*.a", "*.b", "*.c", "*.d"} << QStringList{} << true << false << true
+        << "before.log";
     QTest::newRow("Windows-1251 value decoded")
         << QByteArray("PATH=/home/\xc4\xee\xea\xf3\xec\xe5\xed\xf2\xfb/\r\nEXT=*.\xf4\r\n")
         << QStringList{"*.ф"} << QStringList{"/home/Документы/"} << true << false << true
@@ -112,8 +113,7 @@ class OptionsFileTest : public QObject {
         << QByteArray("PATH=/home/Документы/\r\n") << QStringList{}
         << QStringList{"/home/Документы/"} << true << false << true << "before.log";
     QTest::newRow("empty file empties the lists only")
-        << QByteArray() << QStringList{} << QStringList{} << true << false << true
-        << "before.log";
+        << QByteArray() << QStringList{} << QStringList{} << true << false << true << "before.log";
   }
   void loadRules() {
     QFETCH(QByteArray, File);
@@ -210,9 +210,12 @@ class OptionsFileTest : public QObject {
   void unstorableValueRefusedAndFileKept_data() {
     QTest::addColumn<QString>("Ext");
     QTest::addColumn<QString>("ReportPath");
-    QTest::newRow("line feed in a row") << "*.a\nPATH=/etc/" << "r.log";
-    QTest::newRow("carriage return in the report path") << "*.a" << "r\r.log";
-    QTest::newRow("character outside Windows-1251") << "*.日本" << "r.log";
+    QTest::newRow("line feed in a row") << "*.a\nPATH=/etc/"
+                                        << "r.log";
+    QTest::newRow("carriage return in the report path") << "*.a"
+                                                        << "r\r.log";
+    QTest::newRow("character outside Windows-1251") << "*.日本"
+                                                    << "r.log";
   }
   void unstorableValueRefusedAndFileKept() {
     QFETCH(QString, Ext);
@@ -258,9 +261,9 @@ class OptionsFileTest : public QObject {
     Form.OptionsRead = false;
     Form.LoadOptions(File);
     Form.SaveOptions(File);
-    QCOMPARE(fq::test::ReadWholeFile(File).find("EXT=*.mine\r\nPATH=/mine/\r\n") !=
-                 std::string::npos,
-             true);
+    QCOMPARE(
+        fq::test::ReadWholeFile(File).find("EXT=*.mine\r\nPATH=/mine/\r\n") != std::string::npos,
+        true);
   }
 };
 

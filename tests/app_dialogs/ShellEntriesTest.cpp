@@ -24,8 +24,9 @@ const std::string Exe = "/opt/ferro quill/ferroquill";
 
 // The keys one class holds while the entry is registered, in the dump's order.
 QString RegisteredClass(const QString& Class) {
-  return Class + "\n" + Class + "\\Shell\n" + Class + "\\Shell\\ZIZO.Scan=Сканировать в FerroQuill...\n" +
-         Class + "\\Shell\\ZIZO.Scan\\Command=\"" + QString::fromStdString(Exe) + "\" \"%1\"\n";
+  return Class + "\n" + Class + "\\Shell\n" + Class +
+         "\\Shell\\ZIZO.Scan=Сканировать в FerroQuill...\n" + Class +
+         "\\Shell\\ZIZO.Scan\\Command=\"" + QString::fromStdString(Exe) + "\" \"%1\"\n";
 }
 
 QString Dump(const TMemoryRegistry& Reg) { return QString::fromStdString(Reg.Dump()); }
@@ -51,8 +52,11 @@ QStringList ParseExec(const QString& Value) {
       continue;
     }
     const QChar Next = Value[++I];
-    Text += Next == 's' ? QChar(' ') : Next == 'n' ? QChar('\n') : Next == 't' ? QChar('\t')
-          : Next == 'r' ? QChar('\r') : Next;
+    Text += Next == 's'   ? QChar(' ')
+            : Next == 'n' ? QChar('\n')
+            : Next == 't' ? QChar('\t')
+            : Next == 'r' ? QChar('\r')
+                          : Next;
   }
   const QString Reserved = " \t\n\"'\\><~|&;$*?#()`";
   QStringList Args;
@@ -101,12 +105,10 @@ class ShellEntriesTest : public QObject {
         RegisteredClass("*") + RegisteredClass("Directory") + RegisteredClass("Drive");
     QTest::newRow("registered for the three classes")
         << TRegistrySteps([](Registry& R) { RegisterShellMenu(R, Exe); }) << AllThree;
-    QTest::newRow("registering twice changes nothing")
-        << TRegistrySteps([](Registry& R) {
-             RegisterShellMenu(R, Exe);
-             RegisterShellMenu(R, Exe);
-           })
-        << AllThree;
+    QTest::newRow("registering twice changes nothing") << TRegistrySteps([](Registry& R) {
+      RegisterShellMenu(R, Exe);
+      RegisterShellMenu(R, Exe);
+    }) << AllThree;
     QTest::newRow("removed, other verbs untouched")
         << TRegistrySteps([](Registry& R) {
              R.SetDefaultValue("Directory\\Shell\\Other", "x");
@@ -118,12 +120,10 @@ class ShellEntriesTest : public QObject {
     QTest::newRow("removing an absent entry leaves only the shell keys")
         << TRegistrySteps([](Registry& R) { UnregisterShellMenu(R); })
         << "*\n*\\shell\nDirectory\nDirectory\\shell\nDrive\nDrive\\shell\n";
-    QTest::newRow("key names compared without case")
-        << TRegistrySteps([](Registry& R) {
-             R.SetDefaultValue("directory\\SHELL\\zizo.scan\\command", "old");
-             FileTDelAction(R, "Directory", ShellVerb);
-           })
-        << "directory\ndirectory\\SHELL\n";
+    QTest::newRow("key names compared without case") << TRegistrySteps([](Registry& R) {
+      R.SetDefaultValue("directory\\SHELL\\zizo.scan\\command", "old");
+      FileTDelAction(R, "Directory", ShellVerb);
+    }) << "directory\ndirectory\\SHELL\n";
     QTest::newRow("class with a leading dot")
         << TRegistrySteps([](Registry& R) { FileTAddAction(R, ".log", "Open", "Открыть", "c"); })
         << "log_auto_file\nlog_auto_file\\Shell\nlog_auto_file\\Shell\\Open=Открыть\n"
@@ -134,18 +134,14 @@ class ShellEntriesTest : public QObject {
     QTest::newRow("empty verb: the caption names the key")
         << TRegistrySteps([](Registry& R) { FileTAddAction(R, "*", "", "Проверить", "c"); })
         << "*\n*\\Shell\n*\\Shell\\Проверить=Проверить\n*\\Shell\\Проверить\\Command=c\n";
-    QTest::newRow("removal by the extension's class")
-        << TRegistrySteps([](Registry& R) {
-             FileTAddAction(R, ".log", "Open", "Открыть", "c");
-             FileTDelAction(R, ".log", "open");
-           })
-        << "log_auto_file\nlog_auto_file\\Shell\n";
-    QTest::newRow("empty verb removes nothing")
-        << TRegistrySteps([](Registry& R) {
-             FileTAddAction(R, "*", "V", "C", "c");
-             FileTDelAction(R, "*", "");
-           })
-        << "*\n*\\Shell\n*\\Shell\\V=C\n*\\Shell\\V\\Command=c\n";
+    QTest::newRow("removal by the extension's class") << TRegistrySteps([](Registry& R) {
+      FileTAddAction(R, ".log", "Open", "Открыть", "c");
+      FileTDelAction(R, ".log", "open");
+    }) << "log_auto_file\nlog_auto_file\\Shell\n";
+    QTest::newRow("empty verb removes nothing") << TRegistrySteps([](Registry& R) {
+      FileTAddAction(R, "*", "V", "C", "c");
+      FileTDelAction(R, "*", "");
+    }) << "*\n*\\Shell\n*\\Shell\\V=C\n*\\Shell\\V\\Command=c\n";
   }
   void registryKeys() {
     QFETCH(TRegistrySteps, Steps);
@@ -204,8 +200,10 @@ class ShellEntriesTest : public QObject {
     QVERIFY(InstallFileManagerMenu(Home, Path.toStdString()));
     const auto Entries = FileManagerEntryPaths(Home);
     const QStringList Expected{Path, "%f"};
-    QCOMPARE(ParseExec(DesktopValue(Entries[0], "Desktop Action FerroQuillScan", "Exec")), Expected);
-    QCOMPARE(ParseExec(DesktopValue(Entries[1], "Desktop Action FerroQuillScan", "Exec")), Expected);
+    QCOMPARE(ParseExec(DesktopValue(Entries[0], "Desktop Action FerroQuillScan", "Exec")),
+             Expected);
+    QCOMPARE(ParseExec(DesktopValue(Entries[1], "Desktop Action FerroQuillScan", "Exec")),
+             Expected);
     QCOMPARE(ParseExec(DesktopValue(Entries[3], "Desktop Entry", "Exec")), Expected);
   }
 
@@ -215,9 +213,11 @@ class ShellEntriesTest : public QObject {
     const auto Entries = FileManagerEntryPaths(Dir.Path() + "data");
     QCOMPARE(QString::fromStdString(Entries[0]),
              QString::fromStdString(Dir.Path() + "data/kio/servicemenus/ferroquill-scan.desktop"));
-    QCOMPARE(QString::fromStdString(Entries[2]),
-             QString::fromStdString(Dir.Path() + "data/nautilus/scripts/Сканировать в FerroQuill..."));
-    QCOMPARE(DesktopValue(Entries[0], "Desktop Entry", "MimeType"), QString("all/all;inode/directory;"));
+    QCOMPARE(
+        QString::fromStdString(Entries[2]),
+        QString::fromStdString(Dir.Path() + "data/nautilus/scripts/Сканировать в FerroQuill..."));
+    QCOMPARE(DesktopValue(Entries[0], "Desktop Entry", "MimeType"),
+             QString("all/all;inode/directory;"));
     QCOMPARE(DesktopValue(Entries[0], "Desktop Entry", "Actions"), QString("FerroQuillScan;"));
     QCOMPARE(DesktopValue(Entries[0], "Desktop Action FerroQuillScan", "Name"),
              QString("Сканировать в FerroQuill..."));
@@ -233,17 +233,17 @@ class ShellEntriesTest : public QObject {
     QTest::addColumn<QStringList>("Args");
     QTest::addColumn<QStringList>("Expected");  // "<cwd>" stands for the script's folder
     QTest::newRow("first selected path")
-        << "/data/a b/c d.txt\n/data/other\n" << QStringList{"c d.txt", "other"}
-        << QStringList{"/data/a b/c d.txt"};
-    QTest::newRow("absolute argument") << QString() << QStringList{"/data/x y/"}
-                                       << QStringList{"/data/x y/"};
-    QTest::newRow("relative argument") << QString() << QStringList{"rel name.txt"}
-                                       << QStringList{"<cwd>/rel name.txt"};
+        << "/data/a b/c d.txt\n/data/other\n"
+        << QStringList{"c d.txt", "other"} << QStringList{"/data/a b/c d.txt"};
+    QTest::newRow("absolute argument")
+        << QString() << QStringList{"/data/x y/"} << QStringList{"/data/x y/"};
+    QTest::newRow("relative argument")
+        << QString() << QStringList{"rel name.txt"} << QStringList{"<cwd>/rel name.txt"};
     QTest::newRow("shell characters stay text")
         << "/data/$(touch pwned) `touch pwned`;'q'\"*" << QStringList{}
         << QStringList{"/data/$(touch pwned) `touch pwned`;'q'\"*"};
-    QTest::newRow("argument starting with a dash") << QString() << QStringList{"-rf x"}
-                                                   << QStringList{"<cwd>/-rf x"};
+    QTest::newRow("argument starting with a dash")
+        << QString() << QStringList{"-rf x"} << QStringList{"<cwd>/-rf x"};
     QTest::newRow("nothing chosen") << QString() << QStringList{} << QStringList{};
   }
   void nautilusScriptPassesOneArgument() {
@@ -252,9 +252,9 @@ class ShellEntriesTest : public QObject {
     QFETCH(QStringList, Expected);
     TempDir Dir;
     const std::string Record = Dir.Path() + "args";
-    const std::string FakeExe =
-        Dir.Write("bin dir/it's \"fq\" $x", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\000' \"$a\"; "
-                                            "done > \"$FQ_RECORD\"\n");
+    const std::string FakeExe = Dir.Write("bin dir/it's \"fq\" $x",
+                                          "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\000' \"$a\"; "
+                                          "done > \"$FQ_RECORD\"\n");
     std::filesystem::permissions(FakeExe, std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
     const std::string Home = Dir.Path() + "data";

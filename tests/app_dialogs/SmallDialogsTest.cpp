@@ -90,8 +90,9 @@ class SmallDialogsTest : public QObject {
     };
     QCOMPARE(Form.windowTitle(), QString("О программе"));
     QCOMPARE(Form.Label1->text(), QString("Версия 1.0.2"));
-    QVERIFY(LabelText(Form, "TitleLabel").contains(
-        QRegularExpression("FerroQuill <span style=\"color:#[dD]0[0-9]{4}\">Antivirus</span>")));
+    QVERIFY(LabelText(Form, "TitleLabel")
+                .contains(QRegularExpression(
+                    "FerroQuill <span style=\"color:#[dD]0[0-9]{4}\">Antivirus</span>")));
     QCOMPARE(LabelText(Form, "DateLabel"), QString("Дата обновления: 16.11.2008"));
     QCOMPARE(Form.Label5->text(), TAboutForm::ContactAddress());
     QCOMPARE(Form.Label5->cursor().shape(), Qt::PointingHandCursor);

@@ -13,12 +13,8 @@
 
 namespace fq::test {
 
-std::vector<std::string> TRunResult::OutLines() const {
-  return platform::SplitLines(Out);
-}
-std::vector<std::string> TRunResult::ErrLines() const {
-  return platform::SplitLines(Err);
-}
+std::vector<std::string> TRunResult::OutLines() const { return platform::SplitLines(Out); }
+std::vector<std::string> TRunResult::ErrLines() const { return platform::SplitLines(Err); }
 
 TChildProcess::TChildProcess(const std::string& Program, const std::vector<std::string>& Args,
                              bool ErrOnTerminal) {

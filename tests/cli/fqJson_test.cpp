@@ -1,7 +1,7 @@
 // JSON fields of fqscan's --json output, for text that is and is not valid UTF-8.
-#include <gtest/gtest.h>
-
 #include "fqJson.h"
+
+#include <gtest/gtest.h>
 
 namespace fq::cli {
 namespace {

@@ -49,13 +49,16 @@ TEST_F(FqScanTest, InfectedFolderPrintsTheReportLinesAndExitsOne) {
   Put("sub/clean.exe", "nothing to see");
   const TRunResult Run = Scan({"-e", "*.com,*.exe", Tree()});
   EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
-  const std::vector<std::string> Expected = {
-      "Сканирование запущено", "Объект сканирования: " + Tree() + "/",
-      Infected + InTree("eicar.com"), "Сканирование завершено",
-      "Файлов проверено: 1",   "Файлов пропущено: 0",
-      "Файлов заражено: 1"};
+  const std::vector<std::string> Expected = {"Сканирование запущено",
+                                             "Объект сканирования: " + Tree() + "/",
+                                             Infected + InTree("eicar.com"),
+                                             "Сканирование завершено",
+                                             "Файлов проверено: 1",
+                                             "Файлов пропущено: 0",
+                                             "Файлов заражено: 1"};
   EXPECT_EQ(UntimedLines(Run), Expected);
-  for (const std::string& Line : Run.OutLines()) EXPECT_NE(Untimed(Line), Line) << "untimed: " << Line;
+  for (const std::string& Line : Run.OutLines())
+    EXPECT_NE(Untimed(Line), Line) << "untimed: " << Line;
   EXPECT_EQ(Run.Err, "");
 }
 
@@ -158,8 +161,8 @@ TEST_F(FqScanTest, JsonReportsEveryEventOncePerScanInOrder) {
     BadHex += Hex[static_cast<unsigned char>(Ch) & 15];
   }
   const std::map<std::string, std::string> EventOfFile = {
-      {"eicar", R"({"event":"infected","path":")" + Root +
-                    R"(eicar.com","virus":"EICAR-Test-File"})"},
+      {"eicar",
+       R"({"event":"infected","path":")" + Root + R"(eicar.com","virus":"EICAR-Test-File"})"},
       {"bad", R"({"event":"checked","path":")" + Root + R"(bad\u00ff.com","path_bytes":")" +
                   BadHex + R"("})"},
       {"pipe", R"({"event":"skipped","path":")" + Root + R"(pipe.com"})"},
@@ -208,12 +211,16 @@ TEST_F(FqScanTest, ExtensionListTakesEachCaptionsExtensionAsWritten) {
     std::vector<std::string> Files;
     std::vector<std::string> Scanned;
   } Cases[] = {
-      {"lower-case entry matches either case", "*.txt", {"a.txt", "b.TXT", "c.exe"},
+      {"lower-case entry matches either case",
+       "*.txt",
+       {"a.txt", "b.TXT", "c.exe"},
        {"a.txt", "b.TXT"}},
       {"upper-case entry matches nothing", "*.TXT", {"a.txt", "b.TXT"}, {}},
       {"last dot gives the extension", "*.tar.gz", {"a.gz", "b.tar"}, {"a.gz"}},
-      {"caption without a dot matches files without an extension", "README",
-       {"README", "x.txt", "dot."}, {"README"}},
+      {"caption without a dot matches files without an extension",
+       "README",
+       {"README", "x.txt", "dot."},
+       {"README"}},
       {"several captions", "*.a, *.b", {"1.a", "2.b", "3.c"}, {"1.a", "2.b"}},
   };
   for (const Case& C : Cases) {
@@ -272,9 +279,8 @@ TEST_F(FqScanTest, ProgressLineOnlyOnATerminal) {
 TEST_F(FqScanTest, VersionNamesProgramKernelAndSignatureCount) {
   const TRunResult Run = Scan({"--version"});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
-  const std::vector<std::string> Expected = {
-      "Версия FerroQuill: v1.0.2", "Версия ядра ZIZO: v0.01", "Версия сборки: 1 June 2008",
-      "Размер базы данных: 2"};
+  const std::vector<std::string> Expected = {"Версия FerroQuill: v1.0.2", "Версия ядра ZIZO: v0.01",
+                                             "Версия сборки: 1 June 2008", "Размер базы данных: 2"};
   EXPECT_EQ(Run.OutLines(), Expected);
 }
 
@@ -343,7 +349,8 @@ TEST_F(FqScanTest, DefaultFilterComesFromTheOptionsFileBesideTheProgram) {
        "AUTOSAVEREPORT=OFF\r\nEXT=*.txt\r\nPATH=/x\r\nEXT=*.txt\r\next=*.com\r\n",
        {"eicar.txt", "eicar.txt"}},
       {"Windows-1251 captions, no folding beyond A to Z",
-       platform::Utf8ToCp1251("EXT=*.тхт\nEXT=*.ТХТ"), {"eicar.ТХТ"}},
+       platform::Utf8ToCp1251("EXT=*.тхт\nEXT=*.ТХТ"),
+       {"eicar.ТХТ"}},
       {"options file without EXT lines scans nothing", "DISPLAYSCANFILES=ON\r\n", {}},
   };
   for (const Case& C : Cases) {
@@ -375,9 +382,10 @@ TEST_F(FqScanTest, PluginLinesAndExtensionsJoinTheRun) {
   fs::copy_file(FQ_EXAMPLE_PLUGIN, Modules + "extlog.so");
   Put("eicar.com", EicarTestString());
   Put("script.js", "clean");
-  const std::string StartLine = R"({"event":"log","text":"Пример: проверяются также файлы .js, .vbs, .ps1"})";
-  const std::string Infected = R"({"event":"infected","path":")" + InTree("eicar.com") +
-                               R"(","virus":"EICAR-Test-File"})";
+  const std::string StartLine =
+      R"({"event":"log","text":"Пример: проверяются также файлы .js, .vbs, .ps1"})";
+  const std::string Infected =
+      R"({"event":"infected","path":")" + InTree("eicar.com") + R"(","virus":"EICAR-Test-File"})";
   const std::string Notice = R"({"event":"log","text":"Пример: модулю сообщено о заражении )" +
                              InTree("eicar.com") + R"("})";
   const std::string Checked = R"({"event":"checked","path":")" + InTree("script.js") + R"("})";
@@ -394,15 +402,16 @@ TEST_F(FqScanTest, PluginLinesAndExtensionsJoinTheRun) {
   EXPECT_TRUE(Contains(Lines, Checked));
   EXPECT_EQ(Lines.back(), R"({"event":"summary","checked":1,"skipped":0,"infected":1})");
 
-  const TRunResult Without = Scan({"--json", "--no-plugins", "--plugins", Modules, "-e", "*.com", Tree()});
-  const std::vector<std::string> Plain = {Infected,
-                                          R"({"event":"summary","checked":0,"skipped":0,"infected":1})"};
+  const TRunResult Without =
+      Scan({"--json", "--no-plugins", "--plugins", Modules, "-e", "*.com", Tree()});
+  const std::vector<std::string> Plain = {
+      Infected, R"({"event":"summary","checked":0,"skipped":0,"infected":1})"};
   EXPECT_EQ(Without.OutLines(), Plain);
 
   const TRunResult Listed = Scan({"--list-plugins", "--plugins", Modules});
   EXPECT_EQ(Listed.ExitCode, 0);
-  const std::vector<std::string> Expected = {
-      "Пример: расширения и отчёт\tFerroQuill\t1002\t" + Modules + "extlog.so"};
+  const std::vector<std::string> Expected = {"Пример: расширения и отчёт\tFerroQuill\t1002\t" +
+                                             Modules + "extlog.so"};
   EXPECT_EQ(Listed.OutLines(), Expected);
 }
 
@@ -419,7 +428,8 @@ TEST_F(FqScanTest, ExclusionPluginPassesOverListedFiles) {
   const TRunResult Run = Scan({"--json", "--plugins", Modules, "-e", "*.com", Tree()});
   EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
   const std::vector<std::string> Expected = {
-      R"({"event":"infected","path":")" + InTree("keep/eicar.com") + R"(","virus":"EICAR-Test-File"})",
+      R"({"event":"infected","path":")" + InTree("keep/eicar.com") +
+          R"(","virus":"EICAR-Test-File"})",
       R"({"event":"summary","checked":0,"skipped":0,"infected":1})"};
   EXPECT_EQ(Run.OutLines(), Expected);
 }
@@ -436,12 +446,19 @@ TEST_F(FqScanTest, ScanQueuedByAPluginIsPartOfTheRun) {
   const TRunResult Run = Scan({"--plugins", Modules, "-e", "*.exe", InTree("first")});
   ::unsetenv("FQ_TEST_QUEUED_DIR");
   EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
-  const std::vector<std::string> Expected = {
-      "Сканирование запущено", "Объект сканирования: " + InTree("first/"),
-      "Сканирование завершено", "Файлов проверено: 1", "Файлов пропущено: 0", "Файлов заражено: 0",
-      "Сканирование запущено", "Объект сканирования: " + Queued,
-      Infected + Queued + "eicar.exe", "Сканирование завершено", "Файлов проверено: 0",
-      "Файлов пропущено: 0", "Файлов заражено: 1"};
+  const std::vector<std::string> Expected = {"Сканирование запущено",
+                                             "Объект сканирования: " + InTree("first/"),
+                                             "Сканирование завершено",
+                                             "Файлов проверено: 1",
+                                             "Файлов пропущено: 0",
+                                             "Файлов заражено: 0",
+                                             "Сканирование запущено",
+                                             "Объект сканирования: " + Queued,
+                                             Infected + Queued + "eicar.exe",
+                                             "Сканирование завершено",
+                                             "Файлов проверено: 0",
+                                             "Файлов пропущено: 0",
+                                             "Файлов заражено: 1"};
   EXPECT_EQ(UntimedLines(Run), Expected);
 }
 
@@ -475,9 +492,9 @@ TEST_F(FqScanTest, InterruptStopsTheScanAndPrintsTheCountersLast) {
     } else {
       ASSERT_GE(Lines.size(), 4u);
       const std::vector<std::string> Tail(Lines.end() - 4, Lines.end());
-      const std::vector<std::string> Expected = {
-          "Сканирование завершено", "Файлов проверено: " + std::to_string(Checked),
-          "Файлов пропущено: 0", "Файлов заражено: 0"};
+      const std::vector<std::string> Expected = {"Сканирование завершено",
+                                                 "Файлов проверено: " + std::to_string(Checked),
+                                                 "Файлов пропущено: 0", "Файлов заражено: 0"};
       EXPECT_EQ(Tail, Expected);
     }
   }

@@ -38,11 +38,11 @@ TEST_F(FqSigTest, FingerprintPrintsHdbLinesAndNamesUnreadableFiles) {
 }
 
 TEST_F(FqSigTest, BuildTakesHdbAndNdbLinesInInputOrderAndSkipsUnsupportedPatterns) {
-  const std::string Hdb = Dir.Write("a.hdb",
-                                    "# fingerprints\r\n"
-                                    "\r\n" +
-                                        AbcMd5 + ":3:Абв.Test\r\n" +
-                                        "d41d8cd98f00b204e9800998ecf8427e:0:Empty\r\n");
+  const std::string Hdb =
+      Dir.Write("a.hdb",
+                "# fingerprints\r\n"
+                "\r\n" +
+                    AbcMd5 + ":3:Абв.Test\r\n" + "d41d8cd98f00b204e9800998ecf8427e:0:Empty\r\n");
   const std::string Ndb = Dir.Write("b.NDB",
                                     "Plain:0:*:616263\n"
                                     "  # indented comment\n"
@@ -84,12 +84,16 @@ TEST_F(FqSigTest, BuildErrorsNameFileAndLineAndWriteNothing) {
       {"size not a number", "x.hdb", AbcMd5 + ":three:Bad\n", "x.hdb:1:"},
       {"empty name", "x.hdb", AbcMd5 + ":3:\n", "x.hdb:1:"},
       {"name over 51 bytes", "x.hdb", AbcMd5 + ":3:" + std::string(52, 'N') + "\n", "x.hdb:1:"},
-      {"Cyrillic name over 51 bytes", "x.hdb", AbcMd5 + ":3:" + [] {
-         std::string Name;
-         for (int I = 0; I < 26; ++I) Name += "Ж";  // 52 UTF-8 bytes, 26 stored
-         for (int I = 0; I < 26; ++I) Name += "ж";  // 52 stored bytes in all
-         return Name;
-       }() + "\n", "x.hdb:1:"},
+      {"Cyrillic name over 51 bytes", "x.hdb",
+       AbcMd5 + ":3:" +
+           [] {
+             std::string Name;
+             for (int I = 0; I < 26; ++I) Name += "Ж";  // 52 UTF-8 bytes, 26 stored
+             for (int I = 0; I < 26; ++I) Name += "ж";  // 52 stored bytes in all
+             return Name;
+           }() +
+           "\n",
+       "x.hdb:1:"},
       {"name outside Windows-1251", "x.hdb", AbcMd5 + ":3:Virus\xe2\x82\xac\xe4\xb8\x80\n",
        "x.hdb:1:"},
       {"ndb field count", "y.ndb", "Name:0:*\n", "y.ndb:1:"},
@@ -116,9 +120,8 @@ TEST_F(FqSigTest, BuildKeepsAnExistingFileWhenItFails) {
 }
 
 TEST_F(FqSigTest, BadCommandLinesShowUsage) {
-  for (const std::vector<std::string>& Args :
-       std::vector<std::vector<std::string>>{{}, {"frobnicate"}, {"build", "x.av"}, {"list"},
-                                             {"fingerprint"}}) {
+  for (const std::vector<std::string>& Args : std::vector<std::vector<std::string>>{
+           {}, {"frobnicate"}, {"build", "x.av"}, {"list"}, {"fingerprint"}}) {
     const TRunResult Run = Sig(Args);
     EXPECT_EQ(Run.ExitCode, 2);
     EXPECT_NE(Run.Err.find("Usage:"), std::string::npos);
@@ -131,9 +134,9 @@ TEST_F(FqSigTest, ListOfAFolderFollowsTheLoadOrder) {
   const std::string Db = Dir.MakeDir("db");
   const std::string Names[] = {"one", "two", "sub/three", "four"};
   for (const std::string& Name : Names) {
-    const std::string Source = Dir.Write("src/" + Name + ".ndb",
-                                         "First-" + fs::path(Name).filename().string() +
-                                             ":0:*:616263\nSecond:0:*:6162\n");
+    const std::string Source =
+        Dir.Write("src/" + Name + ".ndb",
+                  "First-" + fs::path(Name).filename().string() + ":0:*:616263\nSecond:0:*:6162\n");
     fs::create_directories(fs::path(Db + Name).parent_path());
     ASSERT_EQ(Sig({"build", Db + Name + ".av", Source}).ExitCode, 0);
   }
@@ -152,8 +155,8 @@ TEST_F(FqSigTest, ListOfAFolderFollowsTheLoadOrder) {
   const std::string Target = Dir.Write("target.bin", "xxabcxx");
   const TRunResult Scanned = RunProgram(FqScan, {"--json", "-d", Db, Target});
   EXPECT_EQ(Scanned.OutLines().front(), R"({"event":"infected","path":")" + Target +
-                                            R"(","virus":")" +
-                                            DataBase.Records[0].VirNameText() + R"("})");
+                                            R"(","virus":")" + DataBase.Records[0].VirNameText() +
+                                            R"("})");
 }
 
 TEST_F(FqSigTest, FingerprintBuildListScanRoundTrip) {

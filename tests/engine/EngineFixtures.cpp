@@ -11,7 +11,8 @@
 
 namespace fq::test {
 
-TVirusRecord MakeRecord(std::string_view VirName, std::int32_t SignType, std::string_view Signature) {
+TVirusRecord MakeRecord(std::string_view VirName, std::int32_t SignType,
+                        std::string_view Signature) {
   TVirusRecord Rec;
   std::memset(&Rec, 0, sizeof Rec);
   const std::size_t NameLength = std::min(VirName.size(), TVirusRecord::VirNameCapacity);

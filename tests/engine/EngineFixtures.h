@@ -12,7 +12,8 @@
 namespace fq::test {
 
 // A record with the given texts; texts longer than the fields are cut.
-TVirusRecord MakeRecord(std::string_view VirName, std::int32_t SignType, std::string_view Signature);
+TVirusRecord MakeRecord(std::string_view VirName, std::int32_t SignType,
+                        std::string_view Signature);
 // The 312-byte images of records, one after the other, as a signature file holds them.
 std::string SignatureFileBytes(std::initializer_list<TVirusRecord> Records);
 // Empties the database and appends Records as the loader would.

@@ -106,8 +106,7 @@ TEST_F(DataBaseLoad, AFolderWithoutTrailingSeparatorIsLoadedToo) {
 // signature file stands for it (it is never opened: a read of it could block); chmod 000 is
 // tried as well where it denies.
 TEST_F(DataBaseLoad, AnUnreadableFileStopsTheLoadAndKeepsEarlierRecords) {
-  for (const char* File : {"a.av", "b.av", "c.av", "d.av"})
-    Dir.Write(File, NamedRecords(File, 1));
+  for (const char* File : {"a.av", "b.av", "c.av", "d.av"}) Dir.Write(File, NamedRecords(File, 1));
   const std::string Bad = Dir.Path() + "bad.av";
   ASSERT_EQ(::mkfifo(Bad.c_str(), 0600), 0);
 

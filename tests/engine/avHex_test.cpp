@@ -1,12 +1,11 @@
 #include "avHex.h"
 
-#include <ostream>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cctype>
-
+#include <ostream>
 #include <string>
 
 #include "TempDir.h"
@@ -17,7 +16,8 @@ namespace {
 using namespace std::string_literals;
 
 // A file of Size bytes of filler (0x11) with Insert written at each of the given offsets.
-std::string Filled(std::size_t Size, std::initializer_list<std::pair<std::size_t, std::string>> At) {
+std::string Filled(std::size_t Size,
+                   std::initializer_list<std::pair<std::size_t, std::string>> At) {
   std::string Bytes(Size, '\x11');
   for (const auto& [Offset, Insert] : At) Bytes.replace(Offset, Insert.size(), Insert);
   return Bytes;
@@ -39,7 +39,10 @@ const SearchCase SearchCases[] = {
     {"hex with a space", "MZ\x90\x00"s, "4d 5a", 0, 1, 0},
     {"hex with a dash", "MZ\x90\x00"s, "4D-5A", 0, 1, 0},
     {"odd digit dropped", "xxMZ", "4D5", 0, 1, 2},
-    {"cut at NUL", "xxMZ", "4D5A\0" "41"s, 0, 1, 2},
+    {"cut at NUL", "xxMZ",
+     "4D5A\0"
+     "41"s,
+     0, 1, 2},
     {"no hex digit", "xyz", "xyz", 0, 1, -1},
     {"empty hex", "abc", "", 0, 1, -1},
     {"one digit", "abc", "6", 0, 1, -1},
@@ -117,7 +120,9 @@ TEST(HexDigitsOnly, KeepsHexDigitsInOrderAndCase) {
   EXPECT_EQ(HexDigitsOnly("ghij"), "");
   EXPECT_EQ(HexPatternBytes("4d5a9"), "MZ");
   EXPECT_EQ(HexPatternBytes("00ff"), "\x00\xFF"s);
-  EXPECT_EQ(HexPatternBytes("41\0" "42"s), "A");
+  EXPECT_EQ(HexPatternBytes("41\0"
+                            "42"s),
+            "A");
   EXPECT_EQ(HexPatternBytes("z"), "");
 }
 

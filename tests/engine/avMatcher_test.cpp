@@ -2,6 +2,8 @@
 // every rule of the walk: patterns planted across window and chunk boundaries, hex text in
 // either case, odd digit counts, non-hex characters, NULs, empty signatures, other kinds, and
 // fingerprints of the very file in either case or with another size.
+#include "avMatcher.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,7 +12,6 @@
 #include "TempDir.h"
 #include "avDataBase.h"
 #include "avHash.h"
-#include "avMatcher.h"
 #include "avScanner.h"
 
 namespace fq {
@@ -60,13 +61,18 @@ class RandomCase {
   std::string FingerprintText(const std::string& Path, std::size_t Size) {
     std::string Text = FileFingerprint(Path);
     switch (Pick(8)) {
-      case 0: return Text;
-      case 1: return LowerAscii(Text);
+      case 0:
+        return Text;
+      case 1:
+        return LowerAscii(Text);
       case 2:
-      case 3: return Text.substr(0, 33) + std::to_string(Size + 1);  // another size
+      case 3:
+        return Text.substr(0, 33) + std::to_string(Size + 1);  // another size
       case 4:
-      case 5: return (Text[0] == '0' ? "1" : "0") + Text.substr(1);  // same size, other digest
-      default: return Noise();
+      case 5:
+        return (Text[0] == '0' ? "1" : "0") + Text.substr(1);  // same size, other digest
+      default:
+        return Noise();
     }
   }
 
@@ -96,9 +102,8 @@ std::int64_t Verdict(TWalkOutcome (*Walk)(const std::string&,
                                           const std::function<void(const TVirusRecord&)>&),
                      const std::string& Path) {
   std::int64_t Index = -1;
-  const TWalkOutcome Outcome = Walk(Path, [&](const TVirusRecord& Rec) {
-    Index = &Rec - DataBase.Records.data();
-  });
+  const TWalkOutcome Outcome =
+      Walk(Path, [&](const TVirusRecord& Rec) { Index = &Rec - DataBase.Records.data(); });
   if (Outcome == TWalkOutcome::ReadError) return -2;
   EXPECT_EQ(Outcome == TWalkOutcome::Infected, Index >= 0);
   return Index;

@@ -1,11 +1,11 @@
 // The folder scan: walk order, the extension filters, and what a walk meets on Linux.
-#include <ostream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <ostream>
 #include <thread>
 
 #include "EngineFixtures.h"

@@ -1,10 +1,10 @@
 // The file scan: which single event each file gets, which record names it, and when the file
 // is open.
-#include <ostream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "EngineFixtures.h"
 #include "TempDir.h"
@@ -31,7 +31,7 @@ std::string Fingerprint() {
 struct ScanCase {
   const char* What;
   std::vector<TVirusRecord> Records;
-  const char* Target;  // "file", "missing" or "fifo"
+  const char* Target;    // "file", "missing" or "fifo"
   std::string Expected;  // the one event, with <path> for the path
 };
 // Printed as its name, so test listings (and the ctest names made from them) stay readable.
@@ -42,20 +42,33 @@ std::vector<ScanCase> ScanCases() {
   return {
       {"empty database", {}, "file", "checked <path> 0"},
       {"fingerprint", {MakeRecord("Fp", 0, Fp)}, "file", "found <path> Fp"},
-      {"fingerprint in lower case", {MakeRecord("Fp", 0, LowerAscii(Fp))}, "file", "found <path> Fp"},
+      {"fingerprint in lower case",
+       {MakeRecord("Fp", 0, LowerAscii(Fp))},
+       "file",
+       "found <path> Fp"},
       {"fingerprint of another size", {MakeRecord("Fp", 0, Fp + "0")}, "file", "checked <path> 0"},
       {"pattern", {MakeRecord("Pat", 1, "696e666563746564")}, "file", "found <path> Pat"},
       {"pattern absent", {MakeRecord("Pat", 1, "4d5a4d5a")}, "file", "checked <path> 0"},
       {"empty pattern", {MakeRecord("Pat", 1, "")}, "file", "checked <path> 0"},
-      {"kind 2 never matches", {MakeRecord("K2", 2, Fp), MakeRecord("K7", 7, "4d5a")}, "file",
+      {"kind 2 never matches",
+       {MakeRecord("K2", 2, Fp), MakeRecord("K7", 7, "4d5a")},
+       "file",
        "checked <path> 0"},
-      {"first of several", {MakeRecord("One", 1, "4d5a"), MakeRecord("Two", 0, Fp)}, "file",
+      {"first of several",
+       {MakeRecord("One", 1, "4d5a"), MakeRecord("Two", 0, Fp)},
+       "file",
        "found <path> One"},
-      {"fingerprint before pattern", {MakeRecord("One", 0, Fp), MakeRecord("Two", 1, "4d5a")},
-       "file", "found <path> One"},
-      {"later record after a miss", {MakeRecord("Miss", 1, "0000"), MakeRecord("Hit", 1, "4d")},
-       "file", "found <path> Hit"},
-      {"name in Windows-1251", {MakeRecord("\xC2\xE8\xF0\xF3\xF1", 1, "4d5a")}, "file",
+      {"fingerprint before pattern",
+       {MakeRecord("One", 0, Fp), MakeRecord("Two", 1, "4d5a")},
+       "file",
+       "found <path> One"},
+      {"later record after a miss",
+       {MakeRecord("Miss", 1, "0000"), MakeRecord("Hit", 1, "4d")},
+       "file",
+       "found <path> Hit"},
+      {"name in Windows-1251",
+       {MakeRecord("\xC2\xE8\xF0\xF3\xF1", 1, "4d5a")},
+       "file",
        "found <path> Вирус"},
       {"missing file", {MakeRecord("Pat", 1, "4d5a")}, "missing", "error <path> 1"},
       {"FIFO", {MakeRecord("Pat", 1, "4d5a")}, "fifo", "error <path> 1"},
@@ -120,8 +133,12 @@ TEST_F(AvScanFileStages, TheFileIsOpenDuringTheDetectionAndClosedBeforeOnFileChe
   test::UseDataBase({MakeRecord("Pat", 1, "4d5a")});
   std::vector<std::string> Seen;
   SetScanEvents(
-      [&](const std::string& Path, int) { Seen.push_back("checked open=" + std::to_string(OpenDescriptorsOn(Path))); },
-      [&](const std::string& Path, const std::string&) { Seen.push_back("found open=" + std::to_string(OpenDescriptorsOn(Path))); },
+      [&](const std::string& Path, int) {
+        Seen.push_back("checked open=" + std::to_string(OpenDescriptorsOn(Path)));
+      },
+      [&](const std::string& Path, const std::string&) {
+        Seen.push_back("found open=" + std::to_string(OpenDescriptorsOn(Path)));
+      },
       {}, {}, {}, {});
   TPluginStages Stages;
   Stages.DetectionNotice = [&](const std::string& Path) {

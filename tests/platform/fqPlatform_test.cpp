@@ -11,7 +11,7 @@ namespace {
 
 TEST(ExtractFileExt, TakesTheLastDotOfTheNameOnly) {
   const std::pair<const char*, const char*> Cases[] = {
-      {"/a/b.tar.gz", ".gz"}, {"/a/README", ""},  {"/a.b/README", ""},
+      {"/a/b.tar.gz", ".gz"}, {"/a/README", ""},         {"/a.b/README", ""},
       {"/a/file.", "."},      {"/a/.hidden", ".hidden"}, {"a:b\\c.EXE", ".EXE"},
   };
   for (const auto& [Path, Ext] : Cases) EXPECT_EQ(ExtractFileExt(Path), Ext) << Path;
@@ -21,7 +21,8 @@ TEST(FileOpen, RefusesWhatIsNotARegularFile) {
   test::TempDir Dir;
   const std::string Fifo = Dir.Path() + "pipe";
   ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
-  for (const std::string& Path : {Fifo, Dir.Path(), Dir.Path() + "missing", std::string("/dev/null")})
+  for (const std::string& Path :
+       {Fifo, Dir.Path(), Dir.Path() + "missing", std::string("/dev/null")})
     EXPECT_FALSE(File::Open(Path, Access::Read, Share::ReadWrite)) << Path;
   EXPECT_TRUE(File::Open(Dir.Write("f", "x"), Access::Read, Share::None));
 }

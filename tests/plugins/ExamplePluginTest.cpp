@@ -15,10 +15,10 @@ TEST_F(TExampleTest, ExtLogAddsScriptExtensionsAndWritesReportLines) {
   const std::string Infected = InfectedFile("dir/a.js");
   Dir.Write("scan/dir/b.exe", "not in the filter");
   RunScanner(1, ScanDir() + "dir/");
-  EXPECT_EQ(Lines(), (TLines{"log Пример: проверяются также файлы .js, .vbs, .ps1 1",
-                             "found a.js Test.Marker",
-                             "log Пример: модулю сообщено о заражении " + Infected + " 1",
-                             "complete"}));
+  EXPECT_EQ(
+      Lines(),
+      (TLines{"log Пример: проверяются также файлы .js, .vbs, .ps1 1", "found a.js Test.Marker",
+              "log Пример: модулю сообщено о заражении " + Infected + " 1", "complete"}));
 }
 
 struct TExcludeCase {
@@ -46,17 +46,18 @@ TEST_P(TExcludeTest, PassesOverFilesWhoseFullPathMatches) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, TExcludeTest,
-    ::testing::Values(
-        TExcludeCase{"NoList", std::nullopt, NothingExcluded},
-        TExcludeCase{"EmptyList", "", NothingExcluded},
-        TExcludeCase{"CommentsOnly", "# *skip*\n\n   \n", NothingExcluded},
-        TExcludeCase{"PatternWithBlanksAndCrLf", "# keep nothing else\r\n  */sub/*  \r\n",
-                     {"checked keep.txt", "complete", "complete"}},
-        TExcludeCase{"MalformedLinesAreHarmless",
-                     std::string("[unclosed\n\x01\x02\xff\xfe\n") + std::string(100000, '*') +
-                         "x\n" + std::string("a\0b\n", 4) + "*skip-me.txt",
-                     {"checked keep.txt", "complete", "complete"}},
-        TExcludeCase{"NoMatch", "/elsewhere/*\n*.exe\n", NothingExcluded}),
+    ::testing::Values(TExcludeCase{"NoList", std::nullopt, NothingExcluded},
+                      TExcludeCase{"EmptyList", "", NothingExcluded},
+                      TExcludeCase{"CommentsOnly", "# *skip*\n\n   \n", NothingExcluded},
+                      TExcludeCase{"PatternWithBlanksAndCrLf",
+                                   "# keep nothing else\r\n  */sub/*  \r\n",
+                                   {"checked keep.txt", "complete", "complete"}},
+                      TExcludeCase{"MalformedLinesAreHarmless",
+                                   std::string("[unclosed\n\x01\x02\xff\xfe\n") +
+                                       std::string(100000, '*') + "x\n" + std::string("a\0b\n", 4) +
+                                       "*skip-me.txt",
+                                   {"checked keep.txt", "complete", "complete"}},
+                      TExcludeCase{"NoMatch", "/elsewhere/*\n*.exe\n", NothingExcluded}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

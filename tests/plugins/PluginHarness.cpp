@@ -48,7 +48,9 @@ const char* OptionalText(const std::optional<std::string>& Text) {
   return Text ? Text->c_str() : nullptr;
 }
 
-void Note(TPluginScript& Script, const std::string& Call) { Script.Journal->Add(Script.Tag + ":" + Call); }
+void Note(TPluginScript& Script, const std::string& Call) {
+  Script.Journal->Add(Script.Tag + ":" + Call);
+}
 
 // The module's entry points arrive here.
 const FqTestHooks Trampolines{
@@ -87,10 +89,14 @@ const FqTestHooks Trampolines{
 
 std::string VariantFile(TVariant Variant) {
   switch (Variant) {
-    case TVariant::Full: return "fqtestplug_full.so";
-    case TVariant::NoInfo: return "fqtestplug_noinfo.so";
-    case TVariant::NoInit: return "fqtestplug_noinit.so";
-    case TVariant::RequiredOnly: return "fqtestplug_required.so";
+    case TVariant::Full:
+      return "fqtestplug_full.so";
+    case TVariant::NoInfo:
+      return "fqtestplug_noinfo.so";
+    case TVariant::NoInit:
+      return "fqtestplug_noinit.so";
+    case TVariant::RequiredOnly:
+      return "fqtestplug_required.so";
   }
   return {};
 }
@@ -129,23 +135,22 @@ TPluginHostTest::TPluginHostTest() {
   ClearDataBase();
   AddVirusRecord(MarkerRecord());
   ++RecordCount;
-  SetScanEvents(
-      [this](const std::string& Path, int) { Journal.Add("checked " + NameOf(Path)); },
-      [this](const std::string& Path, const std::string& VirName) {
-        Journal.Add("found " + NameOf(Path) + " " + VirName);
-      },
-      [this](const std::string& Path, int Code) {
-        Journal.Add("readerror " + NameOf(Path) + " " + std::to_string(Code));
-      },
-      [this] { Journal.Add("complete"); },
-      [this](const std::string& Text, int Kind) {
-        Journal.Add("log " + Text + " " + std::to_string(Kind));
-      },
-      [this] {
-        // As the program's scan-start handler: start the current scanner.
-        Journal.Add("start");
-        if (auto Scanner = AvScanner.Get()) Scanner->Resume();
-      });
+  SetScanEvents([this](const std::string& Path, int) { Journal.Add("checked " + NameOf(Path)); },
+                [this](const std::string& Path, const std::string& VirName) {
+                  Journal.Add("found " + NameOf(Path) + " " + VirName);
+                },
+                [this](const std::string& Path, int Code) {
+                  Journal.Add("readerror " + NameOf(Path) + " " + std::to_string(Code));
+                },
+                [this] { Journal.Add("complete"); },
+                [this](const std::string& Text, int Kind) {
+                  Journal.Add("log " + Text + " " + std::to_string(Kind));
+                },
+                [this] {
+                  // As the program's scan-start handler: start the current scanner.
+                  Journal.Add("start");
+                  if (auto Scanner = AvScanner.Get()) Scanner->Resume();
+                });
   CreateApiPlugins();
 }
 
@@ -160,8 +165,8 @@ TPluginHostTest::~TPluginHostTest() {
 }
 
 TPluginScript& TPluginHostTest::AddPlugin(const std::string& Relative, TVariant Variant) {
-  const std::string Path =
-      CopyModule(std::string(FQ_TEST_MODULE_DIR) + "/" + VariantFile(Variant), ModulesDir() + Relative);
+  const std::string Path = CopyModule(std::string(FQ_TEST_MODULE_DIR) + "/" + VariantFile(Variant),
+                                      ModulesDir() + Relative);
   TPluginScript& Script = Scripts.emplace_back();
   Script.Tag = fs::path(Relative).stem().string();
   Script.Path = Path;
@@ -177,7 +182,8 @@ TPluginScript& TPluginHostTest::AddPlugin(const std::string& Relative, TVariant 
 }
 
 std::string TPluginHostTest::AddExample(const std::string& Name, const std::string& Relative) {
-  return CopyModule(std::string(FQ_EXAMPLE_MODULE_DIR) + "/" + Name + ".so", ModulesDir() + Relative);
+  return CopyModule(std::string(FQ_EXAMPLE_MODULE_DIR) + "/" + Name + ".so",
+                    ModulesDir() + Relative);
 }
 
 void TPluginHostTest::LoadPlugins() { LoadApiModules(ModulesDir()); }

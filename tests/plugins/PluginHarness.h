@@ -50,8 +50,8 @@ struct TPluginScript {
   std::function<void()> Init;
   std::function<void()> InitOnScan;
   std::function<std::int32_t(const std::string& Path)> ScanFile;  // none: answers 0
-  std::string ScanDirTarget;   // ApiPlugGetScanDir
-  std::string ScanFileTarget;  // ApiPlugGetScanFile
+  std::string ScanDirTarget;                                      // ApiPlugGetScanDir
+  std::string ScanFileTarget;                                     // ApiPlugGetScanFile
   std::function<void(const std::string& Path)> SendInfected;
   // The host functions as the module found them in InitApiPlug.
   const FqTestHostApi* Host = nullptr;

@@ -53,7 +53,8 @@ TEST_F(TLoaderTest, FindsModulesAtAnyDepthInWalkOrder) {
   EXPECT_EQ(RegisteredPaths(), Expected);
   // InitApiPlug ran once per module, in the same order.
   std::vector<std::string> Inits;
-  for (const std::string& Path : Expected) Inits.push_back(fs::path(Path).stem().string() + ":init");
+  for (const std::string& Path : Expected)
+    Inits.push_back(fs::path(Path).stem().string() + ":init");
   EXPECT_EQ(Lines(), Inits);
 }
 
@@ -126,11 +127,12 @@ TEST_F(TLoaderTest, CutsTextsAtTheLimit) {
       {"", ""},
       {std::string(255, 'x'), std::string(255, 'x')},
       {std::string(256, 'x'), std::string(255, 'x')},
-      {std::string(254, 'x') + "Ж", std::string(254, 'x')},   // a letter would straddle 255
+      {std::string(254, 'x') + "Ж", std::string(254, 'x')},  // a letter would straddle 255
       {std::string(253, 'x') + "Ж", std::string(253, 'x') + "Ж"},
       {std::string(252, 'x') + "€x", std::string(252, 'x') + "€"},  // three bytes, exactly fits
   };
-  for (const auto& [Text, Kept] : Cases) EXPECT_EQ(CutPluginText(Text.c_str()), Kept) << Text.size();
+  for (const auto& [Text, Kept] : Cases)
+    EXPECT_EQ(CutPluginText(Text.c_str()), Kept) << Text.size();
 }
 
 TEST_F(TLoaderTest, FacadeReportsKernelFacts) {

@@ -24,8 +24,8 @@ struct TOfferCase {
   const char* Name;
   std::function<void(TPluginScript& A, TPluginScript& B)> Script;
   TVariant AVariant = TVariant::Full;
-  bool Walked = true;   // the file went on to the signature walk
-  bool BOffered = true; // the second plug-in was offered the file
+  bool Walked = true;    // the file went on to the signature walk
+  bool BOffered = true;  // the second plug-in was offered the file
 };
 // Printed as its name, so test listings (and the ctest names made from them) stay readable.
 void PrintTo(const TOfferCase& Case, std::ostream* Out) { *Out << Case.Name; }
@@ -58,18 +58,23 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, TOfferPassTest,
     ::testing::Values(
         TOfferCase{"BothAnswerZero", [](auto&, auto&) {}},
-        TOfferCase{"LaterAnswerReplacesAnEarlierSkip",
-                   [](auto& A, auto& B) { A.ScanFile = Answer(A, 1104), B.ScanFile = Answer(B, 0); }},
-        TOfferCase{"LastSkipPassesTheFileOver",
-                   [](auto& A, auto& B) { A.ScanFile = Answer(A, 0), B.ScanFile = Answer(B, 1104); },
-                   TVariant::Full, false},
-        TOfferCase{"WaitThenSkip",
-                   [](auto& A, auto& B) { A.ScanFile = Answer(A, 1103), B.ScanFile = Answer(B, 1104); },
-                   TVariant::Full, false},
-        TOfferCase{"LastWaitScans",
-                   [](auto& A, auto& B) { A.ScanFile = Answer(A, 1104), B.ScanFile = Answer(B, 1103); }},
-        TOfferCase{"UnknownAnswersDoNothing",
-                   [](auto& A, auto& B) { A.ScanFile = Answer(A, 42), B.ScanFile = Answer(B, -1); }},
+        TOfferCase{
+            "LaterAnswerReplacesAnEarlierSkip",
+            [](auto& A, auto& B) { A.ScanFile = Answer(A, 1104), B.ScanFile = Answer(B, 0); }},
+        TOfferCase{
+            "LastSkipPassesTheFileOver",
+            [](auto& A, auto& B) { A.ScanFile = Answer(A, 0), B.ScanFile = Answer(B, 1104); },
+            TVariant::Full, false},
+        TOfferCase{
+            "WaitThenSkip",
+            [](auto& A, auto& B) { A.ScanFile = Answer(A, 1103), B.ScanFile = Answer(B, 1104); },
+            TVariant::Full, false},
+        TOfferCase{
+            "LastWaitScans",
+            [](auto& A, auto& B) { A.ScanFile = Answer(A, 1104), B.ScanFile = Answer(B, 1103); }},
+        TOfferCase{
+            "UnknownAnswersDoNothing",
+            [](auto& A, auto& B) { A.ScanFile = Answer(A, 42), B.ScanFile = Answer(B, -1); }},
         TOfferCase{"ThrowingPlugInEndsThePass",
                    [](auto& A, auto& B) { A.ScanFile = Throw, B.ScanFile = Answer(B, 1104); },
                    TVariant::Full, true, false},
@@ -87,10 +92,10 @@ TEST_F(TScanTest, AnswerScanFileScansTheOtherFileFirst) {
   };
   LoadInOrder();
   RunScanner(0, CleanFile("outer.txt"));
-  EXPECT_EQ(Lines(), (TLines{"A:init", "B:init", "A:offer outer.txt", "A:offer inner.txt",
-                             "B:offer inner.txt", "found inner.txt Test.Marker",
-                             "A:infected inner.txt", "B:infected inner.txt", "B:offer outer.txt",
-                             "checked outer.txt", "complete"}));
+  EXPECT_EQ(Lines(),
+            (TLines{"A:init", "B:init", "A:offer outer.txt", "A:offer inner.txt",
+                    "B:offer inner.txt", "found inner.txt Test.Marker", "A:infected inner.txt",
+                    "B:infected inner.txt", "B:offer outer.txt", "checked outer.txt", "complete"}));
 }
 
 TEST_F(TScanTest, AnswerScanDirWalksTheFolderFirst) {
@@ -103,9 +108,9 @@ TEST_F(TScanTest, AnswerScanDirWalksTheFolderFirst) {
   };
   LoadInOrder();
   RunScanner(0, CleanFile("outer.txt"));
-  EXPECT_EQ(Lines(), (TLines{"A:init", "A:offer outer.txt", "A:offer x.txt",
-                             "found x.txt Test.Marker", "A:infected x.txt", "checked outer.txt",
-                             "complete"}));
+  EXPECT_EQ(Lines(),
+            (TLines{"A:init", "A:offer outer.txt", "A:offer x.txt", "found x.txt Test.Marker",
+                    "A:infected x.txt", "checked outer.txt", "complete"}));
 }
 
 TEST_F(TScanTest, NestingIsBounded) {
@@ -149,7 +154,8 @@ struct TStartCase {
 };
 void PrintTo(const TStartCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
-class TStartOfScanTest : public TPluginHostTest, public ::testing::WithParamInterface<TStartCase> {};
+class TStartOfScanTest : public TPluginHostTest,
+                         public ::testing::WithParamInterface<TStartCase> {};
 
 TEST_P(TStartOfScanTest, CallsTypeScanInitPlugInsFirst) {
   const TStartCase& Case = GetParam();
@@ -163,13 +169,16 @@ TEST_P(TStartOfScanTest, CallsTypeScanInitPlugInsFirst) {
   TLines Got = Lines();
   std::erase_if(Got, [](const std::string& L) { return L.ends_with(":init"); });
   EXPECT_EQ(Got, Case.Expected);
-  EXPECT_EQ(Scanner->State(), Case.Throws ? TAvScanner::TState::Failed : TAvScanner::TState::Completed);
+  EXPECT_EQ(Scanner->State(),
+            Case.Throws ? TAvScanner::TState::Failed : TAvScanner::TState::Completed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Starts, TStartOfScanTest,
     ::testing::Values(
-        TStartCase{"ScanButton", true, false,
+        TStartCase{"ScanButton",
+                   true,
+                   false,
                    {"init:initonscan", "scan:offer f.txt", "checked f.txt", "complete"}},
         TStartCase{"CommandLine", false, false, {"scan:offer f.txt", "checked f.txt", "complete"}},
         TStartCase{"FailureEndsTheRunQuietly", true, true, {"init:initonscan"}}),

@@ -17,7 +17,8 @@ std::size_t CountOf(const TLines& Lines, const std::string& Line) {
 
 TEST_F(TThreadTest, StopInTheMiddleOfATreeRaisesNothingMore) {
   TPluginScript& A = AddPlugin("A.so");
-  for (const char* Name : {"a/1.txt", "b/2.txt", "3.txt", "c/d/4.txt", "5.txt", "6.txt"}) CleanFile(Name);
+  for (const char* Name : {"a/1.txt", "b/2.txt", "3.txt", "c/d/4.txt", "5.txt", "6.txt"})
+    CleanFile(Name);
   int Offers = 0;
   A.ScanFile = [&Offers](const std::string&) {
     if (++Offers == 3) AvScanner.Get()->RequestStop();  // as the user's stop button
@@ -124,11 +125,11 @@ TEST_F(TThreadTest, HostFunctionsWorkFromAPlugInsOwnThread) {
     Host.ScanDir((ScanDir() + "dir").c_str());  // a threaded scan, started at once
   }).join();
   ASSERT_TRUE(Journal.WaitForLine("complete"));
-  EXPECT_EQ(Lines(), (TLines{"A:init", "log from a thread 1",
-                             "A:offer x.dat", "found x.dat Test.Marker", "A:infected x.dat",
-                             "A:offer x.dat", "found x.dat Test.Marker", "A:infected x.dat",
-                             "start", "A:offer x.dat", "found x.dat Test.Marker", "A:infected x.dat",
-                             "complete"}));
+  EXPECT_EQ(Lines(),
+            (TLines{"A:init", "log from a thread 1", "A:offer x.dat", "found x.dat Test.Marker",
+                    "A:infected x.dat", "A:offer x.dat", "found x.dat Test.Marker",
+                    "A:infected x.dat", "start", "A:offer x.dat", "found x.dat Test.Marker",
+                    "A:infected x.dat", "complete"}));
   EXPECT_EQ(AvScanner.Get()->DirPath, ScanDir() + "dir/");
 }
 
