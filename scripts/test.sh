@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds FerroQuill and runs every test: the normal build (all tests, the desktop program's
-# under an offscreen Qt), the engine and tool tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer.
+# under an offscreen Qt), every test again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and the threaded tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
