@@ -22,6 +22,7 @@
 #include "NavPane.h"
 #include "avExt.h"
 #include "avKernel.h"
+#include "avOptionsFile.h"
 #include "avReport.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
@@ -126,7 +127,7 @@ void TMainForm::InitScannerKernel() {
   OptionsForm->OptionsRead = false;
   try {
     // The options are not read yet: the report file is always the default one.
-    const std::string StartReportFile = "FQReport.Log";
+    const std::string StartReportFile = DefaultReportFile;
     if (platform::FileExists(StartReportFile)) {
       QStringList Lines;
       for (const std::string& Line : ReadReportFile(StartReportFile)) Lines << FromText(Line);
@@ -278,9 +279,10 @@ void TMainForm::DoScanStart() {
   if (!Scanner) return;
   WaitForStoppedScan();
 
-  ClearUserExt();
+  std::vector<std::string> Captions;
   for (const QString& Caption : OptionsForm->ExtCaptions())
-    AddUserExt(platform::ExtractFileExt(Caption.toStdString()));
+    Captions.push_back(Caption.toStdString());
+  FillUserExt(Captions);
 
   ScanBTN->setText("Остановить");
   ScanBTN->setIcon(StopIcon);

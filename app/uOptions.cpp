@@ -22,6 +22,7 @@
 #include "FileManagerMenu.h"
 #include "ShellMenu.h"
 #include "avKernel.h"
+#include "avOptionsFile.h"
 #include "fqCodePage.h"
 #include "fqFile.h"
 #include "fqProgramDir.h"
@@ -44,47 +45,7 @@ constexpr int PathRole = Qt::UserRole + 2;
 // The image index of a PathList row.
 constexpr int ImageRole = Qt::UserRole;
 
-const char* const DefaultExtensions[] = {"*.exe", "*.dll", "*.com", "*.scr", "*.bat"};
-const char* const DefaultReportPath = "FQReport.Log";
-
 // --- the options file ---------------------------------------------------------------------
-
-// The values one options file sets; an option without a line stays unset.
-struct TOptionLines {
-  std::optional<bool> AutoSaveReport;
-  std::optional<std::string> ReportSavePath;
-  std::optional<bool> DisplayScnFiles;
-  std::optional<bool> RegisterSysMenu;
-  std::vector<std::string> Ext;
-  std::vector<std::string> Path;
-};
-
-// The file is Windows-1251; a value someone saved as UTF-8 by hand is taken as it is.
-std::string DecodeValue(const std::string& Raw) {
-  return platform::IsValidUtf8(Raw) ? Raw : platform::Cp1251ToUtf8(Raw);
-}
-
-TOptionLines ParseOptions(const std::string& Content) {
-  TOptionLines Options;
-  for (const std::string& Line : platform::SplitLines(Content)) {
-    if (Line.find('=') == std::string::npos) continue;
-    const std::string Key = TOptionsForm::OptionKey(Line);
-    const std::string Value = DecodeValue(TOptionsForm::OptionValue(Line));
-    if (Key == "EXT")
-      Options.Ext.push_back(Value);
-    else if (Key == "PATH")
-      Options.Path.push_back(Value);
-    else if (Key == "AUTOSAVEREPORT")
-      Options.AutoSaveReport = Value == "ON";
-    else if (Key == "DISPLAYSCANFILES")
-      Options.DisplayScnFiles = Value == "ON";
-    else if (Key == "REGISTERSYSMENU")
-      Options.RegisterSysMenu = Value == "ON";
-    else if (Key == "AUTOSAVEREPORTTO")
-      Options.ReportSavePath = Value;
-  }
-  return Options;
-}
 
 // Why a value cannot be stored in the options file, or nothing when it can.
 std::optional<std::string> UnstorableReason(const std::string& Value) {
@@ -234,7 +195,7 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent) {
   ApplyBTN->setAutoDefault(false);
   ApplyBTN->setGeometry(FormWidth - 83, FormHeight - 32, 75, 25);
 
-  for (const char* Ext : DefaultExtensions) AddExtRow(QString::fromUtf8(Ext));
+  for (const char* Ext : DefaultExtCaptions) AddExtRow(QString::fromUtf8(Ext));
   TabSheet2Show();
 
   connect(OptionsPages, &QTabWidget::currentChanged, this, [this] {
@@ -269,7 +230,7 @@ QWidget* TOptionsForm::BuildMainSheet() {
 
   auto* PathRow = new QHBoxLayout;
   PathRow->setContentsMargins(18, 0, 0, 0);
-  ReportSavePath = new QLineEdit(QString::fromLatin1(DefaultReportPath));
+  ReportSavePath = new QLineEdit(QString::fromLatin1(DefaultReportFile));
   ReportSavePath->setObjectName(QStringLiteral("ReportSavePath"));
   EditSaveReportBTN = new QToolButton;
   EditSaveReportBTN->setObjectName(QStringLiteral("EditSaveReportBTN"));
@@ -289,16 +250,6 @@ QWidget* TOptionsForm::BuildMainSheet() {
 }
 
 // --- the options file ---------------------------------------------------------------------
-
-std::string TOptionsForm::OptionKey(const std::string& Line) {
-  const auto Eq = Line.find('=');
-  return Eq == std::string::npos ? std::string() : Line.substr(0, Eq);
-}
-
-std::string TOptionsForm::OptionValue(const std::string& Line) {
-  const auto Eq = Line.find('=');
-  return Eq == std::string::npos ? std::string() : Line.substr(Eq + 1);
-}
 
 void TOptionsForm::SaveOptions(const std::string& FileName) {
   if (!OptionsRead && platform::FileExists(FileName))
@@ -327,7 +278,7 @@ void TOptionsForm::LoadOptions(const std::string& FileName) {
     throw std::runtime_error("Не удалось прочитать файл настроек \"" + FileName + "\".\n" +
                              Error.what());
   }
-  const TOptionLines Options = ParseOptions(Content);
+  const TOptionsFile Options = ParseOptionsFile(Content);
 
   PathList->clear();
   ExtList->clear();

@@ -62,8 +62,6 @@ class TOptionsForm : public QDialog {
   // Reads FileName into the option values. The whole file is read first: a file that cannot
   // be read raises std::runtime_error and leaves every value as it was.
   void LoadOptions(const std::string& FileName);
-  static std::string OptionKey(const std::string& Line);
-  static std::string OptionValue(const std::string& Line);
 
   // The EXT captions and PATH captions, in row order.
   QStringList ExtCaptions() const;

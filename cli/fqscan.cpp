@@ -19,10 +19,10 @@
 #include "avDataBase.h"
 #include "avExt.h"
 #include "avKernel.h"
+#include "avOptionsFile.h"
 #include "avReport.h"
 #include "avScanRequests.h"
 #include "fqDirWalk.h"
-#include "fqExtFilter.h"
 #include "fqFile.h"
 #include "fqProgramDir.h"
 #include "fqScanArgs.h"
@@ -62,8 +62,9 @@ std::string OrDefault(const std::string& Dir, const char* Default) {
 std::vector<std::string> ExtCaptions(const cli::TScanArgs& Args) {
   if (Args.ExtList) return platform::SplitOn(*Args.ExtList, ',');
   const std::string OptionsFile = platform::ProgramDir() + "Options.ini";
-  if (platform::FileExists(OptionsFile)) return cli::ReadExtCaptions(OptionsFile);
-  return cli::DefaultExtCaptions();
+  if (platform::FileExists(OptionsFile))
+    return ParseOptionsFile(platform::ReadWholeFile(OptionsFile)).Ext;
+  return {std::begin(DefaultExtCaptions), std::end(DefaultExtCaptions)};
 }
 
 void PrintVersion() {
@@ -200,7 +201,7 @@ int Run(const cli::TScanArgs& Args) {
     Complain(Error.what());
     return ExitError;
   }
-  cli::ApplyExtCaptions(Captions);
+  FillUserExt(Captions);
   SetScanAllFiles(Args.AllFiles);
 
   cli::TScanPrinter Printer(PrinterSettings(Args), stdout);
@@ -219,7 +220,7 @@ int Run(const cli::TScanArgs& Args) {
   ScanRun.WaitUntilIdle();
   for (const std::string& Path : Args.Paths) {
     if (InterruptRequested.load() || ScanRun.Interrupted()) break;
-    cli::ApplyExtCaptions(Captions);
+    FillUserExt(Captions);
     if (!ScanRun.Scan(Path)) {
       Complain(Path + ": no such file or folder");
       RunFailed = true;

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <vector>
 
+#include "fqDirWalk.h"
+
 namespace fq {
 namespace {
 
@@ -40,6 +42,11 @@ void AddUserExt(const std::string& Ext) {
 void ClearUserExt() {
   std::lock_guard<std::mutex> Guard(ListLock);
   UserExtList.clear();
+}
+
+void FillUserExt(const std::vector<std::string>& Captions) {
+  ClearUserExt();
+  for (const std::string& Caption : Captions) AddUserExt(platform::ExtractFileExt(Caption));
 }
 
 void AddApiExt(const std::string& Ext) {

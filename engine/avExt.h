@@ -6,12 +6,16 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace fq {
 
 void CreateExtLists();
 void AddUserExt(const std::string& Ext);
 void ClearUserExt();
+// Refills UserExtList from filter captions as every scan start does: ClearUserExt, then the
+// extension of each caption ("*.exe" gives ".exe"; no dot gives ""), case kept, duplicates kept.
+void FillUserExt(const std::vector<std::string>& Captions);
 // ApiAddToExtList's append: unchanged, duplicates kept; safe from any thread.
 void AddApiExt(const std::string& Ext);
 

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "TempDir.h"
+#include "avOptionsFile.h"
 #include "uOptions.h"
 
 using fq::app::TOptionsForm;
@@ -62,8 +63,8 @@ class OptionsFileTest : public QObject {
     QFETCH(std::string, Line);
     QFETCH(std::string, Key);
     QFETCH(std::string, Value);
-    QCOMPARE(TOptionsForm::OptionKey(Line), Key);
-    QCOMPARE(TOptionsForm::OptionValue(Line), Value);
+    QCOMPARE(fq::OptionKey(Line), Key);
+    QCOMPARE(fq::OptionValue(Line), Value);
   }
 
   // Each file is read over the state of SetNonDefaults.

@@ -1,0 +1,35 @@
+// The options file "Options.ini": lines "KEY=value" in Windows-1251, read by the desktop
+// program (every option) and by fqscan (the EXT filter captions).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fq {
+
+// The defaults of a program that has no options file yet.
+inline constexpr const char* DefaultExtCaptions[] = {"*.exe", "*.dll", "*.com", "*.scr", "*.bat"};
+inline constexpr const char* DefaultReportFile = "FQReport.Log";
+
+// The values one options file sets; an option without a line stays unset. EXT and PATH lines
+// accumulate in file order, duplicates included; for the other keys the last line wins.
+struct TOptionsFile {
+  std::optional<bool> AutoSaveReport;
+  std::optional<std::string> ReportSavePath;
+  std::optional<bool> DisplayScnFiles;
+  std::optional<bool> RegisterSysMenu;
+  std::vector<std::string> Ext;
+  std::vector<std::string> Path;
+};
+
+// The text of Line before its first "=", and the text after it; both empty without a "=".
+std::string OptionKey(const std::string& Line);
+std::string OptionValue(const std::string& Line);
+
+// Parses the content of an options file. Keys are compared exactly; lines without "=" and
+// unknown keys are ignored; values keep their spaces. Values are decoded from Windows-1251,
+// except one a user saved as UTF-8 by hand, which is taken as it is.
+TOptionsFile ParseOptionsFile(const std::string& Content);
+
+}  // namespace fq
