@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 namespace fq::platform {
@@ -90,35 +92,116 @@ bool DirectoryExists(const std::string& Path) {
 
 bool DeleteFile(const std::string& Path) { return ::unlink(Path.c_str()) == 0; }
 
-void WriteFileAtomically(const std::string& FileName, std::string_view Content) {
-  const auto Fail = [&](const char* What) {
-    return std::runtime_error(std::string(What) + " \"" + FileName + "\": " + std::strerror(errno));
-  };
-  std::string Temp = FileName + ".XXXXXX";
-  const int Fd = ::mkstemp(Temp.data());
-  if (Fd < 0) throw Fail("cannot write");
-  // mkstemp creates the file for its owner only; give it the usual mode of a new file.
-  const mode_t Mask = ::umask(0);
-  ::umask(Mask);
-  ::fchmod(Fd, 0666 & ~Mask);
+namespace {
+
+std::runtime_error WriteError(const std::string& FileName, const std::string& Why) {
+  return std::runtime_error("cannot write \"" + FileName + "\": " + Why);
+}
+
+void WriteAll(int Fd, std::string_view Content) {
   std::size_t Done = 0;
   while (Done < Content.size()) {
     const ssize_t N = ::write(Fd, Content.data() + Done, Content.size() - Done);
     if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) {
-      const int Saved = errno;
-      ::close(Fd);
-      ::unlink(Temp.c_str());
-      errno = Saved;
-      throw Fail("cannot write");
-    }
+    if (N < 0) throw std::system_error(errno, std::generic_category());
+    if (N == 0) throw std::system_error(EIO, std::generic_category());
     Done += static_cast<std::size_t>(N);
   }
-  if (::fsync(Fd) != 0 || ::close(Fd) != 0 || ::rename(Temp.c_str(), FileName.c_str()) != 0) {
-    const int Saved = errno;
+}
+
+// The path a chain of symbolic links ends at (Path itself when it is no link); the end need
+// not exist yet. A chain longer than the system would follow is a loop.
+std::string FollowLinks(const std::string& Path) {
+  constexpr int MaxHops = 40;
+  std::string At = Path;
+  for (int Hop = 0; Hop < MaxHops; ++Hop) {
+    struct stat St {};
+    if (::lstat(At.c_str(), &St) != 0 || !S_ISLNK(St.st_mode)) return At;
+    std::string Target(static_cast<std::size_t>(St.st_size) + 1, '\0');
+    const ssize_t N = ::readlink(At.c_str(), Target.data(), Target.size());
+    if (N < 0) throw std::system_error(errno, std::generic_category());
+    Target.resize(static_cast<std::size_t>(N));
+    const auto Slash = At.rfind('/');
+    if (!Target.starts_with('/') && Slash != std::string::npos) Target.insert(0, At, 0, Slash + 1);
+    At = std::move(Target);
+  }
+  throw std::system_error(ELOOP, std::generic_category());
+}
+
+// A FIFO or device takes the content where it is: a file renamed over it would take its
+// place. O_NONBLOCK keeps the open of a FIFO that nobody reads from from waiting forever.
+void WriteInPlace(const std::string& Path, const struct stat& Existing, std::string_view Content) {
+  const int Fd = ::open(Path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (Fd < 0 && errno == ENXIO && S_ISFIFO(Existing.st_mode))
+    throw std::runtime_error("no program reads from this FIFO");
+  if (Fd < 0) throw std::system_error(errno, std::generic_category());
+  ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+  try {
+    WriteAll(Fd, Content);
+  } catch (...) {
+    ::close(Fd);
+    throw;
+  }
+  if (::close(Fd) != 0) throw std::system_error(errno, std::generic_category());
+}
+
+// A name beside Path that no other writer uses: this process's id and a count.
+std::string TempNameBeside(const std::string& Path) {
+  static std::atomic<unsigned> Count{0};
+  return Path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(Count++);
+}
+
+// Writes a temporary file beside Path and renames it over Path. The temporary file is created
+// with mode 0666, which the system narrows by the umask, or takes the permissions of the
+// file it replaces.
+void ReplaceByRename(const std::string& Path, const struct stat* Existing,
+                     std::string_view Content) {
+  std::string Temp;
+  int Fd = -1;
+  for (int Try = 0; Fd < 0; ++Try) {
+    Temp = TempNameBeside(Path);
+    Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (Fd < 0 && (errno != EEXIST || Try == 100))
+      throw std::system_error(errno, std::generic_category());
+  }
+  try {
+    if (Existing && ::fchmod(Fd, Existing->st_mode & 0777) != 0)
+      throw std::system_error(errno, std::generic_category());
+    WriteAll(Fd, Content);
+    if (::fsync(Fd) != 0) throw std::system_error(errno, std::generic_category());
+    const int Closed = ::close(Fd);
+    Fd = -1;
+    if (Closed != 0 || ::rename(Temp.c_str(), Path.c_str()) != 0)
+      throw std::system_error(errno, std::generic_category());
+  } catch (...) {
+    if (Fd >= 0) ::close(Fd);
     ::unlink(Temp.c_str());
-    errno = Saved;
-    throw Fail("cannot write");
+    throw;
+  }
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& FileName, std::string_view Content) {
+  try {
+    const std::string Path = FollowLinks(FileName);
+    struct stat Existing {};
+    if (::stat(Path.c_str(), &Existing) != 0) {
+      if (errno != ENOENT) throw std::system_error(errno, std::generic_category());
+      ReplaceByRename(Path, nullptr, Content);
+    } else if (S_ISREG(Existing.st_mode)) {
+      ReplaceByRename(Path, &Existing, Content);
+    } else if (S_ISDIR(Existing.st_mode)) {
+      throw std::runtime_error("it is a folder");
+    } else if (S_ISSOCK(Existing.st_mode)) {
+      throw std::runtime_error("it is a socket");
+    } else {
+      WriteInPlace(Path, Existing, Content);
+    }
+  } catch (const std::system_error& Error) {
+    throw WriteError(FileName, std::strerror(Error.code().value()));
+  } catch (const std::runtime_error& Error) {
+    throw WriteError(FileName, Error.what());
   }
 }
 
@@ -149,14 +232,16 @@ std::vector<std::string> SplitOn(std::string_view Text, char Separator) {
 }
 
 std::string ReadWholeFile(const std::string& FileName) {
+  const auto Fail = [&](const std::string& Why) {
+    return std::runtime_error("cannot read \"" + FileName + "\": " + Why);
+  };
   auto In = File::Open(FileName, Access::Read, Share::ReadWrite);
-  if (!In) throw std::runtime_error("cannot read \"" + FileName + "\": " + std::strerror(errno));
+  if (!In) throw Fail(WhyFileCannotOpen(FileName));
   std::string Content;
   char Buffer[65536];
   for (;;) {
     const std::int64_t N = In->Read(Buffer, sizeof Buffer);
-    if (N < 0)
-      throw std::runtime_error("cannot read \"" + FileName + "\": " + std::strerror(errno));
+    if (N < 0) throw Fail(std::strerror(errno));
     if (N == 0) return Content;
     Content.append(Buffer, static_cast<std::size_t>(N));
   }

@@ -49,13 +49,19 @@ bool DirectoryExists(const std::string& Path);  // a folder exists at Path (link
 bool DeleteFile(const std::string& Path);       // removes one file; false on failure
 
 // Replaces FileName with Content through a temporary file in the same folder that is renamed
-// over it, so a failure never leaves half a file. Raises std::runtime_error naming the file.
+// over it, so a failure never leaves half a file. A symbolic link stays a link: the file it
+// names is replaced. A FIFO or a device is written in place, never replaced by a file; a
+// folder or a socket is an error. A new file gets the umask's mode, a replaced one keeps its
+// permissions. Raises std::runtime_error naming the file and the reason.
 void WriteFileAtomically(const std::string& FileName, std::string_view Content);
 // The lines of a text: a line ends at CR, LF or the pair CR LF; a last line without an end
 // counts, an empty last line after the final end does not.
 std::vector<std::string> SplitLines(std::string_view Content);
 // The fields of a text between separators: "a,,b" gives "a", "", "b"; "" gives one empty field.
 std::vector<std::string> SplitOn(std::string_view Text, char Separator);
+// Why File::Open refuses Path, in words: "No such file or directory", "it is a folder",
+// "it is a FIFO, not a regular file", "Too many levels of symbolic links", ...
+std::string WhyFileCannotOpen(const std::string& Path);
 // The whole content of a file; raises std::runtime_error naming the file when it cannot be read.
 std::string ReadWholeFile(const std::string& FileName);
 

@@ -1,0 +1,167 @@
+// Writing a file safely: a regular file is replaced whole by a rename, whatever else the path
+// names (a link, a FIFO, a device) keeps its kind, and the process's umask is never changed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+
+#include "TempDir.h"
+#include "fqFile.h"
+
+// The test is linked with --wrap=umask: every call of umask in it, the file layer included,
+// passes through here and is counted.
+extern "C" mode_t __real_umask(mode_t Mask);
+namespace {
+std::atomic<int> UmaskCalls{0};
+}
+extern "C" mode_t __wrap_umask(mode_t Mask) {
+  ++UmaskCalls;
+  return __real_umask(Mask);
+}
+
+namespace fq::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t ModeOf(const std::string& Path) {
+  struct stat St {};
+  EXPECT_EQ(::stat(Path.c_str(), &St), 0) << Path;
+  return St.st_mode;
+}
+
+std::size_t EntriesIn(const std::string& Dir) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(Dir), {}));
+}
+
+TEST(WriteFileAtomically, KeepsTheKindOfWhatThePathNames) {
+  struct Case {
+    const char* Name;
+    // Lays out the fixture and returns the path to write; Check looks at the result.
+    std::function<std::string(const test::TempDir&)> Make;
+    std::function<void(const test::TempDir&, const std::string&)> Check;
+  } Cases[] = {
+      {"a regular file keeps its permissions",
+       [](const test::TempDir& Dir) {
+         const std::string File = Dir.Write("private.txt", "old");
+         ::chmod(File.c_str(), 0600);
+         return File;
+       },
+       [](const test::TempDir&, const std::string& File) {
+         EXPECT_EQ(test::ReadWholeFile(File), "new");
+         EXPECT_EQ(ModeOf(File), S_IFREG | 0600);
+       }},
+      {"a link to a file stays a link and its file is replaced",
+       [](const test::TempDir& Dir) {
+         Dir.Write("sub/target.txt", "old");
+         fs::create_symlink("sub/target.txt", Dir.Path() + "link");
+         fs::create_symlink(Dir.Path() + "link", Dir.Path() + "link2");
+         return Dir.Path() + "link2";
+       },
+       [](const test::TempDir& Dir, const std::string& Link) {
+         EXPECT_TRUE(fs::is_symlink(Link));
+         EXPECT_TRUE(fs::is_symlink(Dir.Path() + "link"));
+         EXPECT_EQ(test::ReadWholeFile(Dir.Path() + "sub/target.txt"), "new");
+         EXPECT_EQ(EntriesIn(Dir.Path() + "sub"), 1u);
+       }},
+      {"a dangling link stays a link and its file is made",
+       [](const test::TempDir& Dir) {
+         fs::create_symlink("made.txt", Dir.Path() + "link");
+         return Dir.Path() + "link";
+       },
+       [](const test::TempDir& Dir, const std::string& Link) {
+         EXPECT_TRUE(fs::is_symlink(Link));
+         EXPECT_EQ(test::ReadWholeFile(Dir.Path() + "made.txt"), "new");
+       }},
+      {"a link to a character device writes to the device",
+       [](const test::TempDir& Dir) {
+         fs::create_symlink("/dev/null", Dir.Path() + "mynull");
+         return Dir.Path() + "mynull";
+       },
+       [](const test::TempDir&, const std::string& Link) {
+         EXPECT_TRUE(fs::is_symlink(Link));
+         EXPECT_TRUE(fs::is_character_file("/dev/null"));
+       }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    test::TempDir Dir;
+    const std::string Path = C.Make(Dir);
+    ASSERT_NO_THROW(WriteFileAtomically(Path, "new"));
+    C.Check(Dir, Path);
+  }
+}
+
+TEST(WriteFileAtomically, WritesAFifoInPlace) {
+  test::TempDir Dir;
+  const std::string Fifo = Dir.Path() + "pipe";
+  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+  const int Reader = ::open(Fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(Reader, 0);
+  WriteFileAtomically(Fifo, "through the pipe");
+  char Got[64] = {};
+  EXPECT_EQ(::read(Reader, Got, sizeof Got), 16);
+  EXPECT_STREQ(Got, "through the pipe");
+  ::close(Reader);
+  EXPECT_TRUE(fs::is_fifo(Fifo));
+}
+
+TEST(WriteFileAtomically, ErrorsNameTheFileAndTheReasonAndLeaveNothingBehind) {
+  struct Case {
+    const char* Name;
+    std::function<std::string(const test::TempDir&)> Make;
+    const char* Reason;
+  } Cases[] = {
+      {"a FIFO nobody reads",
+       [](const test::TempDir& Dir) {
+         const std::string Fifo = Dir.Path() + "pipe";
+         ::mkfifo(Fifo.c_str(), 0600);
+         return Fifo;
+       },
+       "no program reads from this FIFO"},
+      {"a folder", [](const test::TempDir& Dir) { return Dir.MakeDir("folder"); },
+       "it is a folder"},
+      {"a loop of links",
+       [](const test::TempDir& Dir) {
+         fs::create_symlink("b", Dir.Path() + "a");
+         fs::create_symlink("a", Dir.Path() + "b");
+         return Dir.Path() + "a";
+       },
+       "Too many levels of symbolic links"},
+      {"a missing folder", [](const test::TempDir& Dir) { return Dir.Path() + "missing/file.txt"; },
+       "No such file or directory"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    test::TempDir Dir;
+    const std::string Path = C.Make(Dir);
+    const std::size_t Before = EntriesIn(Dir.Path());
+    try {
+      WriteFileAtomically(Path, "new");
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& Error) {
+      EXPECT_EQ(std::string(Error.what()), "cannot write \"" + Path + "\": " + C.Reason);
+    }
+    EXPECT_EQ(EntriesIn(Dir.Path()), Before);
+  }
+}
+
+// Another thread may create files at any moment: the umask is read by the system when the
+// file is made, never set and put back.
+TEST(WriteFileAtomically, NewFileTakesTheUmaskWithoutChangingIt) {
+  test::TempDir Dir;
+  const mode_t Saved = ::umask(027);
+  UmaskCalls = 0;
+  WriteFileAtomically(Dir.Path() + "new.txt", "x");
+  EXPECT_EQ(UmaskCalls.load(), 0);
+  ::umask(Saved);
+  EXPECT_EQ(ModeOf(Dir.Path() + "new.txt"), S_IFREG | 0640);
+}
+
+}  // namespace
+}  // namespace fq::platform
