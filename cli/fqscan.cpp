@@ -222,7 +222,7 @@ int Run(const cli::TScanArgs& Args) {
     if (InterruptRequested.load() || ScanRun.Interrupted()) break;
     FillUserExt(Captions);
     if (!ScanRun.Scan(Path)) {
-      Complain(Path + ": no such file or folder");
+      Complain(Path + ": " + platform::WhyFileCannotOpen(Path));
       RunFailed = true;
     }
   }

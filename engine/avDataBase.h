@@ -19,7 +19,8 @@ struct TStreamDB {
 extern TStreamDB DataBase;
 extern std::int32_t RecordCount;
 
-// A signature file that cannot be opened or read; what() names the file.
+// A signature file that cannot be opened, read or held in memory; what() names the file and
+// says why.
 class EDataBaseError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

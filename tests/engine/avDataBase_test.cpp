@@ -1,10 +1,13 @@
 #include "avDataBase.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "EngineFixtures.h"
 #include "TempDir.h"
@@ -119,7 +122,8 @@ TEST_F(DataBaseLoad, AnUnreadableFileStopsTheLoadAndKeepsEarlierRecords) {
     LoadDataBaseDir(Dir.Path());
     FAIL() << "no error raised";
   } catch (const EDataBaseError& Error) {
-    EXPECT_NE(std::string(Error.what()).find(Bad), std::string::npos) << Error.what();
+    EXPECT_EQ(std::string(Error.what()),
+              "cannot open signature file \"" + Bad + "\": it is a FIFO, not a regular file");
   }
   EXPECT_EQ(LoadedNames(), Before);
   EXPECT_EQ(RecordCount, static_cast<std::int32_t>(Before.size()));
@@ -130,6 +134,55 @@ TEST_F(DataBaseLoad, AFileWithoutReadPermissionRaises) {
   ASSERT_EQ(::chmod(Path.c_str(), 0), 0);
   if (::access(Path.c_str(), R_OK) == 0) GTEST_SKIP() << "running as root: chmod does not deny";
   EXPECT_THROW(LoadDataBaseFile(Path), EDataBaseError);
+  EXPECT_EQ(RecordCount, 0);
+}
+
+// A sparse file stands for a database of any size without taking the room.
+std::string SparseFile(const test::TempDir& Dir, std::uint64_t Records) {
+  const std::string Path = Dir.Write("huge.av", "");
+  EXPECT_EQ(::truncate(Path.c_str(), static_cast<off_t>(Records * sizeof(TVirusRecord))), 0);
+  return Path;
+}
+
+TEST_F(DataBaseLoad, ADatabaseBeyondTheRecordCounterIsRefusedAtOnce) {
+  Dir.Write("a.av", NamedRecords("a.av", 1));
+  LoadDataBaseFile(Dir.Path() + "a.av");
+  const std::string Huge = SparseFile(Dir, INT32_MAX);
+  try {
+    LoadDataBaseFile(Huge);
+    FAIL() << "no error raised";
+  } catch (const EDataBaseError& Error) {
+    EXPECT_EQ(std::string(Error.what()),
+              "cannot load signature file \"" + Huge +
+                  "\": with its 2147483647 records the database would hold more than 2147483647");
+  }
+  EXPECT_EQ(RecordCount, 1);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AllocationFailureThrows = false;  // the sanitizer ends the process instead
+#else
+constexpr bool AllocationFailureThrows = true;
+#endif
+
+// The address space is capped below the size of the file's records for the time of the load.
+TEST_F(DataBaseLoad, ADatabaseBeyondMemoryIsAnErrorThatSaysSo) {
+  if (!AllocationFailureThrows) GTEST_SKIP() << "allocation failures end sanitized processes";
+  const std::string Huge = SparseFile(Dir, (std::uint64_t{2} << 30) / sizeof(TVirusRecord));
+  rlimit Saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_AS, &Saved), 0);
+  rlimit Capped = Saved;
+  Capped.rlim_cur = 1u << 30;
+  ASSERT_EQ(::setrlimit(RLIMIT_AS, &Capped), 0);
+  std::string Message;
+  try {
+    LoadDataBaseFile(Huge);
+  } catch (const EDataBaseError& Error) {
+    Message = Error.what();
+  }
+  ::setrlimit(RLIMIT_AS, &Saved);
+  EXPECT_EQ(Message,
+            "cannot load signature file \"" + Huge + "\": not enough memory for its records");
   EXPECT_EQ(RecordCount, 0);
 }
 
