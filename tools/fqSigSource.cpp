@@ -1,9 +1,11 @@
 #include "fqSigSource.h"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
 
+#include "avHash.h"
 #include "fqCodePage.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
@@ -27,6 +29,33 @@ bool AllOf(const std::string& Text, const char* Allowed) {
 
 constexpr const char* HexDigits = "0123456789abcdefABCDEF";
 
+// Input text quoted in a message: control characters shown as \xNN, a long text cut after its
+// start, so that a message neither floods the terminal nor drives it.
+std::string Quoted(const std::string& Text) {
+  constexpr std::size_t Shown = 40;
+  std::string Out = "'";
+  std::size_t At = 0;
+  // Never cut inside a UTF-8 sequence: continuation bytes go with their lead byte.
+  for (; At < Text.size() && (At < Shown || (Text[At] & 0xC0) == 0x80); ++At) {
+    const auto Byte = static_cast<unsigned char>(Text[At]);
+    if (Byte < 0x20 || Byte == 0x7F) {
+      constexpr const char* Hex = "0123456789ABCDEF";
+      Out += std::string("\\x") + Hex[Byte >> 4] + Hex[Byte & 15];
+    } else {
+      Out += Text[At];
+    }
+  }
+  Out += '\'';
+  if (At < Text.size()) Out += "... (" + std::to_string(Text.size()) + " bytes)";
+  return Out;
+}
+
+bool HasControlCharacter(const std::string& Text) {
+  for (const char Ch : Text)
+    if (static_cast<unsigned char>(Ch) < 0x20 || Ch == 0x7F) return true;
+  return false;
+}
+
 std::string UpperAscii(std::string Text) {
   for (char& Ch : Text)
     if (Ch >= 'a' && Ch <= 'z') Ch = static_cast<char>(Ch - 'a' + 'A');
@@ -42,32 +71,69 @@ TVirusRecord RecordOrError(const std::string& Name, std::int32_t Kind,
   }
 }
 
-// MD5:SIZE:NAME. The size is signed, as fingerprints of files from 2 GiB on are written.
+// The size field as the scanner compares it: the low 32 bits of the size, read as signed.
+// Whole sizes up to 64 bits are taken, and the scanner's own negative form (-2147483648 to
+// -1, written for files from 2 GiB on); a text no file size is written as is an error.
+std::string StoredSize(const std::string& Size) {
+  const bool Negative = Size.starts_with('-');
+  const std::string Digits = Negative ? Size.substr(1) : Size;
+  const auto Bad = [&](const char* Why) {
+    return TLineError{"bad size " + Quoted(Size) + ": " + Why};
+  };
+  if (!AllOf(Digits, "0123456789")) throw Bad("not a whole number");
+  if (Digits.size() > 1 && Digits.front() == '0') throw Bad("leading zero");
+  if (Negative && Digits == "0") throw Bad("negative zero");
+  std::uint64_t Value = 0;
+  for (const char Digit : Digits) {
+    const auto D = static_cast<std::uint64_t>(Digit - '0');
+    if (Value > (UINT64_MAX - D) / 10) throw Bad("more than 64 bits");
+    Value = Value * 10 + D;
+  }
+  if (!Negative) return SizeText(Value);
+  if (Value > 2147483648u) throw Bad("below the smallest 32-bit size, -2147483648");
+  return Size;
+}
+
+// MD5:SIZE:NAME.
 TVirusRecord ParseHdbLine(const std::string& Line) {
   const auto Fields = platform::SplitOn(Line, ':');
   if (Fields.size() != 3) throw TLineError{"expected MD5:SIZE:NAME"};
   const std::string& Md5 = Fields[0];
-  if (Md5.size() != 32 || !AllOf(Md5, HexDigits)) throw TLineError{"bad MD5 '" + Md5 + "'"};
-  const std::string& Size = Fields[1];
-  const std::string Digits = Size.starts_with('-') ? Size.substr(1) : Size;
-  if (!AllOf(Digits, "0123456789") || Digits.size() > 10)
-    throw TLineError{"bad size '" + Size + "'"};
-  return RecordOrError(Fields[2], SignFingerprint, UpperAscii(Md5) + ":" + Size);
+  if (Md5.size() != 32 || !AllOf(Md5, HexDigits)) throw TLineError{"bad MD5 " + Quoted(Md5)};
+  return RecordOrError(Fields[2], SignFingerprint, UpperAscii(Md5) + ":" + StoredSize(Fields[1]));
 }
 
-// NAME:TARGET:OFFSET:HEX.
-TVirusRecord ParseNdbLine(const std::string& Line) {
-  const auto Fields = platform::SplitOn(Line, ':');
-  if (Fields.size() != 4) throw TLineError{"expected NAME:TARGET:OFFSET:HEX"};
-  if (!AllOf(Fields[1], "0123456789")) throw TLineError{"bad target '" + Fields[1] + "'"};
-  if (Fields[2] != "*") throw TLineSkip{"offset '" + Fields[2] + "' is not supported, only '*'"};
-  const std::string& Hex = Fields[3];
+// A pattern this engine searches for as it is. One with anything but hex digits (wildcards,
+// alternatives, ranges) is skipped; a NUL or another control character is an error, as no
+// pattern syntax uses them.
+void CheckPattern(const std::string& Hex) {
   if (Hex.empty()) throw TLineError{"empty pattern"};
-  if (!AllOf(Hex, HexDigits)) throw TLineSkip{"pattern has wildcards or alternatives"};
+  if (Hex.find('\0') != std::string::npos) throw TLineError{"pattern holds a NUL character"};
+  if (HasControlCharacter(Hex)) throw TLineError{"pattern holds a control character"};
+  const auto Other = Hex.find_first_not_of(HexDigits);
+  if (Other != std::string::npos)
+    throw TLineSkip{"pattern has wildcards or alternatives (" + Quoted(std::string(1, Hex[Other])) +
+                    ")"};
   if (Hex.size() % 2 != 0) throw TLineError{"pattern has an odd number of hex digits"};
   if (Hex.size() / 2 > MaxPatternBytes)
     throw TLineError{"pattern of " + std::to_string(Hex.size() / 2) + " bytes is longer than " +
                      std::to_string(MaxPatternBytes)};
+}
+
+// NAME:TARGET:OFFSET:HEX, optionally followed by :MIN or :MIN:MAX, the range of engine levels
+// a line is meant for. FerroQuill has no engine levels: the fields are checked and not used.
+TVirusRecord ParseNdbLine(const std::string& Line) {
+  const auto Fields = platform::SplitOn(Line, ':');
+  if (Fields.size() < 4 || Fields.size() > 6)
+    throw TLineError{"expected NAME:TARGET:OFFSET:HEX[:MIN[:MAX]]"};
+  if (!AllOf(Fields[1], "0123456789")) throw TLineError{"bad target " + Quoted(Fields[1])};
+  for (std::size_t Level = 4; Level < Fields.size(); ++Level)
+    if (!AllOf(Fields[Level], "0123456789"))
+      throw TLineError{"bad engine level " + Quoted(Fields[Level])};
+  const std::string& Hex = Fields[3];
+  CheckPattern(Hex);
+  if (Fields[2] != "*")
+    throw TLineSkip{"offset " + Quoted(Fields[2]) + " is not supported, only '*'"};
   return RecordOrError(Fields[0], SignHexPattern, Hex);
 }
 
@@ -104,10 +170,12 @@ TVirusRecord MakeVirusRecord(const std::string& Name, std::int32_t Kind,
   bool Lossless = false;
   const std::string StoredName = platform::Utf8ToCp1251(Name, &Lossless);
   if (Name.empty()) throw std::invalid_argument("empty name");
+  if (HasControlCharacter(Name))
+    throw std::invalid_argument("name " + Quoted(Name) + " holds a control character");
   if (!Lossless)
-    throw std::invalid_argument("name '" + Name + "' cannot be written in Windows-1251");
+    throw std::invalid_argument("name " + Quoted(Name) + " cannot be written in Windows-1251");
   if (StoredName.size() > TVirusRecord::VirNameCapacity)
-    throw std::invalid_argument("name '" + Name + "' is longer than 51 Windows-1251 bytes");
+    throw std::invalid_argument("name " + Quoted(Name) + " is longer than 51 Windows-1251 bytes");
   if (Signature.size() > TVirusRecord::SignatureCapacity)
     throw std::invalid_argument("signature is longer than 255 characters");
   TVirusRecord Record;

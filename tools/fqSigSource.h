@@ -1,12 +1,15 @@
 // The text sources fqsig builds signature files from:
 //
-//   .hdb  MD5:SIZE:NAME            -> a fingerprint record (kind 0), Signature "MD5:SIZE"
-//   .ndb  NAME:TARGET:OFFSET:HEX   -> a pattern record (kind 1), Signature HEX
+//   .hdb  MD5:SIZE:NAME                        -> a fingerprint record (kind 0), "MD5:SIZE"
+//   .ndb  NAME:TARGET:OFFSET:HEX[:MIN[:MAX]]   -> a pattern record (kind 1), Signature HEX
 //
+// SIZE is stored as the scanner writes a file's size: the low 32 bits read as signed, so a
+// line for a 3 GiB file gets -1073741824. MIN and MAX, engine levels, do not apply here.
 // Blank lines and lines starting with '#' are skipped. Pattern lines this engine cannot
 // search for (an offset other than '*', wildcards or alternatives in HEX) are skipped with a
 // warning; a line that cannot become a record (wrong field count, bad MD5 or size, a name that
-// does not fit 51 Windows-1251 bytes, a pattern over 127 bytes) is an error.
+// holds a control character or does not fit 51 Windows-1251 bytes, a NUL in the pattern, a
+// pattern over 127 bytes) is an error. Messages quote input texts cut to their start.
 #pragma once
 
 #include <string>

@@ -7,6 +7,7 @@
 // Exit status: 0 ok, 2 an error (reported on stderr).
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,11 @@ constexpr const char* Usage =
 
 void Complain(const std::string& Message) { std::fprintf(stderr, "fqsig: %s\n", Message.c_str()); }
 
-// A file name as the NAME field of a .hdb line: a ':' or a line break would split the line.
+// A file name as the NAME field of a .hdb line: a ':' would split the line, and a control
+// character is no part of a name that build takes.
 std::string HdbName(std::string Name) {
   for (char& Ch : Name)
-    if (Ch == ':' || Ch == '\r' || Ch == '\n') Ch = '_';
+    if (Ch == ':' || static_cast<unsigned char>(Ch) < 0x20 || Ch == 0x7F) Ch = '_';
   return Name;
 }
 
@@ -57,7 +59,25 @@ int Fingerprint(const std::vector<std::string>& Files) {
   return Status;
 }
 
+// Why OUT must not be written: it is one of the inputs (by any name), or it is named as a
+// source, as when the output was left out of the command line. Empty when it may be.
+std::string OutProblem(const std::string& Out, const std::vector<std::string>& Inputs) {
+  const std::string Ext = LowerAscii(platform::ExtractFileExt(Out));
+  if (Ext == ".hdb" || Ext == ".ndb")
+    return Out + " is named as a source (" + Ext + "); the signature file to write is OUT.av";
+  for (const std::string& Input : Inputs) {
+    std::error_code NotThere;
+    if (Input == Out || std::filesystem::equivalent(Input, Out, NotThere))
+      return Out + " is also an input";
+  }
+  return {};
+}
+
 int Build(const std::string& Out, const std::vector<std::string>& Inputs) {
+  if (const std::string Problem = OutProblem(Out, Inputs); !Problem.empty()) {
+    Complain("error: " + Problem + "; " + Out + " not written");
+    return ExitError;
+  }
   sig::TSourceResult Result;
   for (const std::string& Input : Inputs) sig::ReadSignatureSource(Input, Result);
   for (const std::string& Warning : Result.Warnings) Complain("warning: " + Warning);

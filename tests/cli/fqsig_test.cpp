@@ -49,6 +49,8 @@ TEST_F(FqSigTest, BuildTakesHdbAndNdbLinesInInputOrderAndSkipsUnsupportedPattern
                                     "AtOffset:0:10:616263\n"
                                     "Wild:0:*:61??63\n"
                                     "Alternatives:1:*:61(62|63)\n"
+                                    "Levels:0:*:6465:51:255\n"
+                                    "MinLevel:0:*:6667:90\n"
                                     "Last:0:*:6a6B\n");
   const TRunResult Built = Sig({"build", Out(), Hdb, Ndb});
   ASSERT_EQ(Built.ExitCode, 0) << Built.Err;
@@ -62,7 +64,9 @@ TEST_F(FqSigTest, BuildTakesHdbAndNdbLinesInInputOrderAndSkipsUnsupportedPattern
       "0\t0\tАбв.Test\t" + AbcMd5 + ":3",
       "1\t0\tEmpty\tD41D8CD98F00B204E9800998ECF8427E:0",
       "2\t1\tPlain\t616263",
-      "3\t1\tLast\t6a6B",
+      "3\t1\tLevels\t6465",
+      "4\t1\tMinLevel\t6667",
+      "5\t1\tLast\t6a6B",
   };
   EXPECT_EQ(Listed.OutLines(), Expected);
   // The stored name is Windows-1251, one byte per letter.
@@ -82,6 +86,17 @@ TEST_F(FqSigTest, BuildErrorsNameFileAndLineAndWriteNothing) {
       {"short MD5", "x.hdb", "900150983CD24FB0:3:Short\n", "x.hdb:1:"},
       {"MD5 not hex", "x.hdb", "Z00150983CD24FB0D6963F7D28E17F72:3:Bad\n", "x.hdb:1:"},
       {"size not a number", "x.hdb", AbcMd5 + ":three:Bad\n", "x.hdb:1:"},
+      {"size beyond 64 bits", "x.hdb", AbcMd5 + ":18446744073709551616:Bad\n", "x.hdb:1:"},
+      {"size with a leading zero", "x.hdb", AbcMd5 + ":03:Bad\n", "x.hdb:1:"},
+      {"size minus zero", "x.hdb", AbcMd5 + ":-0:Bad\n", "x.hdb:1:"},
+      {"size below 32 bits", "x.hdb", AbcMd5 + ":-2147483649:Bad\n", "x.hdb:1:"},
+      {"size with a plus", "x.hdb", AbcMd5 + ":+3:Bad\n", "x.hdb:1:"},
+      {"name with a NUL", "x.hdb", AbcMd5 + ":3:Bad" + std::string(1, '\0') + "\n",
+       "x.hdb:1: name 'Bad\\x00' holds a control character"},
+      {"name with a tab", "x.hdb", AbcMd5 + ":3:Bad\tName\n", "x.hdb:1:"},
+      {"name with an escape", "x.hdb", AbcMd5 + ":3:\x1b[2JBad\n", "x.hdb:1:"},
+      {"name of 10 MB", "x.hdb", AbcMd5 + ":3:" + std::string(10 << 20, 'N') + "\n",
+       "x.hdb:1: name 'NNNN"},
       {"empty name", "x.hdb", AbcMd5 + ":3:\n", "x.hdb:1:"},
       {"name over 51 bytes", "x.hdb", AbcMd5 + ":3:" + std::string(52, 'N') + "\n", "x.hdb:1:"},
       {"Cyrillic name over 51 bytes", "x.hdb",
@@ -98,6 +113,10 @@ TEST_F(FqSigTest, BuildErrorsNameFileAndLineAndWriteNothing) {
        "x.hdb:1:"},
       {"ndb field count", "y.ndb", "Name:0:*\n", "y.ndb:1:"},
       {"ndb odd hex", "y.ndb", "Name:0:*:616\n", "y.ndb:1:"},
+      {"ndb NUL in the pattern", "y.ndb", "Name:0:*:61" + std::string(1, '\0') + "62\n",
+       "y.ndb:1: pattern holds a NUL character"},
+      {"ndb engine level not a number", "y.ndb", "Name:0:*:6162:x\n", "y.ndb:1:"},
+      {"ndb seven fields", "y.ndb", "Name:0:*:6162:1:2:3\n", "y.ndb:1:"},
       {"ndb pattern over 127 bytes", "y.ndb", "Long:0:*:" + std::string(256, 'a') + "\n",
        "y.ndb:1:"},
       {"unknown source type", "z.txt", Good, "z.txt"},
@@ -107,8 +126,58 @@ TEST_F(FqSigTest, BuildErrorsNameFileAndLineAndWriteNothing) {
     const std::string Input = Dir.Write(C.File, C.Content);
     const TRunResult Run = Sig({"build", Out(), Input});
     EXPECT_EQ(Run.ExitCode, 2);
-    EXPECT_NE(Run.Err.find(Dir.Path() + C.Where), std::string::npos) << Run.Err;
+    EXPECT_NE(Run.Err.find(Dir.Path() + C.Where), std::string::npos) << Run.Err.substr(0, 500);
+    EXPECT_LT(Run.Err.size(), 1000u) << "messages quote input texts cut short";
     EXPECT_FALSE(fs::exists(Out()));
+  }
+}
+
+// The scanner compares a file's size as the low 32 bits read as signed: that is the form a
+// fingerprint record must hold to match.
+TEST_F(FqSigTest, BuildStoresSizesAsTheScannerWritesThem) {
+  const std::pair<const char*, const char*> Cases[] = {
+      {"0", "0"},
+      {"3", "3"},
+      {"2147483647", "2147483647"},
+      {"2147483648", "-2147483648"},
+      {"3221225472", "-1073741824"},
+      {"4294967296", "0"},
+      {"18446744073709551615", "-1"},
+      {"-1073741824", "-1073741824"},
+      {"-2147483648", "-2147483648"},
+  };
+  std::string Source;
+  for (const auto& [Size, Stored] : Cases) Source += AbcMd5 + ":" + Size + ":Sized\n";
+  ASSERT_EQ(Sig({"build", Out(), Dir.Write("sizes.hdb", Source)}).ExitCode, 0);
+  const std::vector<TVirusRecord> Records = ReadSignatureFile(Out());
+  ASSERT_EQ(Records.size(), std::size(Cases));
+  for (std::size_t I = 0; I < Records.size(); ++I)
+    EXPECT_EQ(Records[I].SignatureText(), AbcMd5 + ":" + Cases[I].second) << Cases[I].first;
+}
+
+TEST_F(FqSigTest, BuildNeverWritesOverAnInput) {
+  const std::string Ndb = "Name:0:*:616263\n";
+  struct Case {
+    const char* Name;
+    std::string Out;
+    std::vector<std::string> Inputs;
+  } Cases[] = {
+      {"the output left out", "main.ndb", {"main.hdb"}},
+      {"the output named as its input", "main.ndb", {"main.ndb"}},
+      {"the output a link to an input", "link.av", {"main.hdb", "main.ndb"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TempDir Work;
+    const std::string Hdb = Work.Write("main.hdb", AbcMd5 + ":3:Abc\n");
+    const std::string Main = Work.Write("main.ndb", Ndb);
+    fs::create_symlink("main.ndb", Work.Path() + "link.av");
+    std::vector<std::string> Args = {"build", Work.Path() + C.Out};
+    for (const std::string& Input : C.Inputs) Args.push_back(Work.Path() + Input);
+    const TRunResult Run = Sig(Args);
+    EXPECT_EQ(Run.ExitCode, 2);
+    EXPECT_NE(Run.Err.find("not written"), std::string::npos) << Run.Err;
+    EXPECT_EQ(ReadWholeFile(Main), Ndb);
   }
 }
 
