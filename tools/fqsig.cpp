@@ -51,8 +51,8 @@ int Fingerprint(const std::vector<std::string>& Files) {
       const std::string Line =
           FileFingerprint(File) + ":" + HdbName(platform::ExtractFileName(File));
       std::printf("%s\n", Line.c_str());
-    } catch (const std::exception&) {
-      Complain("cannot read " + File);
+    } catch (const std::exception& Error) {
+      Complain(Error.what());
       Status = ExitError;
     }
   }

@@ -29,12 +29,19 @@ class FqSigTest : public ::testing::Test {
 TEST_F(FqSigTest, FingerprintPrintsHdbLinesAndNamesUnreadableFiles) {
   const std::string Abc = Dir.Write("abc.txt", "abc");
   const std::string Odd = Dir.Write("a:b.bin", "abc");
+  const std::string Controls = Dir.Write("tab\tesc\x1b.bin", "abc");
   const std::string Missing = Dir.Path() + "missing.bin";
-  const TRunResult Run = Sig({"fingerprint", Abc, Missing, Odd});
+  const std::string Fifo = Dir.Path() + "pipe";
+  MakeFifo(Fifo);
+  const TRunResult Run = Sig({"fingerprint", Abc, Missing, Odd, Fifo, Controls});
   EXPECT_EQ(Run.ExitCode, 2);
-  const std::vector<std::string> Expected = {AbcMd5 + ":3:abc.txt", AbcMd5 + ":3:a_b.bin"};
+  const std::vector<std::string> Expected = {AbcMd5 + ":3:abc.txt", AbcMd5 + ":3:a_b.bin",
+                                             AbcMd5 + ":3:tab_esc_.bin"};
   EXPECT_EQ(Run.OutLines(), Expected);
-  EXPECT_NE(Run.Err.find(Missing), std::string::npos) << Run.Err;
+  const std::vector<std::string> Errors = {
+      "fqsig: cannot open \"" + Missing + "\": No such file or directory",
+      "fqsig: cannot open \"" + Fifo + "\": it is a FIFO, not a regular file"};
+  EXPECT_EQ(Run.ErrLines(), Errors);
 }
 
 TEST_F(FqSigTest, BuildTakesHdbAndNdbLinesInInputOrderAndSkipsUnsupportedPatterns) {
