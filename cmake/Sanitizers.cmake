@@ -9,3 +9,13 @@ elseif(FQ_SANITIZE STREQUAL "thread")
 elseif(NOT FQ_SANITIZE STREQUAL "")
   message(FATAL_ERROR "FQ_SANITIZE must be empty, address or thread")
 endif()
+
+# FQ_BUILD_FUZZ: libFuzzer targets under tests/fuzz. Every library is built with the fuzzer's
+# coverage hooks; only the targets link its driver. Needs clang.
+option(FQ_BUILD_FUZZ "Build the libFuzzer targets (clang)" OFF)
+if(FQ_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "FQ_BUILD_FUZZ needs clang (the fuzz preset sets it)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n libgl-dev
   fonts-dejavu-core xvfb xauth
+  clang-14 libclang-rt-14-dev
   "$@"
 )
 
