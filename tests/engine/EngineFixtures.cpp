@@ -40,6 +40,17 @@ void UseDataBase(const std::vector<TVirusRecord>& Records) {
   }
 }
 
+std::int64_t WalkVerdict(TWalkOutcome (*Walk)(const std::string&,
+                                              const std::function<void(const TVirusRecord&)>&),
+                         const std::string& Path) {
+  std::int64_t Index = -1;
+  const TWalkOutcome Outcome =
+      Walk(Path, [&](const TVirusRecord& Rec) { Index = &Rec - DataBase.Records.data(); });
+  if (Outcome == TWalkOutcome::ReadError) return -2;
+  const bool Consistent = (Outcome == TWalkOutcome::Infected) == (Index >= 0);
+  return Consistent ? Index : -3;
+}
+
 std::vector<std::string> ReaddirOrder(const std::string& Dir) {
   std::vector<std::string> Paths;
   DIR* Listing = ::opendir(Dir.c_str());

@@ -2,11 +2,14 @@
 // records, and a recorder of the scan events.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "avScanner.h"
 #include "avTypes.h"
 
 namespace fq::test {
@@ -18,6 +21,13 @@ TVirusRecord MakeRecord(std::string_view VirName, std::int32_t SignType,
 std::string SignatureFileBytes(std::initializer_list<TVirusRecord> Records);
 // Empties the database and appends Records as the loader would.
 void UseDataBase(const std::vector<TVirusRecord>& Records);
+
+// The record a signature walk (SignatureWalk, FastSignatureWalk) reports for Path, as its
+// index in DataBase, or -1 when none matches; -2 for an unreadable file, -3 when the outcome
+// and the record reported disagree.
+std::int64_t WalkVerdict(TWalkOutcome (*Walk)(const std::string&,
+                                              const std::function<void(const TVirusRecord&)>&),
+                         const std::string& Path);
 
 // The non-folder entries under Dir (ending with '/'), depth first in the order readdir lists
 // them: what a walk must visit, without assuming any sorting.

@@ -97,17 +97,7 @@ class RandomCase {
   std::mt19937 Random;
 };
 
-// The record the walk reports, as its index, or -1; -2 for an unreadable file.
-std::int64_t Verdict(TWalkOutcome (*Walk)(const std::string&,
-                                          const std::function<void(const TVirusRecord&)>&),
-                     const std::string& Path) {
-  std::int64_t Index = -1;
-  const TWalkOutcome Outcome =
-      Walk(Path, [&](const TVirusRecord& Rec) { Index = &Rec - DataBase.Records.data(); });
-  if (Outcome == TWalkOutcome::ReadError) return -2;
-  EXPECT_EQ(Outcome == TWalkOutcome::Infected, Index >= 0);
-  return Index;
-}
+using test::WalkVerdict;
 
 TEST(FastMatcher, AgreesWithTheReferenceWalkOnRandomCases) {
   test::TempDir Dir;
@@ -118,8 +108,8 @@ TEST(FastMatcher, AgreesWithTheReferenceWalkOnRandomCases) {
     const std::string Path = Dir.Write("f.bin", File);
     // A third of the databases are made for another file: mostly clean verdicts.
     test::UseDataBase(Case.DataBaseFor(Path, Seed % 3 == 0 ? Case.File() : File));
-    const std::int64_t Expected = Verdict(SignatureWalk, Path);
-    ASSERT_EQ(Verdict(FastSignatureWalk, Path), Expected) << "seed " << Seed;
+    const std::int64_t Expected = WalkVerdict(SignatureWalk, Path);
+    ASSERT_EQ(WalkVerdict(FastSignatureWalk, Path), Expected) << "seed " << Seed;
     // Small reads put many occurrences across the matcher's own chunk boundaries.
     const TSignatureMatcher SmallChunks(DataBase.Records, 1 + Seed % 300);
     auto Open = platform::File::Open(Path, platform::Access::Read, platform::Share::None);
@@ -136,8 +126,8 @@ TEST(FastMatcher, AgreesWithTheReferenceWalkOnRandomCases) {
 TEST(FastMatcher, AnUnreadableFileIsAReadErrorForBoth) {
   test::TempDir Dir;
   test::UseDataBase({test::MakeRecord("R", 1, "00")});
-  EXPECT_EQ(Verdict(SignatureWalk, Dir.Path() + "missing"), -2);
-  EXPECT_EQ(Verdict(FastSignatureWalk, Dir.Path() + "missing"), -2);
+  EXPECT_EQ(WalkVerdict(SignatureWalk, Dir.Path() + "missing"), -2);
+  EXPECT_EQ(WalkVerdict(FastSignatureWalk, Dir.Path() + "missing"), -2);
   ClearDataBase();
 }
 
@@ -145,11 +135,11 @@ TEST(FastMatcher, IsRebuiltWhenTheDataBaseChanges) {
   test::TempDir Dir;
   const std::string Path = Dir.Write("f.bin", "MZ");
   test::UseDataBase({test::MakeRecord("A", 1, "4d5a")});
-  EXPECT_EQ(Verdict(FastSignatureWalk, Path), 0);
+  EXPECT_EQ(WalkVerdict(FastSignatureWalk, Path), 0);
   test::UseDataBase({test::MakeRecord("B", 1, "0000")});
-  EXPECT_EQ(Verdict(FastSignatureWalk, Path), -1);
+  EXPECT_EQ(WalkVerdict(FastSignatureWalk, Path), -1);
   test::UseDataBase({test::MakeRecord("B", 1, "0000"), test::MakeRecord("C", 1, "5a")});
-  EXPECT_EQ(Verdict(FastSignatureWalk, Path), 1);
+  EXPECT_EQ(WalkVerdict(FastSignatureWalk, Path), 1);
   ClearDataBase();
 }
 

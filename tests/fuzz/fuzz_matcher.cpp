@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "EngineFixtures.h"
 #include "FuzzInput.h"
 #include "avDataBase.h"
 #include "avHash.h"
 #include "avMatcher.h"
-#include "avScanner.h"
 
 namespace {
 
@@ -33,49 +33,30 @@ struct TRecordPlan {
   std::string Raw;
 };
 
-fq::TVirusRecord MakeRecord(std::int32_t Kind, const std::string& Signature) {
-  fq::TVirusRecord Rec{};
-  Rec.VirNameLength = 1;
-  Rec.VirName[0] = 'R';
-  Rec.SignType = Kind;
-  Rec.SignatureLength = static_cast<std::uint8_t>(std::min<std::size_t>(Signature.size(), 255));
-  std::copy_n(Signature.data(), Rec.SignatureLength, Rec.Signature);
-  return Rec;
-}
-
 fq::TVirusRecord Realise(const TRecordPlan& Plan, const std::string& File,
                          const std::string& Path) {
   switch (Plan.Kind % 5) {
     case 0:  // a piece of the file, often across a chunk or window boundary
     {
-      if (File.empty()) return MakeRecord(1, Plan.Raw);
+      if (File.empty()) return fq::test::MakeRecord("R", 1, Plan.Raw);
       const std::size_t Length = std::min<std::size_t>(1 + Plan.A % 24, File.size());
       const std::size_t At = (Plan.B * 131u) % (File.size() - Length + 1);
-      return MakeRecord(1, Hex(File.substr(At, Length), Plan.A & 0x80));
+      return fq::test::MakeRecord("R", 1, Hex(File.substr(At, Length), Plan.A & 0x80));
     }
     case 1:  // any text as a pattern: spaces, odd digits, NULs
-      return MakeRecord(1, Plan.Raw);
+      return fq::test::MakeRecord("R", 1, Plan.Raw);
     case 2:  // the file's own fingerprint, in either case, or with another size
     {
       std::string Text = fq::FileFingerprint(Path);
       if (Plan.A & 1) Text = fq::LowerAscii(Text);
       if (Plan.A & 2) Text = Text.substr(0, 33) + std::to_string(File.size() + Plan.B);
-      return MakeRecord(0, Text);
+      return fq::test::MakeRecord("R", 0, Text);
     }
     case 3:  // any text as a fingerprint
-      return MakeRecord(0, Plan.Raw);
+      return fq::test::MakeRecord("R", 0, Plan.Raw);
     default:  // a kind that never matches
-      return MakeRecord(Plan.A, Plan.Raw);
+      return fq::test::MakeRecord("R", Plan.A, Plan.Raw);
   }
-}
-
-std::int64_t Verdict(fq::TWalkOutcome (*Walk)(const std::string&,
-                                              const std::function<void(const fq::TVirusRecord&)>&),
-                     const std::string& Path) {
-  std::int64_t Index = -1;
-  const fq::TWalkOutcome Outcome =
-      Walk(Path, [&](const fq::TVirusRecord& Rec) { Index = &Rec - fq::DataBase.Records.data(); });
-  return Outcome == fq::TWalkOutcome::ReadError ? -2 : Index;
 }
 
 }  // namespace
@@ -96,13 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   while (!Seed.empty() && File.size() < Target) File += Seed;
 
   const std::string Path = fq::fuzz::Scratch().Write("file.bin", File);
-  fq::ClearDataBase();
-  for (const TRecordPlan& Plan : Plans) {
-    fq::AddVirusRecord(Realise(Plan, File, Path));
-    ++fq::RecordCount;
-  }
-  const std::int64_t Expected = Verdict(fq::SignatureWalk, Path);
-  if (Verdict(fq::FastSignatureWalk, Path) != Expected) fq::fuzz::Disagree();
+  std::vector<fq::TVirusRecord> Records;
+  for (const TRecordPlan& Plan : Plans) Records.push_back(Realise(Plan, File, Path));
+  fq::test::UseDataBase(Records);
+  const std::int64_t Expected = fq::test::WalkVerdict(fq::SignatureWalk, Path);
+  if (Expected == -3 || fq::test::WalkVerdict(fq::FastSignatureWalk, Path) != Expected)
+    fq::fuzz::Disagree();
   for (const std::size_t Chunk : {1, 5, 64, 8192}) {
     const fq::TSignatureMatcher Matcher(fq::DataBase.Records, Chunk);
     auto Open =
