@@ -1,5 +1,6 @@
 #include "fqSigSource.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -38,7 +39,7 @@ std::string Quoted(const std::string& Text) {
   // Never cut inside a UTF-8 sequence: continuation bytes go with their lead byte.
   for (; At < Text.size() && (At < Shown || (Text[At] & 0xC0) == 0x80); ++At) {
     const auto Byte = static_cast<unsigned char>(Text[At]);
-    if (Byte < 0x20 || Byte == 0x7F) {
+    if (IsControlCharacter(Text[At])) {
       constexpr const char* Hex = "0123456789ABCDEF";
       Out += std::string("\\x") + Hex[Byte >> 4] + Hex[Byte & 15];
     } else {
@@ -51,9 +52,7 @@ std::string Quoted(const std::string& Text) {
 }
 
 bool HasControlCharacter(const std::string& Text) {
-  for (const char Ch : Text)
-    if (static_cast<unsigned char>(Ch) < 0x20 || Ch == 0x7F) return true;
-  return false;
+  return std::any_of(Text.begin(), Text.end(), IsControlCharacter);
 }
 
 std::string UpperAscii(std::string Text) {

@@ -29,6 +29,11 @@ struct TSourceResult {
 // Appends the records of one source file, chosen by its extension (.hdb or .ndb, any case).
 void ReadSignatureSource(const std::string& FileName, TSourceResult& Into);
 
+// NUL to US and DEL: bytes that no stored name holds and no printed text passes on.
+constexpr bool IsControlCharacter(char Ch) {
+  return static_cast<unsigned char>(Ch) < 0x20 || Ch == 0x7F;
+}
+
 // A record with the name (UTF-8, stored as Windows-1251), the kind and the signature text.
 // Raises std::invalid_argument when the name or the signature does not fit.
 TVirusRecord MakeVirusRecord(const std::string& Name, std::int32_t Kind,

@@ -40,7 +40,7 @@ void Complain(const std::string& Message) { std::fprintf(stderr, "fqsig: %s\n", 
 // character is no part of a name that build takes.
 std::string HdbName(std::string Name) {
   for (char& Ch : Name)
-    if (Ch == ':' || static_cast<unsigned char>(Ch) < 0x20 || Ch == 0x7F) Ch = '_';
+    if (Ch == ':' || sig::IsControlCharacter(Ch)) Ch = '_';
   return Name;
 }
 
@@ -97,11 +97,12 @@ int Build(const std::string& Out, const std::vector<std::string>& Inputs) {
   return ExitOk;
 }
 
-// Record texts are Windows-1251; tabs and line breaks would break the columns.
+// Record texts are Windows-1251. A control character would break the columns (a tab or a
+// line break), cut the text (a NUL) or drive the terminal (an escape): each is shown as "?".
 std::string ListText(const std::string& Stored) {
   std::string Text = platform::Cp1251ToUtf8(Stored);
   for (char& Ch : Text)
-    if (Ch == '\t' || Ch == '\r' || Ch == '\n') Ch = '?';
+    if (sig::IsControlCharacter(Ch)) Ch = '?';
   return Text;
 }
 

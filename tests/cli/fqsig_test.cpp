@@ -2,6 +2,7 @@
 // the round trip into a scan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "CliFixtures.h"
@@ -193,6 +194,21 @@ TEST_F(FqSigTest, BuildKeepsAnExistingFileWhenItFails) {
   const std::string Bad = Dir.Write("bad.hdb", "not a line\n");
   EXPECT_EQ(Sig({"build", Out(), Bad}).ExitCode, 2);
   EXPECT_EQ(ReadWholeFile(Out()), "previous");
+}
+
+// A signature file made elsewhere may hold any bytes in its texts.
+TEST_F(FqSigTest, ListShowsControlCharactersAsQuestionMarks) {
+  TVirusRecord Record{};
+  const std::string Name = std::string("A\tB\x1b[2J") + '\0' + "C";
+  Record.VirNameLength = static_cast<std::uint8_t>(Name.size());
+  std::copy(Name.begin(), Name.end(), Record.VirName);
+  Record.SignType = 1;
+  Record.SignatureLength = 3;
+  std::copy_n("6\n1", 3, Record.Signature);
+  const std::string File =
+      Dir.Write("odd.av", std::string(reinterpret_cast<const char*>(&Record), sizeof Record));
+  const TRunResult Listed = List(File);
+  EXPECT_EQ(Listed.Out, "0\t1\tA?B?[2J?C\t6?1\n");
 }
 
 TEST_F(FqSigTest, BadCommandLinesShowUsage) {
