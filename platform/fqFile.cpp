@@ -117,10 +117,17 @@ std::string FollowLinks(const std::string& Path) {
   for (int Hop = 0; Hop < MaxHops; ++Hop) {
     struct stat St {};
     if (::lstat(At.c_str(), &St) != 0 || !S_ISLNK(St.st_mode)) return At;
-    std::string Target(static_cast<std::size_t>(St.st_size) + 1, '\0');
-    const ssize_t N = ::readlink(At.c_str(), Target.data(), Target.size());
-    if (N < 0) throw std::system_error(errno, std::generic_category());
-    Target.resize(static_cast<std::size_t>(N));
+    // Links under /proc report a size of 0: the buffer grows until the target fits.
+    std::string Target(static_cast<std::size_t>(St.st_size) + 64, '\0');
+    for (;;) {
+      const ssize_t N = ::readlink(At.c_str(), Target.data(), Target.size());
+      if (N < 0) throw std::system_error(errno, std::generic_category());
+      if (static_cast<std::size_t>(N) < Target.size()) {
+        Target.resize(static_cast<std::size_t>(N));
+        break;
+      }
+      Target.resize(Target.size() * 2);
+    }
     const auto Slash = At.rfind('/');
     if (!Target.starts_with('/') && Slash != std::string::npos) Target.insert(0, At, 0, Slash + 1);
     At = std::move(Target);
@@ -184,19 +191,20 @@ void ReplaceByRename(const std::string& Path, const struct stat* Existing,
 
 void WriteFileAtomically(const std::string& FileName, std::string_view Content) {
   try {
-    const std::string Path = FollowLinks(FileName);
+    // What the path names is decided through every link, /proc's links to open files (such
+    // as /dev/stdout) included; only a regular file needs the path the links end at.
     struct stat Existing {};
-    if (::stat(Path.c_str(), &Existing) != 0) {
+    if (::stat(FileName.c_str(), &Existing) != 0) {
       if (errno != ENOENT) throw std::system_error(errno, std::generic_category());
-      ReplaceByRename(Path, nullptr, Content);
+      ReplaceByRename(FollowLinks(FileName), nullptr, Content);
     } else if (S_ISREG(Existing.st_mode)) {
-      ReplaceByRename(Path, &Existing, Content);
+      ReplaceByRename(FollowLinks(FileName), &Existing, Content);
     } else if (S_ISDIR(Existing.st_mode)) {
       throw std::runtime_error("it is a folder");
     } else if (S_ISSOCK(Existing.st_mode)) {
       throw std::runtime_error("it is a socket");
     } else {
-      WriteInPlace(Path, Existing, Content);
+      WriteInPlace(FileName, Existing, Content);
     }
   } catch (const std::system_error& Error) {
     throw WriteError(FileName, std::strerror(Error.code().value()));

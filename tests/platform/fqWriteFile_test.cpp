@@ -97,17 +97,27 @@ TEST(WriteFileAtomically, KeepsTheKindOfWhatThePathNames) {
   }
 }
 
-TEST(WriteFileAtomically, WritesAFifoInPlace) {
+// A pipe is written where it is: a FIFO, and an open pipe reached through /proc, as
+// /dev/stdout reaches the standard output.
+TEST(WriteFileAtomically, WritesPipesInPlace) {
   test::TempDir Dir;
   const std::string Fifo = Dir.Path() + "pipe";
   ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
-  const int Reader = ::open(Fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(Reader, 0);
-  WriteFileAtomically(Fifo, "through the pipe");
-  char Got[64] = {};
-  EXPECT_EQ(::read(Reader, Got, sizeof Got), 16);
-  EXPECT_STREQ(Got, "through the pipe");
-  ::close(Reader);
+  const int FifoReader = ::open(Fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(FifoReader, 0);
+  int Pipe[2];
+  ASSERT_EQ(::pipe(Pipe), 0);
+  const std::pair<std::string, int> Cases[] = {
+      {Fifo, FifoReader},
+      {"/proc/self/fd/" + std::to_string(Pipe[1]), Pipe[0]},
+  };
+  for (const auto& [Path, Reader] : Cases) {
+    ASSERT_NO_THROW(WriteFileAtomically(Path, "through the pipe")) << Path;
+    char Got[64] = {};
+    EXPECT_EQ(::read(Reader, Got, sizeof Got), 16) << Path;
+    EXPECT_STREQ(Got, "through the pipe");
+  }
+  for (const int Fd : {FifoReader, Pipe[0], Pipe[1]}) ::close(Fd);
   EXPECT_TRUE(fs::is_fifo(Fifo));
 }
 
