@@ -70,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     Plan.B = In.Byte();
     Plan.Raw = In.Bytes(In.Byte() % 40);
   }
+  // Small chunks put many occurrences across chunk boundaries; their size comes from the
+  // input, as one-byte reads over every file would make the target slow.
+  const std::size_t SmallChunk = 1 + In.Byte() % 48;
   // The file repeats the rest of the input up to a size that crosses the 8192-byte window.
   const std::size_t Target = In.Byte() * 97u;
   const std::string Seed = In.Rest();
@@ -83,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const std::int64_t Expected = fq::test::WalkVerdict(fq::SignatureWalk, Path);
   if (Expected == -3 || fq::test::WalkVerdict(fq::FastSignatureWalk, Path) != Expected)
     fq::fuzz::Disagree();
-  for (const std::size_t Chunk : {1, 5, 64, 8192}) {
+  for (const std::size_t Chunk : {SmallChunk, SmallChunk * 7, std::size_t{8192}}) {
     const fq::TSignatureMatcher Matcher(fq::DataBase.Records, Chunk);
     auto Open =
         fq::platform::File::Open(Path, fq::platform::Access::Read, fq::platform::Share::None);
