@@ -31,6 +31,8 @@ class EDataBaseError : public std::runtime_error {
 // EDataBaseError at the first file that fails; records loaded before it stay.
 void LoadDataBaseDir(const std::string& Dir);
 // Appends the whole 312-byte records of one file; bytes after the last whole record are ignored.
+// A file whose records would take RecordCount past 2147483647, or that does not fit in memory,
+// raises EDataBaseError before any of its records is read.
 void LoadDataBaseFile(const std::string& FileName);
 // Sets LastIndex and stores a copy at index RecordCount; the caller then increments RecordCount.
 void AddVirusRecord(const TVirusRecord& Rec);
