@@ -690,10 +690,14 @@ class TMainTest : public QObject {
     }
   }
 
-  // The report page opens at the start of its lines, with the latest lines in sight; whole
-  // lines can be selected and copied.
+  // After a scan the report page opens at the start of its lines, with the latest lines in
+  // sight; whole lines can be selected and copied.
   void reportOpensAtLineStarts() {
+    WriteOptions({"EXT=*.exe", "PATH=" + AreaCaption()});
+    Area->Write("clean.exe", "just some bytes");
     Start();
+    ScanArea(AreaCaption());
+    QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);  // Back
     QTest::mouseClick(Main->NavPane->findChild<QToolButton*>("ReportShowBTN"), Qt::LeftButton);
     QCOMPARE(Main->MainPages->currentWidget(), Main->ReportTab);
     QApplication::processEvents();
