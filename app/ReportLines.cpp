@@ -1,5 +1,7 @@
 #include "ReportLines.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 namespace fq::app {
@@ -30,6 +32,11 @@ void TReportLines::Append(std::string_view Line) {
 
 void TReportLines::Clear() { *this = TReportLines(); }
 
+void TReportLines::Reserve(std::size_t Bytes, std::size_t Lines) {
+  Text.reserve(Text.size() + Bytes + Lines);
+  Starts.reserve(Starts.size() + Lines);
+}
+
 std::string_view TReportLines::Line(std::size_t Index) const {
   const std::size_t Start = Starts[Index];
   const std::size_t End = Index + 1 < Starts.size() ? Starts[Index + 1] : Text.size();
@@ -42,5 +49,7 @@ std::vector<std::string> TReportLines::ToVector() const {
   for (std::size_t I = 0; I < Count(); ++I) Lines.emplace_back(Line(I));
   return Lines;
 }
+
+void ReturnFreedMemory() { ::malloc_trim(0); }
 
 }  // namespace fq::app

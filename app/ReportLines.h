@@ -15,6 +15,8 @@ class TReportLines {
   // Appends one line; a carriage return or line feed in it becomes "?", so it stays one line.
   void Append(std::string_view Line);
   void Clear();
+  // Makes room for Lines more lines of Bytes bytes in all.
+  void Reserve(std::size_t Bytes, std::size_t Lines);
 
   std::size_t Count() const { return Starts.size(); }
   std::string_view Line(std::size_t Index) const;
@@ -28,5 +30,9 @@ class TReportLines {
   std::size_t Longest = 0;
   std::size_t LongestChars = 0;
 };
+
+// Gives the pages of freed memory back to the system. Reading or saving a large report makes
+// transient copies; without this the process would keep their size for the rest of the run.
+void ReturnFreedMemory();
 
 }  // namespace fq::app

@@ -3,7 +3,10 @@
 // thread with an empty text on success, else a message for the user.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -24,9 +27,22 @@ class TReportSaver {
   void Start(std::string FileName, TReportLines Lines, TDone Done);
   // Waits until the save in progress (if any) has ended.
   void Wait();
+  // After Wait: the last save wrote LineCount lines to FileName, and the file is still as it
+  // left it (same size and time), so saving the same lines again would change nothing.
+  bool Holds(const std::string& FileName, std::size_t LineCount) const;
 
  private:
+  // What the last successful save wrote; set by the worker, read after it has been joined.
+  struct TWritten {
+    std::string FileName;
+    std::size_t LineCount = 0;
+    std::uintmax_t Size = 0;
+    std::filesystem::file_time_type Modified;
+  };
+  static std::optional<TWritten> Describe(const std::string& FileName, std::size_t LineCount);
+
   std::thread Worker;
+  std::optional<TWritten> Written;
 };
 
 }  // namespace fq::app

@@ -149,9 +149,14 @@ void TMainForm::InitScannerKernel() {
     // The options are not read yet: the report file is always the default one.
     const std::string StartReportFile = DefaultReportFile;
     if (platform::FileExists(StartReportFile)) {
+      const std::vector<std::string> Read = ReadReportFile(StartReportFile);
+      std::size_t Bytes = 0;
+      for (const std::string& Line : Read) Bytes += Line.size();
       TReportLines Lines;
-      for (const std::string& Line : ReadReportFile(StartReportFile)) Lines.Append(Line);
+      Lines.Reserve(Bytes, Read.size());
+      for (const std::string& Line : Read) Lines.Append(Line);
       ReportMemo->SetLines(std::move(Lines));
+      ReturnFreedMemory();
     }
     AppendReportLine(ReportSeparator());
 
@@ -616,9 +621,16 @@ bool TMainForm::FormClose() {
   DropScanEvents = true;
   DrainTimer->stop();
   ProgressTimer->stop();
-  if (OptionsForm->AutoSaveReport->isChecked()) AutoSaveReport();
-  // The last save must be on disk before the program ends; a failure does not hold it up.
+  // The last save must be on disk before the program ends; a failure does not hold it up. The
+  // one after the last scan is enough when nothing was added since and its file is untouched.
   ReportSaver.Wait();
+  if (OptionsForm->AutoSaveReport->isChecked()) {
+    FlushPending();
+    if (!ReportSaver.Holds(PathBytes(OptionsForm->ReportSavePath->text()),
+                           ReportMemo->Lines().Count()))
+      AutoSaveReport();
+    ReportSaver.Wait();
+  }
   return true;
 }
 
