@@ -85,7 +85,6 @@ TAddUserPathForm::TAddUserPathForm(QWidget* Parent) : QDialog(Parent) {
   RootRow->addWidget(new QLabel("Начать с:", this));
   RootRow->addWidget(RootBox, 1);
   auto* Buttons = new QHBoxLayout;
-  Buttons->addWidget(ShowHiddenBox);
   Buttons->addStretch(1);
   Buttons->addWidget(ApplyBTN);
   Buttons->addWidget(CanselBTN);
@@ -95,6 +94,7 @@ TAddUserPathForm::TAddUserPathForm(QWidget* Parent) : QDialog(Parent) {
   Layout->setContentsMargins(8, DialogHeaderHeight + 8, 8, 8);
   Layout->addLayout(RootRow);
   Layout->addWidget(ShellTreeView, 1);
+  Layout->addWidget(ShowHiddenBox);
   Layout->addLayout(Buttons);
 
   connect(RootBox, &QComboBox::activated, this, &TAddUserPathForm::ShowRoot);
