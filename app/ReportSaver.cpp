@@ -14,13 +14,15 @@ void TReportSaver::Start(std::string FileName, TReportLines Lines, TDone Done) {
                         Done = std::move(Done)]() mutable {
     std::string Error;
     try {
-      WriteReportFile(FileName, Lines.ToVector());
-      Written = Describe(FileName, Lines.Count());
+      const std::size_t Count = Lines.Count();
+      const std::vector<std::string> Text = Lines.ToVector();
+      Lines.Clear();  // the copy is not needed any more while the file is written
+      WriteReportFile(FileName, Text);
+      Written = Describe(FileName, Count);
     } catch (const std::exception&) {
       Error = "Не удалось сохранить отчет в файл \"" + FileName +
               "\": " + WriteFailureReason(FileName) + ".";
     }
-    Lines.Clear();
     ReturnFreedMemory();
     if (Done) Done(Error);
   });
