@@ -60,7 +60,8 @@ TAddUserPathForm::TAddUserPathForm(QWidget* Parent) : QDialog(Parent) {
   FolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   FolderModel->setReadOnly(true);
   // Folder icons from the style when no icon theme is installed.
-  FolderModel->setIconProvider(new QFileIconProvider);
+  Icons = std::make_unique<QFileIconProvider>();
+  FolderModel->setIconProvider(Icons.get());
   Filter = new TFolderFilter(this);
   Filter->setSourceModel(FolderModel);
 
@@ -130,6 +131,12 @@ void TAddUserPathForm::ShowRoot(int Choice) {
   const QString Root = RootBox->itemData(Choice).toString();
   FolderModel->setRootPath(Root);
   ShellTreeView->setRootIndex(Filter->mapFromSource(FolderModel->index(Root)));
+}
+
+// The model goes before the icon provider it uses.
+TAddUserPathForm::~TAddUserPathForm() {
+  delete Filter;
+  delete FolderModel;
 }
 
 void TAddUserPathForm::showEvent(QShowEvent* Event) {

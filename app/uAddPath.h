@@ -7,9 +7,11 @@
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
+class QFileIconProvider;
 class QFileSystemModel;
 class QPushButton;
 class QTreeView;
@@ -24,6 +26,7 @@ class TAddUserPathForm : public QDialog {
 
  public:
   explicit TAddUserPathForm(QWidget* Parent = nullptr);
+  ~TAddUserPathForm() override;
 
   QComboBox* RootBox;        // where the tree starts: the home folder, then each drive
   QTreeView* ShellTreeView;  // folders only
@@ -56,6 +59,8 @@ class TAddUserPathForm : public QDialog {
   void ShowRoot(int Choice);
 
   TFolderFilter* Filter;
+  // The model's folder icons; the model (and its loader thread) uses it until it is deleted.
+  std::unique_ptr<QFileIconProvider> Icons;
 };
 
 }  // namespace fq::app
