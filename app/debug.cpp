@@ -1,9 +1,14 @@
 // The program entry: the application object, the six windows, the engine start-up, a scan of
 // the first command-line argument, then the message loop until the main window closes.
 //
-// FQ_QUIT_AFTER_SCAN=1 in the environment makes the program quit as soon as the scan of its
-// command-line argument has ended and print, on standard output, how long the scan took and
-// the longest pause of a 50 ms UI timer meanwhile (used by bench/app-bench.sh).
+// FQ_QUIT_AFTER_SCAN=1 in the environment makes the program quit a second after the scan of
+// its command-line argument has ended and print, on standard output, how long start-up, the
+// scan and closing took, the longest pause of a 50 ms UI timer from the scan's start until a
+// second after its end (the automatic save included), and the peak resident memory (used by
+// bench/app-bench.sh).
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLibraryInfo>
@@ -11,6 +16,7 @@
 #include <QTranslator>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "fqProgramDir.h"
@@ -18,24 +24,51 @@
 
 namespace {
 
-// Quits once the main window's scan has ended, reporting the scan time and responsiveness.
+// Quits a second after the main window's scan has ended, reporting times and responsiveness.
 void QuitAfterScan(fq::app::TMainForm* MainForm, const QElapsedTimer& SinceStart) {
   auto* Tick = new QTimer(MainForm);
   auto LastTick = std::make_shared<QElapsedTimer>();
+  auto ScanEnd = std::make_shared<QElapsedTimer>();
   auto WorstGap = std::make_shared<qint64>(0);
-  LastTick->start();
   Tick->setInterval(50);
+  auto FirstTick = std::make_shared<bool>(true);
   QObject::connect(Tick, &QTimer::timeout, MainForm, [=, &SinceStart] {
-    *WorstGap = std::max(*WorstGap, LastTick->restart());
+    // The first pause holds the window's first showing, not the scan.
+    const qint64 Gap = LastTick->restart();
+    if (!*FirstTick) *WorstGap = std::max(*WorstGap, Gap);
+    *FirstTick = false;
     if (MainForm->Scanning) return;
-    std::printf(
-        "scan: %lld ms, files checked %d, skipped %d, infected %d, worst UI timer gap %lld ms\n",
-        static_cast<long long>(SinceStart.elapsed()), MainForm->FilesChecked,
-        MainForm->FilesSkipped, MainForm->FilesInfected, static_cast<long long>(*WorstGap));
-    std::fflush(stdout);
+    if (!ScanEnd->isValid()) {
+      ScanEnd->start();
+      std::printf("scan: %lld ms, files checked %d, skipped %d, infected %d\n",
+                  static_cast<long long>(SinceStart.elapsed()), MainForm->FilesChecked,
+                  MainForm->FilesSkipped, MainForm->FilesInfected);
+    }
+    if (ScanEnd->elapsed() < 1000) return;
     Tick->stop();
+    rusage Usage{};
+    ::getrusage(RUSAGE_SELF, &Usage);
+    long Pages = 0, Resident = 0;
+    if (FILE* Statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(Statm, "%ld %ld", &Pages, &Resident) != 2) Resident = 0;
+      std::fclose(Statm);
+    }
+    std::printf("worst UI timer gap %lld ms, resident memory %ld MB (peak %ld MB)\n",
+                static_cast<long long>(*WorstGap), Resident * ::sysconf(_SC_PAGESIZE) >> 20,
+                Usage.ru_maxrss / 1024);
+    QElapsedTimer Closing;
+    Closing.start();
     MainForm->close();
+    std::printf("close: %lld ms\n", static_cast<long long>(Closing.elapsed()));
+    if (FILE* Statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(Statm, "%ld %ld", &Pages, &Resident) == 2)
+        std::printf("resident memory after the last save: %ld MB\n",
+                    Resident * ::sysconf(_SC_PAGESIZE) >> 20);
+      std::fclose(Statm);
+    }
+    std::fflush(stdout);
   });
+  LastTick->start();
   Tick->start();
 }
 
@@ -50,15 +83,24 @@ int main(int argc, char* argv[]) {
   if (QtTexts.load("qtbase_ru", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     Application.installTranslator(&QtTexts);
 
+  QElapsedTimer SinceStart;
+  SinceStart.start();
   fq::app::TForms Forms = fq::app::CreateForms(fq::platform::ProgramDir());
   fq::app::TMainForm* MainForm = Forms.MainForm.get();
   MainForm->InitScannerKernel();
+  const bool Bench = qEnvironmentVariableIntValue("FQ_QUIT_AFTER_SCAN") == 1;
+  if (Bench) std::printf("start-up: %lld ms\n", static_cast<long long>(SinceStart.restart()));
 
-  QElapsedTimer SinceStart;
-  SinceStart.start();
   if (argc > 1 && argv[1][0] != '\0') MainForm->StartScan(argv[1]);
-  if (qEnvironmentVariableIntValue("FQ_QUIT_AFTER_SCAN") == 1) QuitAfterScan(MainForm, SinceStart);
+  if (Bench) QuitAfterScan(MainForm, SinceStart);
 
   MainForm->show();
-  return Application.exec();
+  const int Result = Application.exec();
+  // A scanner that did not stop in time (a read that hangs) still uses engine state that the
+  // static destructors would free under it: end the process without them.
+  if (MainForm->ScanThreadRunning()) {
+    std::fflush(nullptr);
+    std::_Exit(Result);
+  }
+  return Result;
 }

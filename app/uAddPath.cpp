@@ -1,9 +1,16 @@
 #include "uAddPath.h"
 
+#include <sys/stat.h>
+
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -15,6 +22,34 @@
 
 namespace fq::app {
 
+namespace {
+// Folder is the root of a file system other than its parent's (a mount point).
+bool IsMountPoint(const QString& Folder) {
+  struct stat Self {
+  }, Parent{};
+  const QByteArray Path = QFile::encodeName(Folder);
+  return ::stat(Path.constData(), &Self) == 0 && ::stat((Path + "/..").constData(), &Parent) == 0 &&
+         Self.st_dev != Parent.st_dev;
+}
+
+QString WithSlash(QString Path) { return Path.endsWith('/') ? Path : Path + '/'; }
+}  // namespace
+
+// Passes the folders of the drives the scan-area list shows; a file system mounted anywhere
+// else (proc, sysfs, devtmpfs, a RAM disk under /run, ...) is left out with all below it.
+class TFolderFilter : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+  QStringList Drives;
+
+ protected:
+  bool filterAcceptsRow(int Row, const QModelIndex& Parent) const override {
+    const auto* Folders = static_cast<const QFileSystemModel*>(sourceModel());
+    const QString Path = Folders->filePath(Folders->index(Row, 0, Parent));
+    return Path == "/" || Drives.contains(WithSlash(Path)) || !IsMountPoint(Path);
+  }
+};
+
 TAddUserPathForm::TAddUserPathForm(QWidget* Parent) : QDialog(Parent) {
   setObjectName("AddUserPathForm");
   setWindowTitle("Область сканирования");
@@ -22,26 +57,34 @@ TAddUserPathForm::TAddUserPathForm(QWidget* Parent) : QDialog(Parent) {
   setFixedSize(Width, 420);
 
   FolderModel = new QFileSystemModel(this);
-  FolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::Drives);
+  FolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   FolderModel->setReadOnly(true);
-  const QModelIndex Root = FolderModel->setRootPath(QDir::rootPath());
+  // Folder icons from the style when no icon theme is installed.
+  Icons = std::make_unique<QFileIconProvider>();
+  FolderModel->setIconProvider(Icons.get());
+  Filter = new TFolderFilter(this);
+  Filter->setSourceModel(FolderModel);
 
+  RootBox = new QComboBox(this);
+  RootBox->setObjectName("RootBox");
   ShellTreeView = new QTreeView(this);
   ShellTreeView->setObjectName("ShellTreeView");
-  ShellTreeView->setModel(FolderModel);
-  ShellTreeView->setRootIndex(Root.parent());  // the root folder itself is a row
+  ShellTreeView->setModel(Filter);
   for (int Column = 1; Column < FolderModel->columnCount(); ++Column)
     ShellTreeView->hideColumn(Column);
   ShellTreeView->setHeaderHidden(true);
-  ShellTreeView->expand(Root);
-  const QModelIndex Home = FolderModel->index(QDir::homePath());
-  if (Home.isValid()) ShellTreeView->scrollTo(Home);
+  ShowHiddenBox = new QCheckBox("Показывать скрытые папки", this);
+  ShowHiddenBox->setObjectName("ShowHiddenBox");
 
   ApplyBTN = new QPushButton("Принять", this);
   ApplyBTN->setObjectName("ApplyBTN");
+  ApplyBTN->setDefault(true);  // Enter in the tree accepts the chosen folder
   CanselBTN = new QPushButton("Отмена", this);
   CanselBTN->setObjectName("CanselBTN");
 
+  auto* RootRow = new QHBoxLayout;
+  RootRow->addWidget(new QLabel("Начать с:", this));
+  RootRow->addWidget(RootBox, 1);
   auto* Buttons = new QHBoxLayout;
   Buttons->addStretch(1);
   Buttons->addWidget(ApplyBTN);
@@ -50,23 +93,64 @@ TAddUserPathForm::TAddUserPathForm(QWidget* Parent) : QDialog(Parent) {
   AddDialogHeader(this, Width, "Область сканирования", "Добавление новой области сканирования.");
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(8, DialogHeaderHeight + 8, 8, 8);
+  Layout->addLayout(RootRow);
   Layout->addWidget(ShellTreeView, 1);
+  Layout->addWidget(ShowHiddenBox);
   Layout->addLayout(Buttons);
 
-  connect(ShellTreeView, &QTreeView::clicked, this, &TAddUserPathForm::ShellTreeViewClick);
+  connect(RootBox, &QComboBox::activated, this, &TAddUserPathForm::ShowRoot);
+  connect(ShowHiddenBox, &QCheckBox::toggled, this, [this](bool Show) {
+    FolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot |
+                           (Show ? QDir::Hidden : QDir::Filters()));
+  });
+  // A folder chosen by mouse or keyboard alike.
+  connect(ShellTreeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TAddUserPathForm::ShellTreeViewClick);
   connect(ApplyBTN, &QPushButton::clicked, this, &TAddUserPathForm::ApplyBTNClick);
   connect(CanselBTN, &QPushButton::clicked, this, &TAddUserPathForm::CanselBTNClick);
 }
 
+// The home folder first, then the drives of the scan-area list; the choice made at an
+// earlier showing stays when it is still offered.
+void TAddUserPathForm::FillRoots() {
+  const QString Chosen = RootBox->currentData().toString();
+  RootBox->clear();
+  RootBox->addItem(QIcon(FolderModel->iconProvider()->icon(QAbstractFileIconProvider::Folder)),
+                   "Домашняя папка (" + QDir::homePath() + ")", QDir::homePath());
+  Filter->Drives = DriveRoots ? DriveRoots() : QStringList{"/"};
+  for (const QString& Drive : Filter->Drives)
+    RootBox->addItem(QIcon(FolderModel->iconProvider()->icon(QAbstractFileIconProvider::Drive)),
+                     Drive, Drive);
+  Filter->invalidate();
+  const int Index = Chosen.isEmpty() ? 0 : std::max(0, RootBox->findData(Chosen));
+  RootBox->setCurrentIndex(Index);
+  ShowRoot(Index);
+}
+
+void TAddUserPathForm::ShowRoot(int Choice) {
+  const QString Root = RootBox->itemData(Choice).toString();
+  FolderModel->setRootPath(Root);
+  ShellTreeView->setRootIndex(Filter->mapFromSource(FolderModel->index(Root)));
+}
+
+// The model goes before the icon provider it uses.
+TAddUserPathForm::~TAddUserPathForm() {
+  delete Filter;
+  delete FolderModel;
+}
+
 void TAddUserPathForm::showEvent(QShowEvent* Event) {
+  FillRoots();
   ApplyBTN->setEnabled(false);  // even when a folder is still selected from last time
   QDialog::showEvent(Event);
 }
 
+QModelIndex TAddUserPathForm::FolderIndex(const QString& Path) const {
+  return Filter->mapFromSource(FolderModel->index(Path));
+}
+
 QString TAddUserPathForm::SelectedCaption() const {
-  QString Path = FolderModel->filePath(ShellTreeView->currentIndex());
-  if (!Path.endsWith('/')) Path += '/';
-  return Path;
+  return WithSlash(FolderModel->filePath(Filter->mapToSource(ShellTreeView->currentIndex())));
 }
 
 void TAddUserPathForm::ShellTreeViewClick() {

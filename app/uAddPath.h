@@ -1,16 +1,24 @@
 // TAddUserPathForm: the add-scan-area dialog, a folder tree from which the user picks a folder
-// to keep as a scan area.
+// to keep as a scan area. The tree starts at the user's home folder; the other starting points
+// are the drives of the scan-area list. Folders on other file systems than those drives (proc,
+// sys, devices, ...) are not offered, hidden folders only on request.
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
+#include <memory>
 
+class QCheckBox;
+class QComboBox;
+class QFileIconProvider;
 class QFileSystemModel;
 class QPushButton;
 class QTreeView;
 
 namespace fq::app {
 
+class TFolderFilter;
 class TOptionsForm;
 
 class TAddUserPathForm : public QDialog {
@@ -18,26 +26,41 @@ class TAddUserPathForm : public QDialog {
 
  public:
   explicit TAddUserPathForm(QWidget* Parent = nullptr);
+  ~TAddUserPathForm() override;
 
+  QComboBox* RootBox;        // where the tree starts: the home folder, then each drive
   QTreeView* ShellTreeView;  // folders only
   QFileSystemModel* FolderModel;
-  QPushButton* ApplyBTN;   // "Принять"
-  QPushButton* CanselBTN;  // "Отмена"
+  QCheckBox* ShowHiddenBox;  // "Показывать скрытые папки"
+  QPushButton* ApplyBTN;     // "Принять"
+  QPushButton* CanselBTN;    // "Отмена"
 
   // Set by the main window: where the new entry goes, how the options file is written
-  // (raises std::runtime_error with a message for the user) and the scan-area list rebuild.
+  // (raises std::runtime_error with a message for the user), the scan-area list rebuild and
+  // the drives it lists.
   TOptionsForm* OptionsForm = nullptr;
   std::function<void()> SaveOptions;
   std::function<void()> RebuildScanAreas;
+  std::function<QStringList()> DriveRoots;
 
   void ShellTreeViewClick();
   void ApplyBTNClick();
   void CanselBTNClick();
   // The selected folder followed by '/', or "/" alone when nothing is selected.
   QString SelectedCaption() const;
+  // The tree's row of a folder path (without a trailing '/'); invalid when it is not offered.
+  QModelIndex FolderIndex(const QString& Path) const;
 
  protected:
   void showEvent(QShowEvent* Event) override;
+
+ private:
+  void FillRoots();
+  void ShowRoot(int Choice);
+
+  TFolderFilter* Filter;
+  // The model's folder icons; the model (and its loader thread) uses it until it is deleted.
+  std::unique_ptr<QFileIconProvider> Icons;
 };
 
 }  // namespace fq::app

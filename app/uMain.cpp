@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 
 #include "AboutFrm.h"
 #include "NavPane.h"
+#include "ReportView.h"
 #include "avExt.h"
 #include "avKernel.h"
 #include "avOptionsFile.h"
@@ -29,6 +31,7 @@
 #include "fqProgramDir.h"
 #include "uAddPath.h"
 #include "uDialogs.h"
+#include "uFileErrors.h"
 #include "uImages.h"
 #include "uOptions.h"
 #include "uPluginInfo.h"
@@ -68,11 +71,25 @@ namespace {
 constexpr int DrainIntervalMs = 40;
 // Time one drain may take before the window gets its turn again.
 constexpr int DrainBudgetMs = 15;
+constexpr int ProgressIntervalMs = 250;
+// How long a new scan waits on the UI thread for a stopped one to end before it is refused,
+// and how long one close request waits before the window tells the user and polls.
+constexpr std::chrono::milliseconds StartWaitLimit{500};
+constexpr std::chrono::milliseconds CloseWaitStep{200};
+constexpr int CloseRetryMs = 100;
 
 const QString NoAreaText = "Область сканирования не выбранна, \nили указанного пути не существует!";
 const QString DeleteQuestion = "Вы уверены что хотите удалить этот файл?";
 const QString DeleteFailedText =
     "Произошла ошибка при удалении файла! Возможно файл занят другим процессом или программой.";
+const QString NoDataBaseText =
+    "Сканирование невозможно: база сигнатур не загружена, потому что при запуске программы "
+    "произошла ошибка (см. отчет). Без базы сигнатур зараженные файлы не будут найдены.";
+const QString StillStoppingText =
+    "Предыдущая проверка еще не остановилась: текущий файл читается слишком долго. "
+    "Повторите запуск немного позже.";
+const QString ClosingText =
+    "Остановка сканирования... Программа закроется, как только прервется проверка текущего файла.";
 
 QString FromText(const std::string& Text) { return QString::fromStdString(Text); }
 // A path typed or picked in the window, as the bytes the file system knows it by.
@@ -105,6 +122,9 @@ TMainForm::TMainForm(std::string ProgramDir)
   DrainTimer->setInterval(DrainIntervalMs);
   connect(DrainTimer, &QTimer::timeout, this, [this] { DrainScanEvents(); });
   DrainTimer->start();
+  ProgressTimer = new QTimer(this);
+  ProgressTimer->setInterval(ProgressIntervalMs);
+  connect(ProgressTimer, &QTimer::timeout, this, [this] { ShowProgress(); });
 }
 
 TMainForm::~TMainForm() = default;
@@ -129,9 +149,14 @@ void TMainForm::InitScannerKernel() {
     // The options are not read yet: the report file is always the default one.
     const std::string StartReportFile = DefaultReportFile;
     if (platform::FileExists(StartReportFile)) {
-      QStringList Lines;
-      for (const std::string& Line : ReadReportFile(StartReportFile)) Lines << FromText(Line);
-      ReportMemo->setPlainText(Lines.join('\n'));
+      const std::vector<std::string> Read = ReadReportFile(StartReportFile);
+      std::size_t Bytes = 0;
+      for (const std::string& Line : Read) Bytes += Line.size();
+      TReportLines Lines;
+      Lines.Reserve(Bytes, Read.size());
+      for (const std::string& Line : Read) Lines.Append(Line);
+      ReportMemo->SetLines(std::move(Lines));
+      ReturnFreedMemory();
     }
     AppendReportLine(ReportSeparator());
 
@@ -154,7 +179,9 @@ void TMainForm::InitScannerKernel() {
     CreateDrivesList(PathList);
 
     AddStampedReportLine(" Загрузка базы данных.");
+    DataBaseAttempted = true;
     LoadDataBase(ProgramFolder + "DataBases/");
+    DataBaseLoaded = true;
     AvScanner.Set(TAvScanner::Create());
     CreateApiPlugins();
     PluginListCreated = true;
@@ -204,8 +231,20 @@ void TMainForm::RegisterScanEvents() {
   EventsRegistered = true;
 }
 
-// Whatever start-up stage failed, a scan request must find the engine pieces it uses.
+// Whatever start-up stage failed, a scan request must find the engine pieces it uses. A
+// failure before the database stage (an options file that cannot be read, say) must not leave
+// the scans without signatures: the database is loaded all the same. One that failed while
+// loading stays incomplete, and scans are refused (DoScanStart).
 void TMainForm::MakeEngineUsable() {
+  if (!DataBaseAttempted) {
+    DataBaseAttempted = true;
+    try {
+      LoadDataBase(ProgramFolder + "DataBases/");
+      DataBaseLoaded = true;
+    } catch (const std::exception&) {
+      // The version block shows how much was loaded; a scan gets the refusal.
+    }
+  }
   if (!ExtListsCreated) CreateExtLists();
   ExtListsCreated = true;
   if (!EventsRegistered) RegisterScanEvents();
@@ -218,7 +257,7 @@ void TMainForm::MakeEngineUsable() {
 // Report and results.
 
 void TMainForm::AppendReportLine(const std::string& Line) {
-  PendingReport << FromText(Line);
+  PendingReport.push_back(Line);
   if (!InBatch) FlushPending();
 }
 
@@ -228,23 +267,14 @@ void TMainForm::SetStatus(const QString& Text) {
 }
 
 void TMainForm::FlushPending() {
-  if (!PendingReport.isEmpty()) {
-    ReportMemo->appendPlainText(PendingReport.join('\n'));
+  if (!PendingReport.empty()) {
+    ReportMemo->Append(PendingReport);
     PendingReport.clear();
   }
   if (!PendingStatus.isNull()) {
     ScanFile->setText(PendingStatus);
     PendingStatus = QString();
   }
-}
-
-std::vector<std::string> TMainForm::ReportLines() {
-  FlushPending();
-  std::vector<std::string> Lines;
-  if (ReportMemo->document()->isEmpty()) return Lines;
-  for (const QString& Line : ReportMemo->toPlainText().split('\n'))
-    Lines.push_back(Line.toStdString());
-  return Lines;
 }
 
 void TMainForm::AddResultLine(const std::string& Text, int Kind, const std::string& KeptPath) {
@@ -267,8 +297,32 @@ void TMainForm::AddToLogString(const std::string& Text, int Kind) {
   AddResultLine(Text, Kind, Kind == lkInfected ? PathAfterBracket(Text) : std::string());
 }
 
+// Written on a worker thread from a copy of the lines; a failure is told on the UI thread.
 void TMainForm::AutoSaveReport() {
-  WriteReportFile(PathBytes(OptionsForm->ReportSavePath->text()), ReportLines());
+  FlushPending();
+  ReportSaver.Start(PathBytes(OptionsForm->ReportSavePath->text()), ReportMemo->Lines(),
+                    [this](const std::string& Error) {
+                      if (Error.empty()) return;
+                      QMetaObject::invokeMethod(
+                          this,
+                          [this, Error] {
+                            // A save at close fails silently: it must not hold the program.
+                            if (!ClosingSince.isValid()) Dialogs::ShowError(this, FromText(Error));
+                          },
+                          Qt::QueuedConnection);
+                    });
+}
+
+// "Проверено: 12   Пропущено: 0   Заражено: 1   Время: 0:00:07"
+void TMainForm::ShowProgress() {
+  const qint64 Seconds = ScanClock.isValid() ? ScanClock.elapsed() / 1000 : 0;
+  ScanProgress->setText(QString("Проверено: %1   Пропущено: %2   Заражено: %3   Время: %4:%5:%6")
+                            .arg(FilesChecked)
+                            .arg(FilesSkipped)
+                            .arg(FilesInfected)
+                            .arg(Seconds / 3600)
+                            .arg(Seconds / 60 % 60, 2, 10, QChar('0'))
+                            .arg(Seconds % 60, 2, 10, QChar('0')));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -277,7 +331,14 @@ void TMainForm::AutoSaveReport() {
 void TMainForm::DoScanStart() {
   const std::shared_ptr<TAvScanner> Scanner = AvScanner.Get();
   if (!Scanner) return;
-  WaitForStoppedScan();
+  if (!DataBaseLoaded) {
+    Dialogs::ShowError(this, NoDataBaseText);
+    return;
+  }
+  if (!StoppedScanEnded(StartWaitLimit)) {
+    Dialogs::ShowWarning(this, StillStoppingText);
+    return;
+  }
 
   std::vector<std::string> Captions;
   for (const QString& Caption : OptionsForm->ExtCaptions())
@@ -292,6 +353,9 @@ void TMainForm::DoScanStart() {
   FilesChecked = FilesSkipped = FilesInfected = 0;
   Scanning = true;
   ScanFinished = false;
+  ScanClock.start();
+  ShowProgress();
+  ProgressTimer->start();
 
   AddToLogString(TxtScanStarted, lkInfo);
   const std::string& Target = Scanner->ScanMode == 1 ? Scanner->DirPath : Scanner->FilePath;
@@ -328,6 +392,9 @@ void TMainForm::DoScanComplete() {
   QApplication::beep();
   SaveBTN->setEnabled(true);
   SetStatus(TxtScanComplete);
+  ProgressTimer->stop();
+  ShowProgress();
+  ScanClock.invalidate();
 
   AddToLogString("", lkPlain);
   AddToLogString(TxtScanComplete, lkInfo);
@@ -337,18 +404,12 @@ void TMainForm::DoScanComplete() {
   AddToLogString(TxtFilesInfected + std::to_string(FilesInfected), lkInfo);
   AppendReportLine(ReportSeparator());
 
-  if (OptionsForm->AutoSaveReport->isChecked()) {
-    try {
-      AutoSaveReport();
-    } catch (const std::exception& Error) {
-      Dialogs::ShowError(this, "Не удалось сохранить отчет.\n" + FromText(Error.what()));
-    }
-  }
+  if (OptionsForm->AutoSaveReport->isChecked()) AutoSaveReport();
 }
 
-void TMainForm::ProcessScanEvent(TScanEvent& Event) {
+bool TMainForm::ProcessScanEvent(TScanEvent& Event) {
   using TKind = TScanEvent::TKind;
-  if (DropScanEvents && Event.Kind != TKind::ScanStart) return;
+  if (DropScanEvents && Event.Kind != TKind::ScanStart) return true;
   switch (Event.Kind) {
     case TKind::FileChecked:
       DoFileChecked(Event.Text);
@@ -368,10 +429,13 @@ void TMainForm::ProcessScanEvent(TScanEvent& Event) {
     case TKind::ScanStart: {
       // A scan a plug-in asked for; a scanner that already ran is never started again.
       const std::shared_ptr<TAvScanner> Scanner = AvScanner.Get();
-      if (!Scanning && Scanner && Scanner->State() == TAvScanner::TState::Created) DoScanStart();
+      if (Scanning || !Scanner || Scanner->State() != TAvScanner::TState::Created) break;
+      if (!StoppedScanEnded(std::chrono::milliseconds(0))) return false;
+      DoScanStart();
       break;
     }
   }
+  return true;
 }
 
 void TMainForm::DrainScanEvents() {
@@ -383,7 +447,10 @@ void TMainForm::DrainScanEvents() {
   for (int Count = 1; !Backlog.empty(); ++Count) {
     TScanEvent Event = std::move(Backlog.front());
     Backlog.pop_front();
-    ProcessScanEvent(Event);
+    if (!ProcessScanEvent(Event)) {
+      Backlog.push_front(std::move(Event));  // tried again at the next tick
+      break;
+    }
     if (Count % 64 == 0 && Clock.elapsed() >= DrainBudgetMs) break;
   }
   InBatch = false;
@@ -418,12 +485,12 @@ void TMainForm::StopScan() {
   DropScanEvents = true;
 }
 
-// The next scan shares the engine's per-scan state, so the stopped one must have ended; it
-// stops at its next check point, at most one file away.
-void TMainForm::WaitForStoppedScan() {
+// The next scan shares the engine's per-scan state, so the stopped one must have ended. It
+// stops at its next check point, usually at most one file away; a file that reads very slowly
+// (a hung network share) can hold it longer, and the UI thread never waits for that.
+bool TMainForm::StoppedScanEnded(std::chrono::milliseconds Limit) {
   if (RunningScanner) {
-    while (!RunningScanner->WaitFor(std::chrono::seconds(1))) {
-    }
+    if (!RunningScanner->WaitFor(Limit)) return false;
     RunningScanner.reset();
   }
   if (DropScanEvents) {
@@ -431,6 +498,11 @@ void TMainForm::WaitForStoppedScan() {
     Backlog.clear();
     DropScanEvents = false;
   }
+  return true;
+}
+
+bool TMainForm::ScanThreadRunning() const {
+  return RunningScanner && !RunningScanner->WaitFor(std::chrono::milliseconds(0));
 }
 
 void TMainForm::StartScan(const std::string& Path) {
@@ -438,7 +510,6 @@ void TMainForm::StartScan(const std::string& Path) {
   std::shared_ptr<TAvScanner> Scanner = AvScanner.Get();
   // The start-up scanner runs once; a further scan from here needs a fresh one.
   if (!Scanner || Scanner->State() != TAvScanner::TState::Created) {
-    WaitForStoppedScan();
     Scanner = TAvScanner::Create();
     AvScanner.Set(Scanner);
   }
@@ -476,7 +547,6 @@ void TMainForm::ScanBTNClick() {
   }
   const std::string Folder = PathBytes(ScanPath);
   if (!ScanPath.isEmpty() && platform::DirectoryExists(Folder)) {
-    WaitForStoppedScan();
     std::shared_ptr<TAvScanner> Scanner = TAvScanner::Create();
     Scanner->InitPlugins = true;
     Scanner->ScanMode = 1;
@@ -495,10 +565,12 @@ void TMainForm::SaveBTNClick() {
   std::vector<std::string> Lines;
   for (int Row = 0; Row < ScanList->count(); ++Row)
     Lines.push_back(ScanList->item(Row)->text().toStdString());
+  const std::string File = PathBytes(FileName);
   try {
-    WriteReportFile(PathBytes(FileName), Lines);
-  } catch (const std::exception& Error) {
-    Dialogs::ShowError(this, FromText(Error.what()));
+    WriteReportFile(File, Lines);
+  } catch (const std::exception&) {
+    Dialogs::ShowError(this, FromText("Не удалось сохранить результаты в файл \"" + File +
+                                      "\": " + WriteFailureReason(File) + "."));
   }
 }
 
@@ -528,22 +600,38 @@ void TMainForm::FormShow() {
   if (!Scanning) MainPages->setCurrentWidget(ScanPathesTab);
 }
 
-void TMainForm::FormClose() {
-  if (Scanning) {
-    // The scan gets no summary; it must not outlive the window by more than a moment.
+// A running scan gets no summary and is asked to stop. Closing waits for its thread a moment;
+// one that takes longer (a slow read) keeps the window open with a notice until it has
+// ended, or until StopWaitLimit has passed: then the window closes all the same and the
+// program ends without tearing down the engine under it (ScanThreadRunning).
+bool TMainForm::FormClose() {
+  const bool FirstRequest = !ClosingSince.isValid();
+  if (FirstRequest) {
+    ClosingSince.start();
+    if (Scanning) DrainStoppedScan();
     RequestStopAll();
-    DrainStoppedScan();
-    if (RunningScanner) RunningScanner->WaitFor(std::chrono::seconds(2));
+  }
+  if (RunningScanner && ClosingSince.elapsed() < StopWaitLimit.count() &&
+      !RunningScanner->WaitFor(FirstRequest ? CloseWaitStep : std::chrono::milliseconds(0))) {
+    MainPages->setCurrentWidget(ScanningTab);
+    SetStatus(ClosingText);
+    QTimer::singleShot(CloseRetryMs, this, [this] { close(); });
+    return false;
   }
   DropScanEvents = true;
   DrainTimer->stop();
+  ProgressTimer->stop();
+  // The last save must be on disk before the program ends; a failure does not hold it up. The
+  // one after the last scan is enough when nothing was added since and its file is untouched.
+  ReportSaver.Wait();
   if (OptionsForm->AutoSaveReport->isChecked()) {
-    try {
+    FlushPending();
+    if (!ReportSaver.Holds(PathBytes(OptionsForm->ReportSavePath->text()),
+                           ReportMemo->Lines().Count()))
       AutoSaveReport();
-    } catch (const std::exception&) {
-      // Closing goes on: a report that cannot be written must not keep the program open.
-    }
+    ReportSaver.Wait();
   }
+  return true;
 }
 
 void TMainForm::showEvent(QShowEvent* Event) {
@@ -552,8 +640,21 @@ void TMainForm::showEvent(QShowEvent* Event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event) {
-  FormClose();
-  Event->accept();
+  if (FormClose())
+    Event->accept();
+  else
+    Event->ignore();
+}
+
+bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == PathList && Event->type() == QEvent::KeyPress) {
+    const int Key = static_cast<QKeyEvent*>(Event)->key();
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+      ScanBTNClick();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(Watched, Event);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -598,6 +699,13 @@ void TMainForm::CreateDrivesList(QListWidget* List) {
   const QStringList Folders = OptionsForm->UserFolders();
   for (int Index = 0; Index < Folders.size(); ++Index)
     AddRow(Folders[Index], OptionsForm->PathImage(Index));
+}
+
+QStringList TMainForm::DriveRoots() const {
+  QStringList Roots;
+  for (int Row = 0; Row < DriveCount && Row < PathList->count(); ++Row)
+    Roots << PathList->item(Row)->text();
+  return Roots;
 }
 
 void TMainForm::Addfolder1Click() { AddUserPathForm->exec(); }
@@ -663,7 +771,12 @@ void TMainForm::HelpBTNClick() {
     Dialogs::ShowError(this, "Файл помощи не найден!");
     return;
   }
-  OpenDocument(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(HelpFile))));
+  const QString HelpPath = QFile::decodeName(QByteArray::fromStdString(HelpFile));
+  if (!OpenDocument(QUrl::fromLocalFile(HelpPath)))
+    Dialogs::ShowWarning(this,
+                         "Не удалось открыть файл помощи: в системе не найдена программа для "
+                         "просмотра веб-страниц.\nОткройте его вручную: " +
+                             HelpPath);
 }
 
 void TMainForm::AboutBTNClick() {
@@ -698,6 +811,7 @@ TForms CreateForms(const std::string& ProgramDir) {
   AddPath->OptionsForm = Options;
   AddPath->SaveOptions = [Main] { Main->SaveOptionsFile(); };
   AddPath->RebuildScanAreas = [Main] { Main->CreateDrivesList(Main->PathList); };
+  AddPath->DriveRoots = [Main] { return Main->DriveRoots(); };
   return Forms;
 }
 

@@ -7,10 +7,12 @@
 // responsive under a flood of events.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMainWindow>
 #include <QStringList>
 #include <QUrl>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -18,12 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "ReportSaver.h"
+
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
 class QAction;
-class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
@@ -41,6 +44,7 @@ class TInformationForm;
 class TNavPane;
 class TOptionsForm;
 class TPluginAPIForm;
+class TReportView;
 class TScanEventQueue;
 
 // One scan event as the engine raised it, waiting to be shown.
@@ -91,6 +95,8 @@ class TMainForm : public QMainWindow {
 
   // --- scan areas ---
   void CreateDrivesList(QListWidget* List);
+  // The drive rows' captions, as the last CreateDrivesList on PathList found them.
+  QStringList DriveRoots() const;
   void Addfolder1Click();
   void Delete1Click();
   void Reftesh1Click();
@@ -129,7 +135,8 @@ class TMainForm : public QMainWindow {
   QListWidget* PathList;
   QListWidget* ScanList;
   QLabel* ScanFile;
-  QPlainTextEdit* ReportMemo;
+  QLabel* ScanProgress;  // counters and time of the running scan
+  TReportView* ReportMemo;
   TNavPane* NavPane;
   QPushButton* ScanBTN;
   QPushButton* SaveBTN;
@@ -141,9 +148,16 @@ class TMainForm : public QMainWindow {
   // Processes every queued scan event now (the UI timer does this in time-capped batches).
   void DrainScanEvents();
 
+  // A scanner this window started is still running (for instance stuck in a slow read after
+  // Stop). The process must then end without running the engine's destructors under it.
+  bool ScanThreadRunning() const;
+  // How long closing waits for a scanner to stop before the window closes anyway.
+  std::chrono::milliseconds StopWaitLimit{10000};
+
  protected:
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   void BuildWindow();
@@ -152,7 +166,8 @@ class TMainForm : public QMainWindow {
   QWidget* BuildBottomBar();
   void BuildMenus();
   void FormShow();
-  void FormClose();
+  // False while closing waits for a scanner to stop; the window then retries by itself.
+  bool FormClose();
 
   void RegisterScanEvents();
   void MakeEngineUsable();
@@ -166,14 +181,17 @@ class TMainForm : public QMainWindow {
   void AddStampedReportLine(const std::string& Text);  // time stamp + Text
   void SetStatus(const QString& Text);
   void FlushPending();
-  std::vector<std::string> ReportLines();
   void AutoSaveReport();
+  void ShowProgress();
 
-  void ProcessScanEvent(TScanEvent& Event);
+  // False when the event must wait: a scan a plug-in asked for while a stopped one still runs.
+  bool ProcessScanEvent(TScanEvent& Event);
   void DrainStoppedScan();
   void RequestStopAll();
   void StopScan();
-  void WaitForStoppedScan();
+  // True once the scanner this window last started has ended (waiting at most Limit); then
+  // events still on their way from a stopped scan are dropped.
+  bool StoppedScanEnded(std::chrono::milliseconds Limit);
   // The image index kept with a list row; -1 for none.
   static int RowImage(const QListWidgetItem* Item);
 
@@ -189,10 +207,16 @@ class TMainForm : public QMainWindow {
   bool ExtListsCreated = false;
   bool EventsRegistered = false;
   bool PluginListCreated = false;
+  bool DataBaseAttempted = false;
+  bool DataBaseLoaded = false;  // every signature file read: only then may a scan run
   int DriveCount = 0;
-  QStringList PendingReport;
+  std::vector<std::string> PendingReport;
   QString PendingStatus;
   QIcon ScanIcon, StopIcon, BackIcon;
+  QTimer* ProgressTimer;
+  QElapsedTimer ScanClock;
+  QElapsedTimer ClosingSince;  // started by the first close request
+  TReportSaver ReportSaver;
 };
 
 // The six windows of the program, created in the program's order; the main window owns the

@@ -4,13 +4,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "NavPane.h"
+#include "ReportView.h"
 #include "avReport.h"
 #include "uImages.h"
 #include "uMain.h"
@@ -106,19 +106,20 @@ void TMainForm::BuildWindow() {
   ScanFile->setObjectName("ScanFile");
   ScanFile->setTextFormat(Qt::PlainText);
   ScanFile->setMinimumWidth(1);  // a long file name must not widen the page
+  ScanProgress = new QLabel(ScanningTab);
+  ScanProgress->setObjectName("ScanProgress");
+  ScanProgress->setTextFormat(Qt::PlainText);
   auto* ScanningLayout = new QVBoxLayout(ScanningTab);
   ScanningLayout->setContentsMargins(4, 4, 4, 4);
-  ScanningLayout->setSpacing(8);
+  ScanningLayout->setSpacing(4);
   ScanningLayout->addWidget(ScanList, 1);
+  ScanningLayout->addSpacing(4);
   ScanningLayout->addWidget(ScanFile);
+  ScanningLayout->addWidget(ScanProgress);
 
   ReportTab = MakePage("ReportTab", MainPages);
-  ReportMemo = new QPlainTextEdit(ReportTab);
+  ReportMemo = new TReportView(ReportTab);
   ReportMemo->setObjectName("ReportMemo");
-  ReportMemo->setReadOnly(true);
-  ReportMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  ReportMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  ReportMemo->setStyleSheet("QPlainTextEdit { background: white; }");
   auto* ReportLayout = new QVBoxLayout(ReportTab);
   ReportLayout->setContentsMargins(4, 4, 4, 4);
   ReportLayout->addWidget(ReportMemo);
@@ -127,6 +128,7 @@ void TMainForm::BuildWindow() {
   BuildBottomBar()->setParent(Client);
 
   connect(PathList, &QListWidget::itemDoubleClicked, this, [this] { ScanBTNClick(); });
+  PathList->installEventFilter(this);  // Enter on a scan area starts the scan
   connect(ScanList, &QListWidget::itemDoubleClicked, this, [this] { ScanListDblClick(); });
 }
 

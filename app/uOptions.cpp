@@ -28,6 +28,7 @@
 #include "fqProgramDir.h"
 #include "uDialogHeader.h"
 #include "uDialogs.h"
+#include "uFileErrors.h"
 #include "uImages.h"
 #include "uPluginInfo.h"
 
@@ -263,9 +264,9 @@ void TOptionsForm::SaveOptions(const std::string& FileName) {
   for (const QString& Path : UserFolders()) Content += OptionLine("PATH", Path.toStdString());
   try {
     platform::WriteFileAtomically(FileName, Content);
-  } catch (const std::exception& Error) {
-    throw std::runtime_error("Не удалось сохранить настройки в файл \"" + FileName + "\".\n" +
-                             Error.what());
+  } catch (const std::exception&) {
+    throw std::runtime_error("Не удалось сохранить настройки в файл \"" + FileName +
+                             "\": " + WriteFailureReason(FileName) + ".");
   }
   OptionsRead = true;
 }
@@ -274,9 +275,9 @@ void TOptionsForm::LoadOptions(const std::string& FileName) {
   std::string Content;
   try {
     Content = platform::ReadWholeFile(FileName);
-  } catch (const std::exception& Error) {
-    throw std::runtime_error("Не удалось прочитать файл настроек \"" + FileName + "\".\n" +
-                             Error.what());
+  } catch (const std::exception&) {
+    throw std::runtime_error("Не удалось прочитать файл настроек \"" + FileName +
+                             "\": " + ReadFailureReason(FileName) + ".");
   }
   const TOptionsFile Options = ParseOptionsFile(Content);
 

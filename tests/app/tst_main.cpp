@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +26,7 @@
 
 #include "AboutFrm.h"
 #include "NavPane.h"
+#include "ReportView.h"
 #include "TempDir.h"
 #include "avHash.h"
 #include "avReport.h"
@@ -54,10 +59,16 @@ QStringList Rows(QListWidget* List) {
   return Texts;
 }
 
-QStringList ReportLines(QPlainTextEdit* Memo) {
+QStringList ReportLines(const fq::app::TReportView* Memo) {
   QStringList Lines;
-  for (const QString& Line : Memo->toPlainText().split('\n')) Lines << Unstamped(Line);
+  for (const QString& Line : Memo->LineTexts()) Lines << Unstamped(Line);
   return Lines;
+}
+
+// The text of a message box with the file names in it (quoted) left out.
+QString WithoutFileNames(QString Text) {
+  static const QRegularExpression Quoted("\"[^\"]*\"|: /\\S*$");
+  return Text.remove(Quoted);
 }
 
 // A stored report or results file read back: Windows-1251 with CR LF after every line.
@@ -166,6 +177,25 @@ class TMainTest : public QObject {
 
   QString AreaCaption() const { return QString::fromStdString(Area->Path()); }
 
+  // The user's home folder for this test (restored by cleanup).
+  void SetHome(const std::string& Folder) { ::setenv("HOME", Folder.c_str(), 1); }
+  QByteArray SavedHome = qgetenv("HOME");
+
+  // Starts a scan of Area/stuck/, where the stuck plug-in holds the first file as a read that
+  // hangs would, until Release.
+  void StartStuckScan() {
+    InstallPlugin(FQ_STUCK_PLUGIN);
+    Area->Write("stuck/a.exe", "x");
+    WriteOptions(
+        {"EXT=*.exe", "PATH=" + AreaCaption() + "stuck/", "PATH=" + AreaCaption() + "small/"});
+    Start();
+    ClickAreaRow(AreaCaption() + "stuck/");
+    QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(Area->Path() + "stuck/entered"),
+                             ScanTimeoutMs);
+  }
+  void Release() { Area->Write("stuck/release", ""); }
+
  private slots:
   void init() {
     Program = std::make_unique<TempDir>();
@@ -183,6 +213,7 @@ class TMainTest : public QObject {
   }
 
   void cleanup() {
+    ::setenv("HOME", SavedHome.constData(), 1);
     if (Main) Main->close();
     Forms = {};
     Main = nullptr;
@@ -304,9 +335,11 @@ class TMainTest : public QObject {
     Start();
     const int ReportBefore = ReportLines(Main->ReportMemo).size();
     ClickAreaRow(AreaCaption());
-    QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
+    QTest::keyClick(Main->PathList, Qt::Key_Return);  // Enter on a scan area starts its scan
     QCOMPARE(Main->MainPages->currentWidget(), Main->ScanningTab);
     QTRY_VERIFY_WITH_TIMEOUT(Main->ScanFinished, ScanTimeoutMs);
+    QCOMPARE(Main->ScanProgress->text().section("   Время:", 0, 0),
+             QString("Проверено: 1   Пропущено: 1   Заражено: 1"));
 
     const QString Dir = AreaCaption();
     QStringList Results = Rows(Main->ScanList);
@@ -392,6 +425,11 @@ class TMainTest : public QObject {
     QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(Main->FilesChecked, 5, ScanTimeoutMs);
     QVERIFY(Main->Scanning);
+    // The counters and the time so far show while the scan runs.
+    static const QRegularExpression Progress(
+        "^Проверено: 5   Пропущено: 0   Заражено: 0   Время: 0:00:\\d\\d$");
+    QTRY_VERIFY2(Progress.match(Main->ScanProgress->text()).hasMatch(),
+                 qPrintable(Main->ScanProgress->text()));
     // Navigation to other pages has no effect while scanning.
     Main->ReportShowBTNClick();
     QCOMPARE(Main->MainPages->currentWidget(), Main->ScanningTab);
@@ -443,7 +481,7 @@ class TMainTest : public QObject {
     Main->Del->trigger();
     QVERIFY(!std::filesystem::exists(Infected));
     QCOMPARE(Main->ScanList->item(Row)->data(fq::app::ImageRole).toInt(), int(fq::app::imgDeleted));
-    QVERIFY(Main->ReportMemo->toPlainText().contains(" Удален пользователем >> "));
+    QVERIFY(Main->ReportMemo->LineTexts().join('\n').contains(" Удален пользователем >> "));
     ClickRow(Main->ScanList, Row, Qt::RightButton);
     QVERIFY(!Main->Del->isVisible());
 
@@ -494,7 +532,8 @@ class TMainTest : public QObject {
                   "EXT=*.exe", "PATH=" + AreaCaption()});
     Start();
     ScanArea(AreaCaption());
-    QCOMPARE(StoredLines(ReportFile), ReportLines(Main->ReportMemo));
+    // Saved by a worker thread: the window does not wait for the disk.
+    QTRY_COMPARE(StoredLines(ReportFile), ReportLines(Main->ReportMemo));
     QCOMPARE(StoredLines(ReportFile).last(), QString::fromStdString(Separator()));
 
     Main->ReportShowBTNClick();
@@ -511,6 +550,7 @@ class TMainTest : public QObject {
     const QString C = QString::fromStdString(Area->MakeDir("C"));
     const QString New = QString::fromStdString(Area->MakeDir("New"));
     WriteOptions({"EXT=*.exe", "PATH=" + A, "PATH=" + B, "PATH=" + C});
+    SetHome(Area->Path());
     Start();
     const int Drives = Main->PathList->count() - 3;
 
@@ -521,8 +561,8 @@ class TMainTest : public QObject {
       QVERIFY(Dialog->isVisible());
       QVERIFY(!Dialog->ApplyBTN->isEnabled());
       const QString Folder = New.chopped(1);
-      const QModelIndex Index = Dialog->FolderModel->index(Folder);
-      QVERIFY(Index.isValid());
+      QTRY_VERIFY(Dialog->FolderIndex(Folder).isValid());
+      const QModelIndex Index = Dialog->FolderIndex(Folder);
       Dialog->ShellTreeView->scrollTo(Index);
       QTRY_VERIFY(Dialog->ShellTreeView->visualRect(Index).isValid());
       QTest::mouseClick(Dialog->ShellTreeView->viewport(), Qt::LeftButton, {},
@@ -629,10 +669,15 @@ class TMainTest : public QObject {
 
     Program->Write("Help.htm", "<html></html>");
     QTest::mouseClick(Help, Qt::LeftButton);
-    QCOMPARE(
-        Opened,
-        QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(Program->Path() + "Help.htm"))}));
+    const QString HelpFile = QString::fromStdString(Program->Path() + "Help.htm");
+    QCOMPARE(Opened, QList<QUrl>({QUrl::fromLocalFile(HelpFile)}));
     QCOMPARE(Messages.size(), 1);
+    // No program to open it: the user is told where the page is.
+    Main->OpenDocument = [](const QUrl&) { return false; };
+    QTest::mouseClick(Help, Qt::LeftButton);
+    QCOMPARE(Messages.size(), 2);
+    QVERIFY2(Messages[1].second.endsWith(HelpFile), qPrintable(Messages[1].second));
+    QVERIFY(!WithoutFileNames(Messages[1].second).contains(QRegularExpression("[A-Za-z]")));
 
     for (int Time = 0; Time < 2; ++Time) {
       QString Shown;
@@ -643,6 +688,201 @@ class TMainTest : public QObject {
       QTest::mouseClick(Main->NavPane->findChild<QToolButton*>("AboutBTN"), Qt::LeftButton);
       QCOMPARE(Shown, QString("v1.0.2"));
     }
+  }
+
+  // After a scan the report page opens at the start of its lines, with the latest lines in
+  // sight; whole lines can be selected and copied.
+  void reportOpensAtLineStarts() {
+    WriteOptions({"EXT=*.exe", "PATH=" + AreaCaption()});
+    Area->Write("clean.exe", "just some bytes");
+    Start();
+    ScanArea(AreaCaption());
+    QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);  // Back
+    QTest::mouseClick(Main->NavPane->findChild<QToolButton*>("ReportShowBTN"), Qt::LeftButton);
+    QCOMPARE(Main->MainPages->currentWidget(), Main->ReportTab);
+    QApplication::processEvents();
+    const QScrollBar* Across = Main->ReportMemo->horizontalScrollBar();
+    QVERIFY2(Across->maximum() > 0, "the separator is wider than the view");
+    QCOMPARE(Across->value(), 0);
+    const QScrollBar* Down = Main->ReportMemo->verticalScrollBar();
+    QCOMPARE(Down->value(), Down->maximum());
+
+    Main->ReportMemo->verticalScrollBar()->setValue(0);
+    QWidget* Lines = Main->ReportMemo->viewport();
+    const int Height = Main->ReportMemo->fontMetrics().lineSpacing();
+    QTest::mouseClick(Lines, Qt::LeftButton, {}, QPoint(20, 4 + Height / 2));
+    QTest::mouseClick(Lines, Qt::LeftButton, Qt::ShiftModifier, QPoint(20, 4 + Height * 3 / 2));
+    QTest::keySequence(Main->ReportMemo, QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), Main->ReportMemo->LineTexts().mid(0, 2).join('\n'));
+  }
+
+  // A long report from earlier runs comes first, line for line, and goes back to the file
+  // unchanged by the automatic save at close.
+  void largeReportFileRoundTrips() {
+    std::string Earlier;
+    QStringList Expected;
+    for (int Line = 0; Line < 20000; ++Line) {
+      const QString Text = QString("строка %1 ").arg(Line) + QString(Line % 97, 'x');
+      Expected << Text;
+      Earlier += fq::platform::Utf8ToCp1251(Text.toStdString()) + "\r\n";
+    }
+    const std::string ReportFile = Work->Write("FQReport.Log", Earlier);
+    WriteOptions({"AUTOSAVEREPORT=ON", "AUTOSAVEREPORTTO=" + QString::fromStdString(ReportFile)});
+    Start();
+    const QStringList Report = Main->ReportMemo->LineTexts();
+    QCOMPARE(Report.size(), Expected.size() + 14);
+    QCOMPARE(Report.mid(0, Expected.size()), Expected);
+    Main->close();
+    QCOMPARE(StoredLines(ReportFile), ReportLines(Main->ReportMemo));
+  }
+
+  // Error boxes say in Russian what failed; only the file names are left as they are.
+  void errorBoxesAreRussian_data() {
+    QTest::addColumn<int>("Fault");
+    QTest::newRow("options file gone") << 0;
+    QTest::newRow("options file replaced by a folder") << 1;
+    QTest::newRow("options file replaced by a FIFO") << 2;
+    QTest::newRow("options saved where a folder is") << 3;
+    QTest::newRow("results saved into a missing folder") << 4;
+  }
+
+  void errorBoxesAreRussian() {
+    QFETCH(int, Fault);
+    Start();
+    if (Fault < 4) std::filesystem::remove(OptionsFile());
+    if (Fault == 1 || Fault == 3) std::filesystem::create_directory(OptionsFile());
+    if (Fault == 2) MakeFifo(OptionsFile());
+    if (Fault < 3) Main->OptionsShowBTNClick();
+    if (Fault == 3) Forms.OptionsForm->ApplyBTN->click();
+    if (Fault == 4) {
+      SaveAnswer = QString::fromStdString(Work->Path() + "no/such/folder/r.log");
+      QTest::mouseClick(Main->SaveBTN, Qt::LeftButton);
+    }
+    QCOMPARE(Messages.size(), 1);
+    QCOMPARE(Messages[0].first, QMessageBox::Critical);
+    QVERIFY2(!WithoutFileNames(Messages[0].second).contains(QRegularExpression("[A-Za-z]")),
+             qPrintable(Messages[0].second));
+  }
+
+  // A start-up that failed before the database stage still loads the signatures, so a scan
+  // finds what they name; one whose database stayed incomplete refuses to scan.
+  void scanAfterFailedStartUp_data() {
+    QTest::addColumn<int>("Fault");
+    QTest::addColumn<bool>("Refused");
+    QTest::newRow("options file is a FIFO") << 0 << false;
+    QTest::newRow("options file is a folder") << 1 << false;
+    QTest::newRow("options file links to /dev/zero") << 2 << false;
+    QTest::newRow("a signature file cannot be read") << 3 << true;
+  }
+
+  void scanAfterFailedStartUp() {
+    QFETCH(int, Fault);
+    QFETCH(bool, Refused);
+    const std::string Infected = PlantInfected("infected.exe");
+    if (Fault == 0) MakeFifo(OptionsFile());
+    if (Fault == 1) std::filesystem::create_directory(OptionsFile());
+    if (Fault == 2) std::filesystem::create_symlink("/dev/zero", OptionsFile());
+    if (Fault == 3) MakeFifo(Program->Path() + "DataBases/unreadable.av");
+    Start();
+    QVERIFY(
+        ReportLines(Main->ReportMemo).contains("T При инициализации сканера произошла ошибка!"));
+    Main->StartScan(Infected);
+    if (Refused) {
+      QVERIFY(!Main->Scanning);
+      QCOMPARE(Messages.size(), 1);
+      QCOMPARE(Messages[0].first, QMessageBox::Critical);
+      return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(Main->ScanFinished, ScanTimeoutMs);
+    QCOMPARE(Main->FilesInfected, 1);
+  }
+
+  // The add-folder tree starts at the home folder, offers the drives of the scan-area list
+  // but no pseudo file system, shows folder icons, hidden folders on request, and takes a
+  // folder chosen by keyboard.
+  void addFolderTree() {
+    Area->MakeDir("visible/inner");
+    Area->MakeDir(".hidden");
+    SetHome(Area->Path());
+    Start();
+    fq::app::TAddUserPathForm* Dialog = Forms.AddUserPathForm;
+    QTreeView* Tree = Dialog->ShellTreeView;
+    const auto Names = [Tree] {
+      QStringList Found;
+      for (int Row = 0; Row < Tree->model()->rowCount(Tree->rootIndex()); ++Row)
+        Found << Tree->model()->index(Row, 0, Tree->rootIndex()).data().toString();
+      Found.sort();
+      return Found;
+    };
+    bool Checked = false;
+    QTimer::singleShot(0, this, [&] {
+      const QString Home = AreaCaption().chopped(1);
+      QCOMPARE(Dialog->RootBox->currentData().toString(), Home);
+      QCOMPARE(Dialog->RootBox->itemData(1).toString(), QString("/"));
+      QCOMPARE(Tree->rootIndex(), Dialog->FolderIndex(Home));
+      QTRY_COMPARE(Names(), QStringList({"visible"}));
+      const QModelIndex Visible = Tree->model()->index(0, 0, Tree->rootIndex());
+      QVERIFY(!Visible.data(Qt::DecorationRole).value<QIcon>().isNull());
+      Dialog->ShowHiddenBox->click();
+      QTRY_COMPARE(Names(), QStringList({".hidden", "visible"}));
+
+      Tree->setFocus();
+      QTest::keyClick(Tree, Qt::Key_Down);
+      QVERIFY(Tree->currentIndex().isValid());
+      QVERIFY(Dialog->ApplyBTN->isEnabled());
+
+      QTest::keyClick(Dialog->RootBox, Qt::Key_Down);  // the drive "/"
+      QCOMPARE(Tree->rootIndex(), Dialog->FolderIndex("/"));
+      QTRY_VERIFY(Names().contains("usr"));
+      QVERIFY(!Names().contains("proc"));
+      QVERIFY(!Names().contains("sys"));
+      Dialog->reject();
+      Checked = true;
+    });
+    Main->Addfolder1Click();
+    QVERIFY(Checked);
+  }
+
+  // Stop while a file read hangs: a new scan is refused with a word instead of freezing the
+  // window, and runs once the stopped one has ended.
+  void newScanWhileAStoppedOneHangs() {
+    PlantInfected("small/infected.exe");
+    StartStuckScan();
+    QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);  // Stop
+    QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);  // Back
+    ClickAreaRow(AreaCaption() + "small/");
+    QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
+    QVERIFY(!Main->Scanning);
+    QCOMPARE(Messages.size(), 1);
+    QCOMPARE(Messages[0].first, QMessageBox::Warning);
+
+    Release();
+    QTRY_VERIFY_WITH_TIMEOUT(!Main->ScanThreadRunning(), ScanTimeoutMs);
+    ScanArea(AreaCaption() + "small/");
+    QCOMPARE(Main->FilesInfected, 1);
+  }
+
+  // Closing while a file read hangs keeps the window open with a notice until the scanner has
+  // ended, or at most StopWaitLimit; then the program must end without tearing the engine down.
+  void closeWhileAReadHangs_data() {
+    QTest::addColumn<bool>("Ends");
+    QTest::newRow("the read ends while closing waits") << true;
+    QTest::newRow("the read outlasts the wait") << false;
+  }
+
+  void closeWhileAReadHangs() {
+    QFETCH(bool, Ends);
+    StartStuckScan();
+    Main->StopWaitLimit = std::chrono::milliseconds(Ends ? 60000 : 500);
+    Main->close();
+    QVERIFY(Main->isVisible());
+    QVERIFY2(Main->ScanFile->text().startsWith("Остановка сканирования"),
+             qPrintable(Main->ScanFile->text()));
+    if (Ends) Release();
+    QTRY_VERIFY_WITH_TIMEOUT(!Main->isVisible(), ScanTimeoutMs);
+    QCOMPARE(Main->ScanThreadRunning(), !Ends);
+    Release();
+    QTRY_VERIFY_WITH_TIMEOUT(!Main->ScanThreadRunning(), ScanTimeoutMs);
   }
 };
 

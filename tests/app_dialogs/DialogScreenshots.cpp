@@ -1,12 +1,15 @@
 // Renders each options tab and the small dialogs into PNG files:  dialog_screenshots <folder>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
 #include "AboutFrm.h"
+#include "uAddPath.h"
 #include "uOptions.h"
 #include "uPluginInfo.h"
 #include "uSelInfo.h"
@@ -46,5 +49,13 @@ int main(int argc, char** argv) {
   Plugin.OtherMemo->setPlainText("Распаковка ZIP\nвторая строка");
   Plugin.PathEdit->setText("/opt/fq/ModulesAPI/zip.so");
   Save(Plugin, "plugin-info");
+  // The folder tree fills asynchronously: give it a moment before the picture.
+  fq::app::TAddUserPathForm AddPath;
+  AddPath.show();
+  AddPath.ShellTreeView->expand(AddPath.ShellTreeView->rootIndex());
+  QElapsedTimer Loading;
+  Loading.start();
+  while (Loading.elapsed() < 1000) QApplication::processEvents();
+  AddPath.grab().save(Folder.filePath("add-folder.png"));
   return 0;
 }
