@@ -1,7 +1,8 @@
 #include "avDataBase.h"
 
+#include <algorithm>
 #include <atomic>
-#include <functional>
+#include <memory>
 
 #include "fqDirWalk.h"
 #include "fqFile.h"
@@ -19,26 +20,32 @@ EDataBaseError ReadFailure(const std::string& FileName, const char* What) {
   return EDataBaseError(std::string(What) + " signature file \"" + FileName + "\"");
 }
 
-// Hands every whole record of a signature file to Take, in file order. The size is asked
-// anew before each record, as another program may write the file meanwhile; a record that
-// can no longer be read whole is an error.
-void ForEachRecordInFile(const std::string& FileName,
-                         const std::function<void(const TVirusRecord&)>& Take) {
+// Appends the whole records of a signature file to Records in file order, a block of them per
+// read. The size is asked anew before each block, as another program may write the file
+// meanwhile; a record that can no longer be read whole is an error, raised after the records
+// read whole before it were appended.
+template <typename TRecords>
+void AppendRecordsOfFile(const std::string& FileName, TRecords& Records) {
+  constexpr std::size_t BlockRecords = 4096;
   auto In = platform::File::Open(FileName, platform::Access::Read, platform::Share::ReadWrite);
   if (!In) throw ReadFailure(FileName, "cannot open");
-  for (std::uint64_t Done = 0;; ++Done) {
+  std::unique_ptr<TVirusRecord[]> Block;  // left uninitialised: every record used is read
+  for (std::uint64_t Done = 0;;) {
     const std::optional<std::uint64_t> Size = In->Size();
     if (!Size) throw ReadFailure(FileName, "cannot read");
-    if (Done >= *Size / sizeof(TVirusRecord)) return;
-    TVirusRecord Rec;
-    auto* Bytes = reinterpret_cast<char*>(&Rec);
-    std::size_t Got = 0;
-    while (Got < sizeof Rec) {
-      const std::int64_t N = In->Read(Bytes + Got, sizeof Rec - Got);
-      if (N <= 0) throw ReadFailure(FileName, "cannot read");
-      Got += static_cast<std::size_t>(N);
+    const std::uint64_t Whole = *Size / sizeof(TVirusRecord);
+    if (Done >= Whole) return;
+    if (!Block) {
+      Block.reset(new TVirusRecord[BlockRecords]);
+      Records.reserve(Records.size() + static_cast<std::size_t>(Whole));
     }
-    Take(Rec);
+    const auto Wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(Whole - Done, BlockRecords));
+    const std::size_t Got =
+        In->ReadUpTo(Block.get(), Wanted * sizeof(TVirusRecord)) / sizeof(TVirusRecord);
+    Records.insert(Records.end(), Block.get(), Block.get() + Got);
+    Done += Got;
+    if (Got < Wanted) throw ReadFailure(FileName, "cannot read");
   }
 }
 
@@ -53,10 +60,21 @@ void LoadDataBaseDir(const std::string& Dir) {
 }
 
 void LoadDataBaseFile(const std::string& FileName) {
-  ForEachRecordInFile(FileName, [](const TVirusRecord& Rec) {
-    AddVirusRecord(Rec);
-    ++RecordCount;
-  });
+  // The same as AddVirusRecord and an increment of RecordCount for each record, in bulk; the
+  // records read before a failure count.
+  const auto Count = [] {
+    if (static_cast<std::int32_t>(DataBase.Records.size()) == RecordCount) return;
+    RecordCount = static_cast<std::int32_t>(DataBase.Records.size());
+    DataBase.LastIndex = RecordCount - 1;
+    ++Generation;
+  };
+  try {
+    AppendRecordsOfFile(FileName, DataBase.Records);
+  } catch (...) {
+    Count();
+    throw;
+  }
+  Count();
 }
 
 void AddVirusRecord(const TVirusRecord& Rec) {
@@ -76,7 +94,7 @@ std::uint64_t DataBaseGeneration() { return Generation; }
 
 std::vector<TVirusRecord> ReadSignatureFile(const std::string& FileName) {
   std::vector<TVirusRecord> Records;
-  ForEachRecordInFile(FileName, [&](const TVirusRecord& Rec) { Records.push_back(Rec); });
+  AppendRecordsOfFile(FileName, Records);
   return Records;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -48,10 +49,90 @@ std::size_t ChooseAtomOffset(const std::string& Bytes) {
   return BestOffset;
 }
 
+int HexValue(char Ch) {
+  if (Ch >= '0' && Ch <= '9') return Ch - '0';
+  if (Ch >= 'A' && Ch <= 'F') return Ch - 'A' + 10;
+  if (Ch >= 'a' && Ch <= 'f') return Ch - 'a' + 10;
+  return -1;
+}
+
+// A fingerprint text as an index entry, or nothing when no file's fingerprint can equal it.
+std::optional<TFingerprintIndex::TEntry> ParseFingerprint(std::string_view Text,
+                                                          std::int32_t Index) {
+  if (Text.size() < 34 || Text[32] != ':') return std::nullopt;
+  TFingerprintIndex::TEntry Entry{};
+  for (std::size_t K = 0; K < 16; ++K) {
+    const int High = HexValue(Text[2 * K]), Low = HexValue(Text[2 * K + 1]);
+    if (High < 0 || Low < 0) return std::nullopt;
+    Entry.Digest[K] = static_cast<std::uint8_t>(High << 4 | Low);
+  }
+  const std::string_view SizePart = Text.substr(33);
+  std::int64_t Value = 0;
+  const auto [End, Error] =
+      std::from_chars(SizePart.data(), SizePart.data() + SizePart.size(), Value);
+  if (Error != std::errc() || End != SizePart.data() + SizePart.size()) return std::nullopt;
+  if (Value < std::numeric_limits<std::int32_t>::min() ||
+      Value > std::numeric_limits<std::int32_t>::max())
+    return std::nullopt;
+  Entry.Size = static_cast<std::uint32_t>(static_cast<std::int32_t>(Value));
+  // Only the size text SizeText writes matches: no leading zeros, no "-0".
+  if (SizeText(Entry.Size) != SizePart) return std::nullopt;
+  Entry.Index = Index;
+  return Entry;
+}
+
+bool KeyLess(const TFingerprintIndex::TEntry& A, const TFingerprintIndex::TEntry& B) {
+  if (A.Size != B.Size) return A.Size < B.Size;
+  return std::memcmp(A.Digest, B.Digest, sizeof A.Digest) < 0;
+}
+
 }  // namespace
 
+TFingerprintIndex::TFingerprintIndex(std::span<const TVirusRecord> Records) {
+  Entries.reserve(Records.size());
+  for (std::size_t K = 0; K < Records.size(); ++K) {
+    const TVirusRecord& Rec = Records[K];
+    if (Rec.SignType != SignFingerprint) continue;
+    const std::string_view Text(Rec.Signature, Rec.SignatureLength);
+    if (auto Entry = ParseFingerprint(Text, static_cast<std::int32_t>(K)))
+      Entries.push_back(*Entry);
+  }
+  // Among equal keys the lowest record index comes first.
+  std::sort(Entries.begin(), Entries.end(), [](const TEntry& A, const TEntry& B) {
+    return KeyLess(A, B) || (!KeyLess(B, A) && A.Index < B.Index);
+  });
+}
+
+std::span<const TFingerprintIndex::TEntry> TFingerprintIndex::WithSize(std::uint32_t Size) const {
+  const auto First = std::partition_point(Entries.begin(), Entries.end(),
+                                          [&](const TEntry& E) { return E.Size < Size; });
+  const auto Last =
+      std::partition_point(First, Entries.end(), [&](const TEntry& E) { return E.Size == Size; });
+  return {First, Last};
+}
+
+std::optional<std::int32_t> TFingerprintIndex::FirstForSize(std::uint32_t Size) const {
+  const std::span<const TEntry> Same = WithSize(Size);
+  if (Same.empty()) return std::nullopt;
+  std::int32_t First = Same.front().Index;
+  for (const TEntry& E : Same) First = std::min(First, E.Index);
+  return First;
+}
+
+std::optional<std::int32_t> TFingerprintIndex::Find(std::uint32_t Size,
+                                                    const TMD5Digest Digest) const {
+  TEntry Key{};
+  Key.Size = Size;
+  std::memcpy(Key.Digest, Digest, sizeof Key.Digest);
+  const std::span<const TEntry> Same = WithSize(Size);
+  const auto Found = std::lower_bound(Same.begin(), Same.end(), Key, KeyLess);
+  if (Found == Same.end() || KeyLess(Key, *Found)) return std::nullopt;
+  return Found->Index;
+}
+
 TSignatureMatcher::TSignatureMatcher(std::span<const TVirusRecord> Records, std::size_t ChunkSize)
-    : AtomFilter(std::size_t(1) << (FilterBits - 6)),
+    : Fingerprints(Records),
+      AtomFilter(std::size_t(1) << (FilterBits - 6)),
       ShortByFirstByte(256),
       ChunkSize(ChunkSize),
       FirstPatternIndex(NoMatch) {
@@ -59,12 +140,7 @@ TSignatureMatcher::TSignatureMatcher(std::span<const TVirusRecord> Records, std:
   for (std::size_t K = 0; K < Records.size(); ++K) {
     const TVirusRecord& Rec = Records[K];
     const auto Index = static_cast<std::int32_t>(K);
-    if (Rec.SignType == SignFingerprint) {
-      const std::string Text = LowerAscii(Rec.SignatureText());
-      Fingerprints.try_emplace(Text, Index);
-      // A fingerprint is 32 digits, ":", and the size text.
-      if (Text.size() > 33 && Text[32] == ':') FingerprintSizes.insert(Text.substr(33));
-    } else if (Rec.SignType == SignHexPattern) {
+    if (Rec.SignType == SignHexPattern) {
       std::string Bytes = HexPatternBytes(Rec.SignatureText());
       if (!Bytes.empty()) FirstOfPattern.try_emplace(std::move(Bytes), Index);
     }
@@ -93,19 +169,20 @@ void TSignatureMatcher::AddPattern(std::string Bytes, std::int32_t Index) {
 
 std::int32_t TSignatureMatcher::FirstMatch(platform::File& File) const {
   const std::optional<std::uint64_t> Size = File.Size();
-  std::int32_t Best = FirstFingerprintMatch(File, Size ? SizeText(*Size) : "-1");
+  std::int32_t Best = FirstFingerprintMatch(File, Size);
   // A file that cannot be sized matches no pattern, as a pattern search on it finds nothing.
   if (Size && *Size > 0 && FirstPatternIndex < Best) SearchPatterns(File, *Size, Best);
   return Best == NoMatch ? -1 : Best;
 }
 
 std::int32_t TSignatureMatcher::FirstFingerprintMatch(platform::File& File,
-                                                      const std::string& FileSizeText) const {
-  if (!FingerprintSizes.contains(FileSizeText)) return NoMatch;
+                                                      std::optional<std::uint64_t> Size) const {
+  // A file that cannot be sized has the size text "-1".
+  const auto SizeKey = static_cast<std::uint32_t>(Size ? *Size : ~std::uint64_t(0));
+  if (!Fingerprints.FirstForSize(SizeKey)) return NoMatch;
   TMD5Digest Digest;
   MD5Stream(File, Digest);
-  const auto Found = Fingerprints.find(LowerAscii(DigestToHex(Digest)) + ":" + FileSizeText);
-  return Found == Fingerprints.end() ? NoMatch : Found->second;
+  return Fingerprints.Find(SizeKey, Digest).value_or(NoMatch);
 }
 
 // The file is read in chunks into one buffer that keeps the last bytes of the previous chunk:

@@ -7,16 +7,42 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "avHash.h"
 #include "avTypes.h"
 #include "fqFile.h"
+#include "fqMemory.h"
 
 namespace fq {
+
+// The fingerprint records as a sorted array of (size, digest, record index), 24 bytes each,
+// built without a string per record. A record's text matches a file exactly when it reads as
+// 32 hex digits of either case, ":", and a size written as SizeText writes it; any other text
+// can never equal a fingerprint and is left out.
+class TFingerprintIndex {
+ public:
+  struct TEntry {
+    std::uint32_t Size;  // the low 32 bits, as the size text gives them
+    std::uint8_t Digest[16];
+    std::int32_t Index;
+  };
+
+  explicit TFingerprintIndex(std::span<const TVirusRecord> Records);
+
+  // The lowest record index naming this size, or nothing: a file of another size needs no MD5.
+  std::optional<std::int32_t> FirstForSize(std::uint32_t Size) const;
+  // The lowest record index naming this size and digest, or nothing.
+  std::optional<std::int32_t> Find(std::uint32_t Size, const TMD5Digest Digest) const;
+
+ private:
+  std::span<const TEntry> WithSize(std::uint32_t Size) const;
+  std::vector<TEntry, platform::LargeAllocator<TEntry>> Entries;  // by size, digest, index
+};
 
 class TSignatureMatcher {
  public:
@@ -38,14 +64,11 @@ class TSignatureMatcher {
   };
 
   void AddPattern(std::string Bytes, std::int32_t Index);
-  std::int32_t FirstFingerprintMatch(platform::File& File, const std::string& FileSizeText) const;
+  std::int32_t FirstFingerprintMatch(platform::File& File, std::optional<std::uint64_t> Size) const;
   // Lowers Best to the first record among the patterns that occur in the file's first Size bytes.
   void SearchPatterns(platform::File& File, std::uint64_t Size, std::int32_t& Best) const;
 
-  // Fingerprint records: lower-cased signature -> first record, and the size texts they name,
-  // so that a file whose size no record names is never hashed.
-  std::unordered_map<std::string, std::int32_t> Fingerprints;
-  std::unordered_set<std::string> FingerprintSizes;
+  TFingerprintIndex Fingerprints;
 
   // Pattern records, one entry per distinct pattern. Patterns of 4 bytes or more are found by
   // an atom (4 of their bytes): a bit set over the atoms' hashes filters every file position,

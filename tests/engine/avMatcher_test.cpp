@@ -60,11 +60,17 @@ class RandomCase {
 
   std::string FingerprintText(const std::string& Path, std::size_t Size) {
     std::string Text = FileFingerprint(Path);
-    switch (Pick(8)) {
+    switch (Pick(10)) {
       case 0:
         return Text;
       case 1:
         return LowerAscii(Text);
+      case 6:
+        return Text.substr(0, 33) + "0" + Text.substr(33);  // a leading zero never matches
+      case 7:
+        for (std::size_t K = 0; K < 32; K += 1 + Pick(3))
+          Text[K] = LowerAscii(Text.substr(K, 1))[0];
+        return Text;
       case 2:
       case 3:
         return Text.substr(0, 33) + std::to_string(Size + 1);  // another size
