@@ -10,7 +10,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "avHash.h"
@@ -60,23 +59,39 @@ class TSignatureMatcher {
   struct TPatternEntry {
     std::string Bytes;
     std::int32_t FirstIndex;  // the first record holding this pattern
-    std::size_t AtomOffset;   // where the 4-byte atom that finds it stands in Bytes
+  };
+
+  // Bytes of the file from position Start (inclusive) to End (exclusive).
+  struct TWindow {
+    const unsigned char* Bytes;
+    std::uint64_t Start;
+    std::uint64_t End;
   };
 
   void AddPattern(std::string Bytes, std::int32_t Index);
-  std::int32_t FirstFingerprintMatch(platform::File& File, std::optional<std::uint64_t> Size) const;
-  // Lowers Best to the first record among the patterns that occur in the file's first Size bytes.
-  void SearchPatterns(platform::File& File, std::uint64_t Size, std::int32_t& Best) const;
+  // Lowers Best to the first record among the patterns that occur at the file positions
+  // [From, To) of Window (a pattern's atom, or a short pattern's first byte, stands there).
+  void SearchPatterns(const TWindow& Window, std::uint64_t From, std::uint64_t To,
+                      std::int32_t& Best) const;
 
   TFingerprintIndex Fingerprints;
 
   // Pattern records, one entry per distinct pattern. Patterns of 4 bytes or more are found by
-  // an atom (4 of their bytes): a bit set over the atoms' hashes filters every file position,
-  // and only a hit looks up the atom's bucket and compares the whole patterns. Shorter
-  // patterns are looked up by their first byte.
+  // their atoms (4 of their bytes at Stride consecutive places): two bit sets over hashes of
+  // the atoms filter the tested file positions, and only a position that passes both looks up
+  // the atom's bucket and compares the whole patterns. Shorter patterns are looked up by their
+  // first byte at every position.
   std::vector<TPatternEntry> Patterns;
-  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> AtomBuckets;
-  std::vector<std::uint64_t> AtomFilter;
+  struct TAtomPlace {
+    std::uint32_t Atom;
+    std::uint32_t Id;      // the pattern entry
+    std::uint32_t Offset;  // where the atom stands in its bytes
+  };
+  std::vector<TAtomPlace> AtomPlaces;  // sorted by atom
+  std::vector<std::uint64_t> FirstFilter;
+  std::vector<std::uint64_t> SecondFilter;
+  int FirstShift = 32;
+  std::size_t Stride = 1;  // every Stride-th file position is tested for an atom
   std::vector<std::vector<std::uint32_t>> ShortByFirstByte;  // 256 lists
   bool HasShortPatterns = false;
   std::size_t MaxPatternLength = 0;

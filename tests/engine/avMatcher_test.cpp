@@ -22,7 +22,8 @@ class RandomCase {
   explicit RandomCase(std::uint32_t Seed) : Random(Seed) {}
 
   std::string File() {
-    static const std::size_t Sizes[] = {0, 1, 3, 4, 100, 8191, 8192, 8193, 16500, 40000, 270000};
+    static const std::size_t Sizes[] = {0,    1,     3,     4,      100,    8191,   8192,
+                                        8193, 16500, 40000, 262143, 262145, 270000, 1100000};
     std::string Bytes(Sizes[Pick(std::size(Sizes))], '\0');
     // A small alphabet makes chance matches of short patterns likely.
     const int Alphabet = Pick(4) == 0 ? 4 : 256;
@@ -30,15 +31,18 @@ class RandomCase {
     return Bytes;
   }
 
-  // A pattern record whose hex text is a piece of File, often around a boundary, written in
-  // one of the many forms the reference accepts, or noise.
-  std::string PatternText(const std::string& File) {
+  // A pattern record whose hex text is a piece of File of at least MinLength bytes (when the
+  // file is that long), often around a boundary or at the end, written in one of the many
+  // forms the reference accepts, or noise.
+  std::string PatternText(const std::string& File, std::size_t MinLength) {
     if (File.empty() || Pick(6) == 0) return Noise();
     static const std::size_t Boundaries[] = {8192, 16384, 262144};
-    std::size_t Length = Pick(3) == 0 ? 1 + Pick(127) : 2 + Pick(6);
+    std::size_t Length = std::max(MinLength, Pick(3) == 0 ? 1 + Pick(127) : 2 + Pick(6));
     Length = std::min(Length, File.size());
     std::size_t At = Pick(File.size() - Length + 1);
-    if (Pick(2)) {
+    if (Pick(5) == 0) {
+      At = File.size() - Length;
+    } else if (Pick(2)) {
       const std::size_t Boundary = Boundaries[Pick(std::size(Boundaries))];
       if (Boundary < File.size() && Boundary >= Length)
         At = std::min(Boundary - Pick(Length), File.size() - Length);
@@ -82,12 +86,17 @@ class RandomCase {
     }
   }
 
+  // Records of every kind; in half of the databases every pattern is 4 to 11 bytes long or
+  // more, which lets the matcher skip positions. Some records repeat an earlier signature.
   std::vector<TVirusRecord> DataBaseFor(const std::string& Path, const std::string& File) {
     std::vector<TVirusRecord> Records(Pick(25));
+    const std::size_t MinLength = Pick(2) ? 4 + Pick(8) : 1;
     for (std::size_t K = 0; K < Records.size(); ++K) {
       const int Kind = Pick(10) < 5 ? 1 : Pick(5) < 3 ? 0 : static_cast<int>(Pick(4)) - 1;
-      std::string Signature = Kind == 0 ? FingerprintText(Path, File.size()) : PatternText(File);
+      std::string Signature =
+          Kind == 0 ? FingerprintText(Path, File.size()) : PatternText(File, MinLength);
       if (Pick(15) == 0) Signature.clear();
+      if (K > 0 && Pick(8) == 0) Signature = Records[Pick(K)].SignatureText();
       Records[K] = test::MakeRecord("R" + std::to_string(K), Kind, Signature);
     }
     return Records;
