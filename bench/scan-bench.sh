@@ -7,8 +7,9 @@
 # detections, and two databases of 100,000 fingerprints plus 100 or 5,000 patterns
 # (fqbenchdata). --small: 2,000 files, 100 MB. Then, from a warm page cache, it times
 # `fqscan --all-files --json` on 1 and on all threads, `cat` and `md5sum` over the same files,
-# and the database load (fqscan on one tiny file), and prints one table. The JSON output of
-# 1 and N threads must be identical line for line.
+# and the database load (fqscan on one tiny file), and prints one table of MB/s and ratios, by
+# wall-clock and by CPU time. The JSON output of 1 and N threads must be identical line for
+# line.
 #
 # Environment: BUILD (default build/default), DATA (default /tmp/fqbench-FILES-MB-SEED),
 # SEED (1), ROUNDS (3; the best round counts), JOBS (default: the number of cores).
@@ -40,20 +41,25 @@ count=$(find "$tree" -type f | wc -l)
 tiny=$data/tiny.bin
 printf 'MZ' > "$tiny"
 
-# Best wall-clock nanoseconds of ROUNDS runs of the command; its output goes to $out.
+# Runs the command ROUNDS times, its output going to $out, and prints the wall-clock and the
+# CPU seconds (user + system, children included) of the round with the best wall-clock. On a
+# shared machine the CPU seconds say more about the work than the wall-clock does.
 out=/dev/null
-best_ns() {
-  local best="" start end status
+best_run() {
+  local best="" cpu="" times status
+  local TIMEFORMAT='%3R %3U %3S'
   for ((r = 0; r < rounds; r++)); do
-    start=$(date +%s%N)
     status=0
-    "$@" > "$out" 2>/dev/null || status=$?
-    end=$(date +%s%N)
+    times=$( { time "$@" > "$out" 2>/dev/null || status=$?; } 2>&1 )
     # fqscan's 1 means an infected file was found, which is no failure of the run.
     if (( status > 1 )); then echo "scan-bench: '$*' failed with status $status" >&2; exit 2; fi
-    if [[ -z $best ]] || (( end - start < best )); then best=$(( end - start )); fi
+    read -r real user sys <<< "$times"
+    if [[ -z $best ]] || awk -v a="$real" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+      best=$real
+      cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')
+    fi
   done
-  echo "$best"
+  echo "$best $cpu"
 }
 
 cat_all() { find "$tree" -type f -print0 | xargs -0 cat; }
@@ -61,17 +67,17 @@ md5_all() { find "$tree" -type f -print0 | xargs -0 md5sum; }
 scan() { "$fqscan" --all-files --json --no-plugins -d "$db" -j "$1" "$tree"; }
 
 cat_all > /dev/null  # warm the page cache
-cat_ns=$(best_ns cat_all)
-md5_ns=$(best_ns md5_all)
+cat_t=$(best_run cat_all)
+md5_t=$(best_run md5_all)
 declare -A one all load found
 for p in 100 5000; do
   db=$data/db$p
   out=$data/one-$p.json
-  one[$p]=$(best_ns scan 1)
+  one[$p]=$(best_run scan 1)
   out=$data/all-$p.json
-  all[$p]=$(best_ns scan "$jobs")
+  all[$p]=$(best_run scan "$jobs")
   out=/dev/null
-  load[$p]=$(best_ns "$fqscan" --json --no-plugins -d "$db" "$tiny")
+  load[$p]=$(best_run "$fqscan" --json --no-plugins -d "$db" "$tiny")
   if ! cmp -s "$data/one-$p.json" "$data/all-$p.json"; then
     echo "scan-bench: $p patterns: the JSON of 1 and $jobs threads differs" >&2
     exit 1
@@ -79,19 +85,26 @@ for p in 100 5000; do
   found[$p]=$(grep -c '"event":"infected"' "$data/one-$p.json" || true)
 done
 
-awk -v bytes="$bytes" -v count="$count" -v jobs="$jobs" -v cat_ns="$cat_ns" -v md5_ns="$md5_ns" \
+# Each timing is "wall cpu" in seconds.
+awk -v bytes="$bytes" -v count="$count" -v jobs="$jobs" -v cat_t="$cat_t" -v md5_t="$md5_t" \
     -v o1="${one[100]}" -v o5="${one[5000]}" -v a1="${all[100]}" -v a5="${all[5000]}" \
     -v l1="${load[100]}" -v l5="${load[5000]}" -v f1="${found[100]}" -v f5="${found[5000]}" \
-    -v load_avg="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN {
+    -v load_avg="$(cut -d' ' -f1-3 /proc/loadavg)" '
+function wall(t) { split(t, f, " "); return f[1] }
+function cpu(t) { split(t, f, " "); return f[2] }
+function rate(t) { return mb / wall(t) }
+function cpurate(t) { return mb / cpu(t) }
+BEGIN {
   mb = bytes / 1048576
   printf "%d files, %.1f MB, %d threads for \"all\"; load average before: %s\n", count, mb, jobs, load_avg
+  printf "MB/s of wall-clock time, and in brackets MB per CPU-second (user + system)\n\n"
   printf "| | 100 patterns | 5,000 patterns |\n|---|---|---|\n"
-  printf "| fqscan, 1 thread | %.0f MB/s | %.0f MB/s |\n", mb / (o1 / 1e9), mb / (o5 / 1e9)
-  printf "| fqscan, %d threads | %.0f MB/s | %.0f MB/s |\n", jobs, mb / (a1 / 1e9), mb / (a5 / 1e9)
-  printf "| cat | %.0f MB/s | %.0f MB/s |\n", mb / (cat_ns / 1e9), mb / (cat_ns / 1e9)
-  printf "| md5sum | %.0f MB/s | %.0f MB/s |\n", mb / (md5_ns / 1e9), mb / (md5_ns / 1e9)
-  printf "| fqscan 1 thread / cat | %.0f %% | %.0f %% |\n", 100 * cat_ns / o1, 100 * cat_ns / o5
-  printf "| fqscan %d threads / 1 thread | %.2f | %.2f |\n", jobs, o1 / a1, o5 / a5
-  printf "| database load (fqscan on one tiny file) | %.3f s | %.3f s |\n", l1 / 1e9, l5 / 1e9
+  printf "| fqscan, 1 thread | %.0f (%.0f) | %.0f (%.0f) |\n", rate(o1), cpurate(o1), rate(o5), cpurate(o5)
+  printf "| fqscan, %d threads | %.0f (%.0f) | %.0f (%.0f) |\n", jobs, rate(a1), cpurate(a1), rate(a5), cpurate(a5)
+  printf "| cat | %.0f (%.0f) | %.0f (%.0f) |\n", rate(cat_t), cpurate(cat_t), rate(cat_t), cpurate(cat_t)
+  printf "| md5sum | %.0f (%.0f) | %.0f (%.0f) |\n", rate(md5_t), cpurate(md5_t), rate(md5_t), cpurate(md5_t)
+  printf "| fqscan 1 thread / cat | %.0f %% (%.0f %%) | %.0f %% (%.0f %%) |\n", 100 * wall(cat_t) / wall(o1), 100 * cpu(cat_t) / cpu(o1), 100 * wall(cat_t) / wall(o5), 100 * cpu(cat_t) / cpu(o5)
+  printf "| fqscan %d threads / 1 thread | %.2f | %.2f |\n", jobs, wall(o1) / wall(a1), wall(o5) / wall(a5)
+  printf "| database load (fqscan on one tiny file) | %.3f s (%.3f) | %.3f s (%.3f) |\n", wall(l1), cpu(l1), wall(l5), cpu(l5)
   printf "| infected files found | %d | %d |\n", f1, f5
 }'
