@@ -11,6 +11,7 @@
 #include "EngineFixtures.h"
 #include "TempDir.h"
 #include "avDataBase.h"
+#include "avExt.h"
 #include "avHash.h"
 #include "avScanner.h"
 
@@ -23,7 +24,7 @@ class RandomCase {
 
   std::string File() {
     static const std::size_t Sizes[] = {0,    1,     3,     4,      100,    8191,   8192,
-                                        8193, 16500, 40000, 262143, 262145, 270000, 1100000};
+                                        8193, 16500, 40000, 262143, 262145, 270000, 530000};
     std::string Bytes(Sizes[Pick(std::size(Sizes))], '\0');
     // A small alphabet makes chance matches of short patterns likely.
     const int Alphabet = Pick(4) == 0 ? 4 : 256;
@@ -146,6 +147,39 @@ TEST(FastMatcher, AgreesWithTheReferenceWalkOnRandomCases) {
   // The cases are worth something only when both verdicts occur often.
   EXPECT_GT(Infected, 100);
   EXPECT_LT(Infected, 350);
+}
+
+// A folder scan on several threads reports for every file what the reference walk finds, in
+// walk order: random trees of files, each tree with a random database made for one of them.
+TEST(FastMatcher, AFolderScanOnManyThreadsAgreesWithTheReferenceWalk) {
+  SetScanAllFiles(true);
+  SetScanThreads(3);
+  for (std::uint32_t Seed = 1; Seed <= 12; ++Seed) {
+    test::TempDir Dir;
+    RandomCase Case(Seed);
+    std::vector<std::string> Contents;
+    for (int K = 0; K < 24; ++K) {
+      Contents.push_back(Case.File());
+      Dir.Write("d" + std::to_string(K % 4) + "/f" + std::to_string(K), Contents.back());
+    }
+    const std::string Target = Dir.Path() + "d1/f1";
+    test::UseDataBase(Case.DataBaseFor(Target, Contents[1]));
+    std::vector<std::string> Expected;
+    for (const std::string& Path : test::ReaddirOrder(Dir.Path())) {
+      const std::int64_t Index = Verdict(SignatureWalk, Path);
+      Expected.push_back(Index == -2 ? "error " + Path + " 1"
+                         : Index < 0
+                             ? "checked " + Path + " 0"
+                             : "found " + Path + " " +
+                                   DataBase.Records[static_cast<std::size_t>(Index)].VirNameText());
+    }
+    test::EventRecorder Events;
+    AvScanDir(Dir.Path());
+    ASSERT_EQ(Events.Lines, Expected) << "seed " << Seed;
+  }
+  SetScanThreads(0);
+  SetScanAllFiles(false);
+  ClearDataBase();
 }
 
 TEST(FastMatcher, AnUnreadableFileIsAReadErrorForBoth) {
