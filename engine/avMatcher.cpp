@@ -70,11 +70,12 @@ int AtomScore(const unsigned char* Atom) {
 // to occur by chance: the places where an occurrence is looked for.
 std::size_t ChooseAtomRun(const std::string& Bytes, std::size_t Stride) {
   const auto* Raw = reinterpret_cast<const unsigned char*>(Bytes.data());
+  std::vector<int> Scores(Bytes.size() - AtomLength + 1);
+  for (std::size_t At = 0; At < Scores.size(); ++At) Scores[At] = AtomScore(Raw + At);
   std::size_t BestRun = 0;
   int BestScore = std::numeric_limits<int>::min();
-  for (std::size_t Run = 0; Run + Stride - 1 + AtomLength <= Bytes.size(); ++Run) {
-    int Worst = std::numeric_limits<int>::max();
-    for (std::size_t K = 0; K < Stride; ++K) Worst = std::min(Worst, AtomScore(Raw + Run + K));
+  for (std::size_t Run = 0; Run + Stride <= Scores.size(); ++Run) {
+    const int Worst = *std::min_element(Scores.begin() + Run, Scores.begin() + Run + Stride);
     if (Worst > BestScore) {
       BestScore = Worst;
       BestRun = Run;
@@ -83,34 +84,45 @@ std::size_t ChooseAtomRun(const std::string& Bytes, std::size_t Stride) {
   return BestRun;
 }
 
+// The key of a size and a digest, with no record index.
+TFingerprintIndex::TEntry KeyOf(std::uint32_t Size, const TMD5Digest Digest) {
+  TFingerprintIndex::TEntry Key{};
+  std::memcpy(Key.Digest, Digest, sizeof Key.Digest);
+  Key.Size = Size;
+  return Key;
+}
+
 // A fingerprint text as an index entry, or nothing when no file's fingerprint can equal it.
 std::optional<TFingerprintIndex::TEntry> ParseFingerprint(std::string_view Text,
                                                           std::int32_t Index) {
   if (Text.size() < 34 || Text[32] != ':') return std::nullopt;
-  TFingerprintIndex::TEntry Entry{};
+  TMD5Digest Digest;
   for (std::size_t K = 0; K < 16; ++K) {
     const int High = HexDigitValue(Text[2 * K]), Low = HexDigitValue(Text[2 * K + 1]);
     if (High < 0 || Low < 0) return std::nullopt;
-    Entry.Digest[K] = static_cast<std::uint8_t>(High << 4 | Low);
+    Digest[K] = static_cast<std::uint8_t>(High << 4 | Low);
   }
+  // Only a size written as SizeText writes it matches: an optional "-", digits without a
+  // leading zero ("0" alone is zero, "-0" is nothing), within the 32-bit range.
   const std::string_view SizePart = Text.substr(33);
+  const std::string_view Digits = SizePart.substr(SizePart.starts_with('-') ? 1 : 0);
+  if (Digits.empty() || (Digits[0] == '0' && SizePart.size() > 1)) return std::nullopt;
   std::int64_t Value = 0;
-  const auto [End, Error] =
-      std::from_chars(SizePart.data(), SizePart.data() + SizePart.size(), Value);
-  if (Error != std::errc() || End != SizePart.data() + SizePart.size()) return std::nullopt;
+  const auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Value);
+  if (Error != std::errc() || End != Digits.data() + Digits.size()) return std::nullopt;
+  if (SizePart.starts_with('-')) Value = -Value;
   if (Value < std::numeric_limits<std::int32_t>::min() ||
       Value > std::numeric_limits<std::int32_t>::max())
     return std::nullopt;
-  Entry.Size = static_cast<std::uint32_t>(static_cast<std::int32_t>(Value));
-  // Only the size text SizeText writes matches: no leading zeros, no "-0".
-  if (SizeText(Entry.Size) != SizePart) return std::nullopt;
+  TFingerprintIndex::TEntry Entry = KeyOf(static_cast<std::uint32_t>(Value), Digest);
   Entry.Index = Index;
   return Entry;
 }
 
 bool KeyLess(const TFingerprintIndex::TEntry& A, const TFingerprintIndex::TEntry& B) {
   if (A.Size != B.Size) return A.Size < B.Size;
-  return std::memcmp(A.Digest, B.Digest, sizeof A.Digest) < 0;
+  if (A.Digest[0] != B.Digest[0]) return A.Digest[0] < B.Digest[0];
+  return A.Digest[1] < B.Digest[1];
 }
 
 }  // namespace
@@ -148,9 +160,7 @@ std::optional<std::int32_t> TFingerprintIndex::FirstForSize(std::uint32_t Size) 
 
 std::optional<std::int32_t> TFingerprintIndex::Find(std::uint32_t Size,
                                                     const TMD5Digest Digest) const {
-  TEntry Key{};
-  Key.Size = Size;
-  std::memcpy(Key.Digest, Digest, sizeof Key.Digest);
+  const TEntry Key = KeyOf(Size, Digest);
   const std::span<const TEntry> Same = WithSize(Size);
   const auto Found = std::lower_bound(Same.begin(), Same.end(), Key, KeyLess);
   if (Found == Same.end() || KeyLess(Key, *Found)) return std::nullopt;

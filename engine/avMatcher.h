@@ -26,8 +26,8 @@ namespace fq {
 class TFingerprintIndex {
  public:
   struct TEntry {
-    std::uint32_t Size;  // the low 32 bits, as the size text gives them
-    std::uint8_t Digest[16];
+    std::uint64_t Digest[2];  // the 16 digest bytes as two words, compared as numbers
+    std::uint32_t Size;       // the low 32 bits, as the size text gives them
     std::int32_t Index;
   };
 

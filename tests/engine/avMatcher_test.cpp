@@ -182,6 +182,41 @@ TEST(FastMatcher, AFolderScanOnManyThreadsAgreesWithTheReferenceWalk) {
   ClearDataBase();
 }
 
+// Which fingerprint texts can equal a file's fingerprint: the index keeps exactly those.
+TEST(FingerprintIndex, KeepsTheTextsAFingerprintCanEqual) {
+  const TMD5Digest Digest = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
+                             0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
+  const std::string Hex = "00112233445566778899AABBCCDDEEFF";
+  const struct {
+    std::string Text;
+    std::uint32_t Size;
+    bool Found;
+  } Cases[] = {
+      {Hex + ":5", 5, true},
+      {LowerAscii(Hex) + ":5", 5, true},
+      {"00112233445566778899aAbBcCdDeEfF:0", 0, true},
+      {Hex + ":-2147483648", 0x80000000u, true},  // 2 GiB reads as negative
+      {Hex + ":-1", 0xFFFFFFFFu, true},
+      {Hex + ":05", 5, false},
+      {Hex + ":+5", 5, false},
+      {Hex + ":-0", 0, false},
+      {Hex + ":5 ", 5, false},
+      {Hex + ":2147483648", 0x80000000u, false},
+      {Hex + "5", 5, false},
+      {Hex.substr(1) + "G:5", 5, false},
+      {Hex + ":", 0, false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Text);
+    const TVirusRecord Records[] = {test::MakeRecord("P", 1, "00"),
+                                    test::MakeRecord("F", 0, Case.Text)};
+    const TFingerprintIndex Index(Records);
+    EXPECT_EQ(Index.Find(Case.Size, Digest),
+              Case.Found ? std::optional<std::int32_t>(1) : std::nullopt);
+    EXPECT_EQ(Index.FirstForSize(Case.Size).has_value(), Case.Found);
+  }
+}
+
 TEST(FastMatcher, AnUnreadableFileIsAReadErrorForBoth) {
   test::TempDir Dir;
   test::UseDataBase({test::MakeRecord("R", 1, "00")});
