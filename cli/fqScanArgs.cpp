@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include <charconv>
+#include <cstring>
 #include <functional>
 #include <iterator>
 
@@ -16,6 +18,17 @@ enum TLongOnly : int {
   OptListPlugins,
   OptVersion,
 };
+
+constexpr unsigned MaxJobs = 1024;
+constexpr unsigned BadJobs = MaxJobs + 1;
+
+// The number given to -j, or BadJobs when it is no whole number from 1 to MaxJobs.
+unsigned JobsFrom(const char* Text) {
+  unsigned Value = 0;
+  const char* const End = Text + std::strlen(Text);
+  const auto [Stop, Error] = std::from_chars(Text, End, Value);
+  return Error == std::errc() && Stop == End && Value >= 1 && Value <= MaxJobs ? Value : BadJobs;
+}
 
 struct TOptionRow {
   const char* Long;
@@ -35,6 +48,8 @@ const TOptionRow OptionTable[] = {
      [](TScanArgs& A, const char* V) { A.ExtList = V; }},
     {"all-files", OptAllFiles, nullptr, "folder walks scan every file once, whatever its extension",
      [](TScanArgs& A, const char*) { A.AllFiles = true; }},
+    {"jobs", 'j', "N", "scan folder trees with N threads (default: one per core)",
+     [](TScanArgs& A, const char* V) { A.Jobs = JobsFrom(V); }},
     {"verbose", 'v', nullptr, "also print a line for every checked file",
      [](TScanArgs& A, const char*) { A.Verbose = true; }},
     {"infected", 'i', nullptr, "print only infected and skipped files and the counters",
@@ -102,6 +117,10 @@ TParseResult ParseScanArgs(int Argc, char** Argv) {
   for (int I = optind; I < Argc; ++I) Result.Args.Paths.push_back(Argv[I]);
 
   const TScanArgs& A = Result.Args;
+  if (A.Jobs == BadJobs) {
+    Result.Error = "option '-j' needs a number of threads from 1 to " + std::to_string(MaxJobs);
+    return Result;
+  }
   if (A.Paths.empty() && !A.Help && !A.Version && !A.ListPlugins) Result.Error = "no PATH given";
   return Result;
 }

@@ -22,6 +22,7 @@
 #include "avOptionsFile.h"
 #include "avReport.h"
 #include "avScanRequests.h"
+#include "avScanner.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
 #include "fqProgramDir.h"
@@ -203,6 +204,7 @@ int Run(const cli::TScanArgs& Args) {
   }
   FillUserExt(Captions);
   SetScanAllFiles(Args.AllFiles);
+  SetScanThreads(Args.Jobs);
 
   cli::TScanPrinter Printer(PrinterSettings(Args), stdout);
   TScanRun ScanRun(Printer);

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "avTypes.h"
+#include "fqMemory.h"
 
 namespace fq {
 
 struct TStreamDB {
-  std::int32_t LastIndex = 0;         // index of the last record appended
-  std::vector<TVirusRecord> Records;  // load order
+  std::int32_t LastIndex = 0;  // index of the last record appended
+  // Load order; 105,000 records take 32 MB, hence the large-block allocator.
+  std::vector<TVirusRecord, platform::LargeAllocator<TVirusRecord>> Records;
 };
 
 extern TStreamDB DataBase;

@@ -20,13 +20,6 @@ namespace {
 
 constexpr std::size_t WindowSize = 8192;
 
-int HexValue(char Ch) {
-  if (Ch >= '0' && Ch <= '9') return Ch - '0';
-  if (Ch >= 'A' && Ch <= 'F') return Ch - 'A' + 10;
-  if (Ch >= 'a' && Ch <= 'f') return Ch - 'a' + 10;
-  return -1;
-}
-
 // The bytes a window byte is compared with: one form, or (mode 3) an upper and a lower form.
 struct TPattern {
   std::string Upper;
@@ -74,7 +67,7 @@ std::optional<std::size_t> FindInWindow(const char* Window, std::size_t Length, 
 std::string HexDigitsOnly(std::string_view Text) {
   std::string Digits;
   for (char Ch : Text)
-    if (HexValue(Ch) >= 0) Digits += Ch;
+    if (HexDigitValue(Ch) >= 0) Digits += Ch;
   return Digits;
 }
 
@@ -83,7 +76,8 @@ std::string HexPatternBytes(std::string_view Text) {
   const std::string Digits = HexDigitsOnly(Text);
   std::string Bytes(Digits.size() / 2, '\0');
   for (std::size_t K = 0; K < Bytes.size(); ++K)
-    Bytes[K] = static_cast<char>(HexValue(Digits[2 * K]) << 4 | HexValue(Digits[2 * K + 1]));
+    Bytes[K] =
+        static_cast<char>(HexDigitValue(Digits[2 * K]) << 4 | HexDigitValue(Digits[2 * K + 1]));
   return Bytes;
 }
 

@@ -31,6 +31,14 @@ class TScanStream {
   std::optional<platform::File> Stream;
 };
 
+// The value of a hex digit of either case, or -1 for any other character.
+inline int HexDigitValue(char Ch) {
+  if (Ch >= '0' && Ch <= '9') return Ch - '0';
+  if (Ch >= 'A' && Ch <= 'F') return Ch - 'A' + 10;
+  if (Ch >= 'a' && Ch <= 'f') return Ch - 'a' + 10;
+  return -1;
+}
+
 // The characters of Text among 0-9, A-F and a-f, in order and case.
 std::string HexDigitsOnly(std::string_view Text);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -16,7 +18,10 @@ namespace {
 
 constexpr std::int32_t NoMatch = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t AtomLength = 4;
-constexpr int FilterBits = 20;  // 2^20 bits: 128 KiB, a few hits per million bytes
+// At most every 8th file position is tested: longer strides would crowd the filters.
+constexpr std::size_t MaxStride = 8;
+// The second filter: 2^20 bits (128 KiB), asked only where the first one passes.
+constexpr int SecondFilterBits = 20;
 
 std::uint32_t LoadAtom(const unsigned char* At) {
   std::uint32_t Atom;
@@ -24,34 +29,146 @@ std::uint32_t LoadAtom(const unsigned char* At) {
   return Atom;
 }
 
-std::uint32_t AtomHash(std::uint32_t Atom) { return (Atom * 0x9E3779B1u) >> (32 - FilterBits); }
+// The first filter is asked at every tested file position: about 32 bits per atom, from 2^12
+// to 2^20 bits (128 KiB, within the second-level cache).
+int FirstFilterBits(std::size_t Atoms) {
+  int Bits = 12;
+  while (Bits < 20 && (std::size_t(1) << Bits) < Atoms * 32) ++Bits;
+  return Bits;
+}
 
-// The 4-byte window of a pattern least likely to occur by chance: the most distinct bytes,
-// and no runs of the bytes that fill padding (0x00, 0xFF).
-std::size_t ChooseAtomOffset(const std::string& Bytes) {
-  std::size_t BestOffset = 0;
+// Where an atom falls in the first and in the second filter.
+inline std::uint32_t FirstHash(std::uint32_t Atom, int Shift) {
+  return (Atom * 0x9E3779B1u) >> Shift;
+}
+inline std::uint32_t SecondHash(std::uint32_t Atom) {
+  return (Atom * 0x85EBCA77u) >> (32 - SecondFilterBits);
+}
+inline bool TestBit(const std::uint64_t* Bits, std::uint32_t Bit) {
+  return Bits[Bit >> 6] >> (Bit & 63) & 1;
+}
+
+// The bytes a scan keeps between files on its thread: each file reuses them, unzeroed.
+std::vector<unsigned char>& ThreadBuffer(std::size_t Size) {
+  thread_local std::vector<unsigned char> Buffer;
+  if (Buffer.size() < Size) Buffer.resize(Size);
+  return Buffer;
+}
+
+// How unlikely the 4 bytes at Atom are to occur by chance: distinct bytes score, the bytes that
+// fill padding (0x00, 0xFF) cost.
+int AtomScore(const unsigned char* Atom) {
+  int Score = 0;
+  for (std::size_t K = 0; K < AtomLength; ++K) {
+    if (std::find(Atom, Atom + K, Atom[K]) == Atom + K) Score += 2;
+    if (Atom[K] == 0x00 || Atom[K] == 0xFF) Score -= 3;
+  }
+  return Score;
+}
+
+// The first of Stride consecutive atom places of a pattern whose worst atom is least likely
+// to occur by chance: the places where an occurrence is looked for.
+std::size_t ChooseAtomRun(const std::string& Bytes, std::size_t Stride) {
+  const auto* Raw = reinterpret_cast<const unsigned char*>(Bytes.data());
+  std::vector<int> Scores(Bytes.size() - AtomLength + 1);
+  for (std::size_t At = 0; At < Scores.size(); ++At) Scores[At] = AtomScore(Raw + At);
+  std::size_t BestRun = 0;
   int BestScore = std::numeric_limits<int>::min();
-  for (std::size_t Offset = 0; Offset + AtomLength <= Bytes.size(); ++Offset) {
-    std::array<unsigned char, AtomLength> Window;
-    std::memcpy(Window.data(), Bytes.data() + Offset, AtomLength);
-    int Score = 0;
-    for (std::size_t K = 0; K < AtomLength; ++K) {
-      if (std::find(Window.begin(), Window.begin() + K, Window[K]) == Window.begin() + K)
-        Score += 2;
-      if (Window[K] == 0x00 || Window[K] == 0xFF) Score -= 3;
-    }
-    if (Score > BestScore) {
-      BestScore = Score;
-      BestOffset = Offset;
+  for (std::size_t Run = 0; Run + Stride <= Scores.size(); ++Run) {
+    const int Worst = *std::min_element(Scores.begin() + Run, Scores.begin() + Run + Stride);
+    if (Worst > BestScore) {
+      BestScore = Worst;
+      BestRun = Run;
     }
   }
-  return BestOffset;
+  return BestRun;
+}
+
+// The key of a size and a digest, with no record index.
+TFingerprintIndex::TEntry KeyOf(std::uint32_t Size, const TMD5Digest Digest) {
+  TFingerprintIndex::TEntry Key{};
+  std::memcpy(Key.Digest, Digest, sizeof Key.Digest);
+  Key.Size = Size;
+  return Key;
+}
+
+// A fingerprint text as an index entry, or nothing when no file's fingerprint can equal it.
+std::optional<TFingerprintIndex::TEntry> ParseFingerprint(std::string_view Text,
+                                                          std::int32_t Index) {
+  if (Text.size() < 34 || Text[32] != ':') return std::nullopt;
+  TMD5Digest Digest;
+  for (std::size_t K = 0; K < 16; ++K) {
+    const int High = HexDigitValue(Text[2 * K]), Low = HexDigitValue(Text[2 * K + 1]);
+    if (High < 0 || Low < 0) return std::nullopt;
+    Digest[K] = static_cast<std::uint8_t>(High << 4 | Low);
+  }
+  // Only a size written as SizeText writes it matches: an optional "-", digits without a
+  // leading zero ("0" alone is zero, "-0" is nothing), within the 32-bit range.
+  const std::string_view SizePart = Text.substr(33);
+  const std::string_view Digits = SizePart.substr(SizePart.starts_with('-') ? 1 : 0);
+  if (Digits.empty() || (Digits[0] == '0' && SizePart.size() > 1)) return std::nullopt;
+  std::int64_t Value = 0;
+  const auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Value);
+  if (Error != std::errc() || End != Digits.data() + Digits.size()) return std::nullopt;
+  if (SizePart.starts_with('-')) Value = -Value;
+  if (Value < std::numeric_limits<std::int32_t>::min() ||
+      Value > std::numeric_limits<std::int32_t>::max())
+    return std::nullopt;
+  TFingerprintIndex::TEntry Entry = KeyOf(static_cast<std::uint32_t>(Value), Digest);
+  Entry.Index = Index;
+  return Entry;
+}
+
+bool KeyLess(const TFingerprintIndex::TEntry& A, const TFingerprintIndex::TEntry& B) {
+  if (A.Size != B.Size) return A.Size < B.Size;
+  if (A.Digest[0] != B.Digest[0]) return A.Digest[0] < B.Digest[0];
+  return A.Digest[1] < B.Digest[1];
 }
 
 }  // namespace
 
+TFingerprintIndex::TFingerprintIndex(std::span<const TVirusRecord> Records) {
+  Entries.reserve(Records.size());
+  for (std::size_t K = 0; K < Records.size(); ++K) {
+    const TVirusRecord& Rec = Records[K];
+    if (Rec.SignType != SignFingerprint) continue;
+    const std::string_view Text(Rec.Signature, Rec.SignatureLength);
+    if (auto Entry = ParseFingerprint(Text, static_cast<std::int32_t>(K)))
+      Entries.push_back(*Entry);
+  }
+  // Among equal keys the lowest record index comes first.
+  std::sort(Entries.begin(), Entries.end(), [](const TEntry& A, const TEntry& B) {
+    return KeyLess(A, B) || (!KeyLess(B, A) && A.Index < B.Index);
+  });
+}
+
+std::span<const TFingerprintIndex::TEntry> TFingerprintIndex::WithSize(std::uint32_t Size) const {
+  const auto First = std::partition_point(Entries.begin(), Entries.end(),
+                                          [&](const TEntry& E) { return E.Size < Size; });
+  const auto Last =
+      std::partition_point(First, Entries.end(), [&](const TEntry& E) { return E.Size == Size; });
+  return {First, Last};
+}
+
+std::optional<std::int32_t> TFingerprintIndex::FirstForSize(std::uint32_t Size) const {
+  const std::span<const TEntry> Same = WithSize(Size);
+  if (Same.empty()) return std::nullopt;
+  std::int32_t First = Same.front().Index;
+  for (const TEntry& E : Same) First = std::min(First, E.Index);
+  return First;
+}
+
+std::optional<std::int32_t> TFingerprintIndex::Find(std::uint32_t Size,
+                                                    const TMD5Digest Digest) const {
+  const TEntry Key = KeyOf(Size, Digest);
+  const std::span<const TEntry> Same = WithSize(Size);
+  const auto Found = std::lower_bound(Same.begin(), Same.end(), Key, KeyLess);
+  if (Found == Same.end() || KeyLess(Key, *Found)) return std::nullopt;
+  return Found->Index;
+}
+
 TSignatureMatcher::TSignatureMatcher(std::span<const TVirusRecord> Records, std::size_t ChunkSize)
-    : AtomFilter(std::size_t(1) << (FilterBits - 6)),
+    : Fingerprints(Records),
       ShortByFirstByte(256),
       ChunkSize(ChunkSize),
       FirstPatternIndex(NoMatch) {
@@ -59,17 +176,25 @@ TSignatureMatcher::TSignatureMatcher(std::span<const TVirusRecord> Records, std:
   for (std::size_t K = 0; K < Records.size(); ++K) {
     const TVirusRecord& Rec = Records[K];
     const auto Index = static_cast<std::int32_t>(K);
-    if (Rec.SignType == SignFingerprint) {
-      const std::string Text = LowerAscii(Rec.SignatureText());
-      Fingerprints.try_emplace(Text, Index);
-      // A fingerprint is 32 digits, ":", and the size text.
-      if (Text.size() > 33 && Text[32] == ':') FingerprintSizes.insert(Text.substr(33));
-    } else if (Rec.SignType == SignHexPattern) {
+    if (Rec.SignType == SignHexPattern) {
       std::string Bytes = HexPatternBytes(Rec.SignatureText());
       if (!Bytes.empty()) FirstOfPattern.try_emplace(std::move(Bytes), Index);
     }
   }
+  // Every pattern of 4 bytes or more has at least Stride atom places, so only every Stride-th
+  // file position needs a test (see SearchPatterns).
+  std::size_t ShortestAtomPattern = MaxStride + AtomLength - 1;
+  for (const auto& Entry : FirstOfPattern)
+    if (Entry.first.size() >= AtomLength)
+      ShortestAtomPattern = std::min(ShortestAtomPattern, Entry.first.size());
+  Stride = ShortestAtomPattern - AtomLength + 1;
+  FirstShift = 32 - FirstFilterBits(FirstOfPattern.size() * Stride);
+  FirstFilter.assign(std::size_t(1) << (32 - FirstShift - 6), 0);
+  SecondFilter.assign(std::size_t(1) << (SecondFilterBits - 6), 0);
   for (auto& [Bytes, Index] : FirstOfPattern) AddPattern(Bytes, Index);
+  std::sort(AtomPlaces.begin(), AtomPlaces.end(), [](const TAtomPlace& A, const TAtomPlace& B) {
+    return A.Atom < B.Atom || (A.Atom == B.Atom && A.Id < B.Id);
+  });
 }
 
 void TSignatureMatcher::AddPattern(std::string Bytes, std::int32_t Index) {
@@ -80,95 +205,135 @@ void TSignatureMatcher::AddPattern(std::string Bytes, std::int32_t Index) {
   if (Bytes.size() < AtomLength) {
     ShortByFirstByte[Raw[0]].push_back(Id);
     HasShortPatterns = true;
-    Patterns.push_back({std::move(Bytes), Index, 0});
-    return;
+  } else {
+    const std::size_t Run = ChooseAtomRun(Bytes, Stride);
+    for (std::size_t Offset = Run; Offset < Run + Stride; ++Offset) {
+      const std::uint32_t Atom = LoadAtom(Raw + Offset);
+      AtomPlaces.push_back({Atom, Id, static_cast<std::uint32_t>(Offset)});
+      const std::uint32_t First = FirstHash(Atom, FirstShift), Second = SecondHash(Atom);
+      FirstFilter[First >> 6] |= std::uint64_t(1) << (First & 63);
+      SecondFilter[Second >> 6] |= std::uint64_t(1) << (Second & 63);
+    }
   }
-  const std::size_t Offset = ChooseAtomOffset(Bytes);
-  const std::uint32_t Atom = LoadAtom(Raw + Offset);
-  AtomBuckets[Atom].push_back(Id);
-  const std::uint32_t Bit = AtomHash(Atom);
-  AtomFilter[Bit >> 6] |= std::uint64_t(1) << (Bit & 63);
-  Patterns.push_back({std::move(Bytes), Index, Offset});
+  Patterns.push_back({std::move(Bytes), Index});
 }
 
-std::int32_t TSignatureMatcher::FirstMatch(platform::File& File) const {
-  const std::optional<std::uint64_t> Size = File.Size();
-  std::int32_t Best = FirstFingerprintMatch(File, Size ? SizeText(*Size) : "-1");
-  // A file that cannot be sized matches no pattern, as a pattern search on it finds nothing.
-  if (Size && *Size > 0 && FirstPatternIndex < Best) SearchPatterns(File, *Size, Best);
-  return Best == NoMatch ? -1 : Best;
-}
-
-std::int32_t TSignatureMatcher::FirstFingerprintMatch(platform::File& File,
-                                                      const std::string& FileSizeText) const {
-  if (!FingerprintSizes.contains(FileSizeText)) return NoMatch;
-  TMD5Digest Digest;
-  MD5Stream(File, Digest);
-  const auto Found = Fingerprints.find(LowerAscii(DigestToHex(Digest)) + ":" + FileSizeText);
-  return Found == Fingerprints.end() ? NoMatch : Found->second;
-}
-
-// The file is read in chunks into one buffer that keeps the last bytes of the previous chunk:
+// The file is read once, in chunks, into one buffer that keeps the last bytes of the previous
+// chunk; each chunk feeds the MD5 (when a fingerprint record names the file's size) and the
+// pattern search alike:
 //
 //   buffer:  [ kept history | new chunk                      ]
 //            ^BufStart      ^ScanFrom           ^Limit        ^BufEnd
 //
-// Every file position p in [ScanFrom, Limit) is tested once as the place of an atom (or of a
-// short pattern's first byte). Limit stays MaxPatternLength - 1 short of BufEnd until the end
-// of the file, so every pattern tested there lies wholly inside the buffer; the history keeps
-// as many bytes before ScanFrom, so a pattern whose atom is not its first bytes is too.
-void TSignatureMatcher::SearchPatterns(platform::File& File, std::uint64_t Size,
-                                       std::int32_t& Best) const {
-  if (!File.Seek(0)) return;
-  const std::size_t Reach = MaxPatternLength - 1;
-  // A chunk at least as long as a pattern keeps the buffer within this size (see above).
+// Every file position p in [ScanFrom, Limit) is tested once as the place of a short pattern's
+// first byte, and every Stride-th one as the place of an atom. Limit stays MaxPatternLength - 1
+// short of BufEnd until the end of the file, so every pattern tested there lies wholly inside the
+// buffer; the history keeps as many bytes before ScanFrom, so a pattern whose atom is not its first
+// bytes is too. Either part stops as soon as it can no longer lower the verdict.
+std::int32_t TSignatureMatcher::FirstMatch(platform::File& File) const {
+  const std::optional<std::uint64_t> Size = File.Size();
+  // A file that cannot be sized has the size text "-1", and no pattern search finds anything.
+  const auto SizeKey = static_cast<std::uint32_t>(Size ? *Size : ~std::uint64_t(0));
+  const std::optional<std::int32_t> FirstFingerprint = Fingerprints.FirstForSize(SizeKey);
+  if (!Size) {
+    if (!FirstFingerprint) return -1;
+    TMD5Digest Digest;
+    MD5Stream(File, Digest);
+    return Fingerprints.Find(SizeKey, Digest).value_or(-1);
+  }
+
+  std::int32_t Best = NoMatch;
+  bool Hashing = FirstFingerprint.has_value();
+  bool Searching = *Size > 0 && FirstPatternIndex != NoMatch;
+  TMD5Context Md5;
+  MD5Init(Md5);
+  const std::size_t Reach = MaxPatternLength > 0 ? MaxPatternLength - 1 : 0;
   const std::size_t Chunk = std::max(ChunkSize, MaxPatternLength);
-  std::vector<unsigned char> Buffer(Chunk + 2 * MaxPatternLength);
+  std::vector<unsigned char>& Buffer = ThreadBuffer(Chunk + 2 * MaxPatternLength);
   std::uint64_t BufStart = 0, BufEnd = 0, ScanFrom = 0;
-
-  const auto TryEntry = [&](std::uint32_t Id, std::uint64_t At) {
-    const TPatternEntry& Entry = Patterns[Id];
-    if (Entry.FirstIndex >= Best || At < BufStart || At + Entry.Bytes.size() > BufEnd) return;
-    if (std::memcmp(&Buffer[At - BufStart], Entry.Bytes.data(), Entry.Bytes.size()) == 0)
-      Best = Entry.FirstIndex;
-  };
-
-  for (;;) {
-    const auto Wanted = static_cast<std::size_t>(std::min<std::uint64_t>(Chunk, Size - BufEnd));
-    const std::size_t Got = File.ReadUpTo(&Buffer[BufEnd - BufStart], Wanted);
+  while (Hashing || Searching) {
+    const auto Wanted = static_cast<std::size_t>(std::min<std::uint64_t>(Chunk, *Size - BufEnd));
+    unsigned char* const ChunkStart = &Buffer[BufEnd - BufStart];
+    const std::size_t Got = File.ReadUpTo(ChunkStart, Wanted);
     BufEnd += Got;
-    // A short read (a failure, or the file shrank) ends the search after what was read.
-    const bool AtEnd = Got < Wanted || BufEnd == Size;
-    const std::uint64_t Limit = AtEnd ? BufEnd : (BufEnd > Reach ? BufEnd - Reach : 0);
-
-    for (std::uint64_t P = ScanFrom; P < Limit; ++P) {
-      const unsigned char* At = &Buffer[P - BufStart];
-      if (HasShortPatterns)
-        for (std::uint32_t Id : ShortByFirstByte[*At]) TryEntry(Id, P);
-      if (P + AtomLength > BufEnd) continue;
-      const std::uint32_t Atom = LoadAtom(At);
-      const std::uint32_t Bit = AtomHash(Atom);
-      if (!(AtomFilter[Bit >> 6] >> (Bit & 63) & 1)) continue;
-      const auto Bucket = AtomBuckets.find(Atom);
-      if (Bucket == AtomBuckets.end()) continue;
-      for (std::uint32_t Id : Bucket->second) {
-        const std::size_t Offset = Patterns[Id].AtomOffset;
-        if (P >= Offset) TryEntry(Id, P - Offset);
-      }
-      if (Best <= FirstPatternIndex) return;  // no pattern can come earlier
+    // A short read (a failure, or the file shrank) ends both after what was read.
+    const bool AtEnd = Got < Wanted || BufEnd == *Size;
+    if (Hashing) MD5Update(Md5, ChunkStart, Got);
+    if (Searching) {
+      const std::uint64_t Limit = AtEnd ? BufEnd : (BufEnd > Reach ? BufEnd - Reach : 0);
+      if (ScanFrom < Limit)
+        SearchPatterns({Buffer.data(), BufStart, BufEnd}, ScanFrom, Limit, Best);
+      ScanFrom = std::max(ScanFrom, Limit);
+      Searching = Best > FirstPatternIndex;  // else no pattern can come earlier
     }
-    if (Best <= FirstPatternIndex || AtEnd) return;
-
-    ScanFrom = std::max(ScanFrom, Limit);
-    const std::uint64_t Keep = std::max(BufStart, ScanFrom > Reach ? ScanFrom - Reach : 0);
+    Hashing = Hashing && *FirstFingerprint < Best;
+    if (AtEnd) break;
+    const std::uint64_t Keep =
+        Searching ? std::max(BufStart, ScanFrom > Reach ? ScanFrom - Reach : 0) : BufEnd;
     std::memmove(Buffer.data(), &Buffer[Keep - BufStart], static_cast<std::size_t>(BufEnd - Keep));
     BufStart = Keep;
   }
+  if (Hashing) {
+    TMD5Digest Digest;
+    MD5Final(Digest, Md5);
+    if (const auto Found = Fingerprints.Find(SizeKey, Digest)) Best = std::min(Best, *Found);
+  }
+  return Best == NoMatch ? -1 : Best;
+}
+
+void TSignatureMatcher::SearchPatterns(const TWindow& Window, std::uint64_t From, std::uint64_t To,
+                                       std::int32_t& Best) const {
+  const unsigned char* const Base = Window.Bytes - Window.Start;  // indexed by file position
+  const std::uint64_t* const First = FirstFilter.data();
+  const std::uint64_t* const Second = SecondFilter.data();
+  const int Shift = FirstShift;
+  // Compares the entry whose occurrence would begin at At; true when nothing earlier is left.
+  const auto TryEntry = [&](std::uint32_t Id, std::uint64_t At) {
+    const TPatternEntry& Entry = Patterns[Id];
+    if (Entry.FirstIndex >= Best || At < Window.Start || At + Entry.Bytes.size() > Window.End)
+      return false;
+    if (std::memcmp(Base + At, Entry.Bytes.data(), Entry.Bytes.size()) == 0)
+      Best = Entry.FirstIndex;
+    return Best <= FirstPatternIndex;
+  };
+  const auto TryAtom = [&](std::uint64_t P) {
+    const std::uint32_t Atom = LoadAtom(Base + P);
+    if (!TestBit(Second, SecondHash(Atom))) return false;
+    auto Place = std::partition_point(AtomPlaces.begin(), AtomPlaces.end(),
+                                      [&](const TAtomPlace& Known) { return Known.Atom < Atom; });
+    for (; Place != AtomPlaces.end() && Place->Atom == Atom; ++Place)
+      if (P >= Place->Offset && TryEntry(Place->Id, P - Place->Offset)) return true;
+    return false;
+  };
+
+  if (HasShortPatterns) {
+    for (std::uint64_t P = From; P < To; ++P)
+      for (std::uint32_t Id : ShortByFirstByte[Base[P]])
+        if (TryEntry(Id, P)) return;
+  }
+  if (AtomPlaces.empty() || Window.End < AtomLength) return;
+  // An occurrence starting at s is found at the one multiple of Stride among its Stride atom
+  // places (s + Run to s + Run + Stride - 1), so only those positions are tested, eight at a
+  // time: one branch per eight tests while the first filter passes none, which is nearly always.
+  const std::uint64_t AtomTo = std::min(To, Window.End - AtomLength + 1);
+  const std::uint64_t Step = Stride;
+  std::uint64_t P = (From + Step - 1) / Step * Step;
+  for (; P + 7 * Step < AtomTo; P += 8 * Step) {
+    unsigned Hits = 0;
+    for (unsigned K = 0; K < 8; ++K)
+      Hits |= static_cast<unsigned>(TestBit(First, FirstHash(LoadAtom(Base + P + K * Step), Shift)))
+              << K;
+    for (; Hits != 0; Hits &= Hits - 1)
+      if (TryAtom(P + Step * static_cast<unsigned>(std::countr_zero(Hits)))) return;
+  }
+  for (; P < AtomTo; P += Step)
+    if (TestBit(First, FirstHash(LoadAtom(Base + P), Shift)) && TryAtom(P)) return;
 }
 
 std::shared_ptr<const TSignatureMatcher> LoadedDataBaseMatcher() {
   static std::mutex Lock;
-  static std::shared_ptr<const TSignatureMatcher> Built;
+  // Never destroyed: a process that ends does not take its index apart first.
+  static auto& Built = *new std::shared_ptr<const TSignatureMatcher>;
   static std::uint64_t BuiltFor = 0;
   std::lock_guard<std::mutex> Guard(Lock);
   if (!Built || BuiltFor != DataBaseGeneration()) {

@@ -7,16 +7,41 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "avHash.h"
 #include "avTypes.h"
 #include "fqFile.h"
+#include "fqMemory.h"
 
 namespace fq {
+
+// The fingerprint records as a sorted array of (size, digest, record index), 24 bytes each,
+// built without a string per record. A record's text matches a file exactly when it reads as
+// 32 hex digits of either case, ":", and a size written as SizeText writes it; any other text
+// can never equal a fingerprint and is left out.
+class TFingerprintIndex {
+ public:
+  struct TEntry {
+    std::uint64_t Digest[2];  // the 16 digest bytes as two words, compared as numbers
+    std::uint32_t Size;       // the low 32 bits, as the size text gives them
+    std::int32_t Index;
+  };
+
+  explicit TFingerprintIndex(std::span<const TVirusRecord> Records);
+
+  // The lowest record index naming this size, or nothing: a file of another size needs no MD5.
+  std::optional<std::int32_t> FirstForSize(std::uint32_t Size) const;
+  // The lowest record index naming this size and digest, or nothing.
+  std::optional<std::int32_t> Find(std::uint32_t Size, const TMD5Digest Digest) const;
+
+ private:
+  std::span<const TEntry> WithSize(std::uint32_t Size) const;
+  std::vector<TEntry, platform::LargeAllocator<TEntry>> Entries;  // by size, digest, index
+};
 
 class TSignatureMatcher {
  public:
@@ -34,26 +59,39 @@ class TSignatureMatcher {
   struct TPatternEntry {
     std::string Bytes;
     std::int32_t FirstIndex;  // the first record holding this pattern
-    std::size_t AtomOffset;   // where the 4-byte atom that finds it stands in Bytes
+  };
+
+  // Bytes of the file from position Start (inclusive) to End (exclusive).
+  struct TWindow {
+    const unsigned char* Bytes;
+    std::uint64_t Start;
+    std::uint64_t End;
   };
 
   void AddPattern(std::string Bytes, std::int32_t Index);
-  std::int32_t FirstFingerprintMatch(platform::File& File, const std::string& FileSizeText) const;
-  // Lowers Best to the first record among the patterns that occur in the file's first Size bytes.
-  void SearchPatterns(platform::File& File, std::uint64_t Size, std::int32_t& Best) const;
+  // Lowers Best to the first record among the patterns that occur at the file positions
+  // [From, To) of Window (a pattern's atom, or a short pattern's first byte, stands there).
+  void SearchPatterns(const TWindow& Window, std::uint64_t From, std::uint64_t To,
+                      std::int32_t& Best) const;
 
-  // Fingerprint records: lower-cased signature -> first record, and the size texts they name,
-  // so that a file whose size no record names is never hashed.
-  std::unordered_map<std::string, std::int32_t> Fingerprints;
-  std::unordered_set<std::string> FingerprintSizes;
+  TFingerprintIndex Fingerprints;
 
   // Pattern records, one entry per distinct pattern. Patterns of 4 bytes or more are found by
-  // an atom (4 of their bytes): a bit set over the atoms' hashes filters every file position,
-  // and only a hit looks up the atom's bucket and compares the whole patterns. Shorter
-  // patterns are looked up by their first byte.
+  // their atoms (4 of their bytes at Stride consecutive places): two bit sets over hashes of
+  // the atoms filter the tested file positions, and only a position that passes both looks up
+  // the atom's bucket and compares the whole patterns. Shorter patterns are looked up by their
+  // first byte at every position.
   std::vector<TPatternEntry> Patterns;
-  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> AtomBuckets;
-  std::vector<std::uint64_t> AtomFilter;
+  struct TAtomPlace {
+    std::uint32_t Atom;
+    std::uint32_t Id;      // the pattern entry
+    std::uint32_t Offset;  // where the atom stands in its bytes
+  };
+  std::vector<TAtomPlace> AtomPlaces;  // sorted by atom
+  std::vector<std::uint64_t> FirstFilter;
+  std::vector<std::uint64_t> SecondFilter;
+  int FirstShift = 32;
+  std::size_t Stride = 1;  // every Stride-th file position is tested for an atom
   std::vector<std::vector<std::uint32_t>> ShortByFirstByte;  // 256 lists
   bool HasShortPatterns = false;
   std::size_t MaxPatternLength = 0;

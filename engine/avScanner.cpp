@@ -1,11 +1,16 @@
 #include "avScanner.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "avDataBase.h"
 #include "avExt.h"
 #include "avHash.h"
 #include "avHex.h"
 #include "avKernel.h"
 #include "avMatcher.h"
+#include "avVerdictQueue.h"
 #include "fqCodePage.h"
 #include "fqDirWalk.h"
 
@@ -98,6 +103,14 @@ TWalkOutcome FastSignatureWalk(const std::string& Path,
   return TWalkOutcome::Infected;
 }
 
+TFileVerdict FastFileVerdict(const std::string& Path) {
+  std::int32_t Index = -1;
+  const TWalkOutcome Outcome = FastSignatureWalk(Path, [&](const TVirusRecord& Rec) {
+    Index = static_cast<std::int32_t>(&Rec - DataBase.Records.data());
+  });
+  return {Outcome, Index};
+}
+
 void AvScanFile(const std::string& FilePath) {
   if (ScanStopRequested()) return;
   const std::string Path = FilePath;
@@ -111,19 +124,71 @@ void AvScanFile(const std::string& FilePath) {
   if (Outcome == TWalkOutcome::Clean) RaiseFileChecked(Path, 0);
 }
 
-void AvScanDir(const std::string& DirPath) {
-  if (DirPath.empty()) return;  // never the root by accident
+namespace {
+
+std::atomic<unsigned> ScanThreadCount{0};
+
+// Hands every file of the tree that passes the filters to Scan, once per matching entry.
+void WalkFilesToScan(const std::string& DirPath,
+                     const std::function<void(const std::string&)>& Scan) {
   platform::WalkVisitor Visitor;
   Visitor.ShouldStop = ScanStopRequested;
-  Visitor.OnFile = [](const platform::WalkEntry& Entry) {
+  Visitor.OnFile = [&](const platform::WalkEntry& Entry) {
     if (ScanAllFiles()) {
-      AvScanFile(Entry.Path);
+      Scan(Entry.Path);
       return;
     }
-    ForEachMatchingExt(LowerAscii(platform::ExtractFileExt(Entry.Path)),
-                       [&] { AvScanFile(Entry.Path); });
+    ForEachMatchingExt(LowerAscii(platform::ExtractFileExt(Entry.Path)), [&] { Scan(Entry.Path); });
   };
   platform::WalkTree(platform::WithTrailingDelim(DirPath), Visitor);
+}
+
+// Whether the file stages would call a plug-in; without the host's answer, whenever they exist.
+bool PluginsTakePart() {
+  if (!Stages.OfferPass && !Stages.DetectionNotice) return false;
+  return !Stages.TakesPartInFileScans || Stages.TakesPartInFileScans();
+}
+
+// The events AvScanFile raises for a verdict when no plug-in takes part: the same, in the same
+// order, on the walking thread.
+void ReportVerdict(const std::string& Path, const TFileVerdict& Verdict) {
+  if (ScanStopRequested()) return;  // the check point at the start of each file
+  switch (Verdict.Outcome) {
+    case TWalkOutcome::ReadError:
+      RaiseReadError(Path, 1);
+      break;
+    case TWalkOutcome::Clean:
+      RaiseFileChecked(Path, 0);
+      break;
+    case TWalkOutcome::Infected:
+      RaiseVirFound(
+          Path, platform::Cp1251ToUtf8(
+                    DataBase.Records[static_cast<std::size_t>(Verdict.RecordIndex)].VirNameText()));
+      break;
+  }
+}
+
+}  // namespace
+
+void AvScanDir(const std::string& DirPath) {
+  if (DirPath.empty()) return;  // never the root by accident
+  const unsigned Threads = ScanThreads();
+  if (Threads <= 1 || PluginsTakePart()) {
+    WalkFilesToScan(DirPath, AvScanFile);
+    return;
+  }
+  // The walk queues the files, the workers compute their verdicts, and this thread raises
+  // their events in walk order. Once a stop is asked for, the files not yet taken are dropped.
+  TVerdictQueue Queue(Threads, 64 * std::size_t(Threads), FastFileVerdict, ReportVerdict);
+  WalkFilesToScan(DirPath, [&](const std::string& Path) { Queue.Push(Path); });
+  if (!ScanStopRequested()) Queue.Finish();
+}
+
+void SetScanThreads(unsigned Threads) { ScanThreadCount = Threads; }
+
+unsigned ScanThreads() {
+  const unsigned Threads = ScanThreadCount;
+  return Threads != 0 ? Threads : std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace fq

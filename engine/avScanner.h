@@ -2,6 +2,7 @@
 // event hooks.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -28,6 +29,10 @@ struct TPluginStages {
   std::function<void(const std::string& Path)> DetectionNotice;
   // The start-of-scan call of the type-1002 plug-ins.
   std::function<void()> StartOfScanCall;
+  // True while some loaded plug-in is offered files or told of detections: a folder scan then
+  // runs on one thread, so that those calls come in the order one thread makes them. Unset,
+  // the offer pass and the detection notice are taken to call plug-ins whenever they are set.
+  std::function<bool()> TakesPartInFileScans;
 };
 void SetPluginStages(TPluginStages Stages);
 const TPluginStages& PluginStages();
@@ -43,12 +48,25 @@ TWalkOutcome SignatureWalk(const std::string& Path,
 // pattern records. AvScanFile uses it; OnMatch runs while the file is still open.
 TWalkOutcome FastSignatureWalk(const std::string& Path,
                                const std::function<void(const TVirusRecord&)>& OnMatch);
+// The outcome of the fast walk with the index of the matching record (-1 unless Infected),
+// for a verdict computed on one thread and reported on another.
+struct TFileVerdict {
+  TWalkOutcome Outcome;
+  std::int32_t RecordIndex;
+};
+TFileVerdict FastFileVerdict(const std::string& Path);
 
 // Scans one file: offer pass, signature walk, then exactly one of OnVirFound (followed by
 // the detection notice), OnFileChecked or OnReadError.
 void AvScanFile(const std::string& FilePath);
 // Scans a folder tree (DirPath ends with '/'; one is appended when missing), handing every
-// file whose extension passes the filters to AvScanFile once per matching entry.
+// file whose extension passes the filters to AvScanFile once per matching entry. Unless a
+// plug-in takes part in file scans, the files are scanned on ScanThreads() threads while the
+// events come in exactly the order, and on the thread, of a scan on one thread.
 void AvScanDir(const std::string& DirPath);
+
+// The threads of a folder scan; 0 (the default) means one per core.
+void SetScanThreads(unsigned Threads);
+unsigned ScanThreads();
 
 }  // namespace fq

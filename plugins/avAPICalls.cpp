@@ -93,12 +93,23 @@ void StartOfScanCall() {
   }
 }
 
+bool TakesPartInFileScans() {
+  for (std::size_t I = 0; I < ApiPlugins.Count(); ++I) {
+    const TApiPlugin& Plugin = ApiPlugins.At(I);
+    if ((OffersFiles(Plugin) && Plugin.PlugScanFile != nullptr) ||
+        Plugin.PlugSendInfected != nullptr)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void InstallPluginStages() {
   SetPluginStages(TPluginStages{.OfferPass = OfferPass,
                                 .DetectionNotice = DetectionNotice,
-                                .StartOfScanCall = StartOfScanCall});
+                                .StartOfScanCall = StartOfScanCall,
+                                .TakesPartInFileScans = TakesPartInFileScans});
 }
 
 void WaitForPlugin() {

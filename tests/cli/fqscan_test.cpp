@@ -178,6 +178,21 @@ TEST_F(FqScanTest, JsonReportsEveryEventOncePerScanInOrder) {
   EXPECT_EQ(Sorted(Seen), Sorted(Expected));
 }
 
+TEST_F(FqScanTest, JsonIsTheSameLineForLineOnOneOrManyThreads) {
+  for (int K = 0; K < 120; ++K)
+    Put("d" + std::to_string(K % 4) + "/f" + std::to_string(K) + ".com",
+        K % 9 == 0 ? EicarTestString() : "clean " + std::to_string(K));
+  MakeFifo(InTree("d2/pipe.com"));
+  const TRunResult One = Scan({"--json", "-e", "*.com", "-j", "1", Tree()});
+  const TRunResult Many = Scan({"--json", "-e", "*.com", "--jobs", "4", Tree()});
+  EXPECT_EQ(One.ExitCode, 1) << One.Err;
+  ASSERT_EQ(One.OutLines().size(), 122u);
+  EXPECT_EQ(One.OutLines().back(),
+            R"({"event":"summary","checked":106,"skipped":1,"infected":14})");
+  EXPECT_EQ(Many.Out, One.Out);
+  EXPECT_EQ(Many.ExitCode, One.ExitCode);
+}
+
 TEST_F(FqScanTest, ReportFileIsWindows1251WithCrLf) {
   Put("вирус.com", EicarTestString());
   Put("clean.exe", "clean");
@@ -286,7 +301,14 @@ TEST_F(FqScanTest, VersionNamesProgramKernelAndSignatureCount) {
 
 TEST_F(FqScanTest, BadCommandLinesExitTwoWithAHint) {
   const std::vector<std::vector<std::string>> Cases = {
-      {"--bogus", Dir.Path()}, {"-x", Dir.Path()}, {"-d"}, {Dir.Path(), "--report"}, {},
+      {"--bogus", Dir.Path()},
+      {"-x", Dir.Path()},
+      {"-d"},
+      {Dir.Path(), "--report"},
+      {},
+      {"-j", "0", Dir.Path()},
+      {"--jobs", "1025", Dir.Path()},
+      {"-j", "2x", Dir.Path()},
   };
   for (const auto& Args : Cases) {
     SCOPED_TRACE(Args.empty() ? "no arguments" : Args.front());

@@ -68,15 +68,20 @@ TEST_F(DataBaseLoad, FollowsTheListingDepthFirstAndTheFileOrder) {
 }
 
 TEST_F(DataBaseLoad, CountsWholeRecordsOnly) {
-  const std::pair<std::size_t, int> Cases[] = {{0, 0}, {311, 0}, {312, 1}, {623, 1}, {724, 2}};
+  // The loader reads thousands of records at a time: sizes around its block of 4096 too.
+  const std::pair<std::size_t, int> Cases[] = {
+      {0, 0}, {311, 0}, {312, 1}, {623, 1}, {724, 2}, {4096 * 312, 4096}, {4097 * 312 + 100, 4097}};
+  const std::string AllRecords = NamedRecords("f", 4098);
   for (const auto& [Size, Records] : Cases) {
     SCOPED_TRACE(Size);
     ClearDataBase();
-    std::string Bytes = NamedRecords("f", 3);
-    Bytes.resize(Size, '\x7F');
-    LoadDataBaseFile(Dir.Write("f.av", Bytes));
+    LoadDataBaseFile(Dir.Write("f.av", AllRecords.substr(0, Size)));
     EXPECT_EQ(RecordCount, Records);
+    EXPECT_EQ(DataBase.Records.size(), static_cast<std::size_t>(Records));
     EXPECT_EQ(DataBase.LastIndex, std::max(Records - 1, 0));
+    if (Records > 0) {
+      EXPECT_EQ(LoadedNames().back(), "f#" + std::to_string(Records - 1));
+    }
   }
 }
 

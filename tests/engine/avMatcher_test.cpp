@@ -11,6 +11,7 @@
 #include "EngineFixtures.h"
 #include "TempDir.h"
 #include "avDataBase.h"
+#include "avExt.h"
 #include "avHash.h"
 #include "avScanner.h"
 
@@ -22,7 +23,8 @@ class RandomCase {
   explicit RandomCase(std::uint32_t Seed) : Random(Seed) {}
 
   std::string File() {
-    static const std::size_t Sizes[] = {0, 1, 3, 4, 100, 8191, 8192, 8193, 16500, 40000, 270000};
+    static const std::size_t Sizes[] = {0,    1,     3,     4,      100,    8191,   8192,
+                                        8193, 16500, 40000, 262143, 262145, 270000, 530000};
     std::string Bytes(Sizes[Pick(std::size(Sizes))], '\0');
     // A small alphabet makes chance matches of short patterns likely.
     const int Alphabet = Pick(4) == 0 ? 4 : 256;
@@ -30,15 +32,18 @@ class RandomCase {
     return Bytes;
   }
 
-  // A pattern record whose hex text is a piece of File, often around a boundary, written in
-  // one of the many forms the reference accepts, or noise.
-  std::string PatternText(const std::string& File) {
+  // A pattern record whose hex text is a piece of File of at least MinLength bytes (when the
+  // file is that long), often around a boundary or at the end, written in one of the many
+  // forms the reference accepts, or noise.
+  std::string PatternText(const std::string& File, std::size_t MinLength) {
     if (File.empty() || Pick(6) == 0) return Noise();
     static const std::size_t Boundaries[] = {8192, 16384, 262144};
-    std::size_t Length = Pick(3) == 0 ? 1 + Pick(127) : 2 + Pick(6);
+    std::size_t Length = std::max(MinLength, Pick(3) == 0 ? 1 + Pick(127) : 2 + Pick(6));
     Length = std::min(Length, File.size());
     std::size_t At = Pick(File.size() - Length + 1);
-    if (Pick(2)) {
+    if (Pick(5) == 0) {
+      At = File.size() - Length;
+    } else if (Pick(2)) {
       const std::size_t Boundary = Boundaries[Pick(std::size(Boundaries))];
       if (Boundary < File.size() && Boundary >= Length)
         At = std::min(Boundary - Pick(Length), File.size() - Length);
@@ -60,11 +65,17 @@ class RandomCase {
 
   std::string FingerprintText(const std::string& Path, std::size_t Size) {
     std::string Text = FileFingerprint(Path);
-    switch (Pick(8)) {
+    switch (Pick(10)) {
       case 0:
         return Text;
       case 1:
         return LowerAscii(Text);
+      case 6:
+        return Text.substr(0, 33) + "0" + Text.substr(33);  // a leading zero never matches
+      case 7:
+        for (std::size_t K = 0; K < 32; K += 1 + Pick(3))
+          Text[K] = LowerAscii(Text.substr(K, 1))[0];
+        return Text;
       case 2:
       case 3:
         return Text.substr(0, 33) + std::to_string(Size + 1);  // another size
@@ -76,12 +87,17 @@ class RandomCase {
     }
   }
 
+  // Records of every kind; in half of the databases every pattern is 4 to 11 bytes long or
+  // more, which lets the matcher skip positions. Some records repeat an earlier signature.
   std::vector<TVirusRecord> DataBaseFor(const std::string& Path, const std::string& File) {
     std::vector<TVirusRecord> Records(Pick(25));
+    const std::size_t MinLength = Pick(2) ? 4 + Pick(8) : 1;
     for (std::size_t K = 0; K < Records.size(); ++K) {
       const int Kind = Pick(10) < 5 ? 1 : Pick(5) < 3 ? 0 : static_cast<int>(Pick(4)) - 1;
-      std::string Signature = Kind == 0 ? FingerprintText(Path, File.size()) : PatternText(File);
+      std::string Signature =
+          Kind == 0 ? FingerprintText(Path, File.size()) : PatternText(File, MinLength);
       if (Pick(15) == 0) Signature.clear();
+      if (K > 0 && Pick(8) == 0) Signature = Records[Pick(K)].SignatureText();
       Records[K] = test::MakeRecord("R" + std::to_string(K), Kind, Signature);
     }
     return Records;
@@ -121,6 +137,74 @@ TEST(FastMatcher, AgreesWithTheReferenceWalkOnRandomCases) {
   // The cases are worth something only when both verdicts occur often.
   EXPECT_GT(Infected, 100);
   EXPECT_LT(Infected, 350);
+}
+
+// A folder scan on several threads reports for every file what the reference walk finds, in
+// walk order: random trees of files, each tree with a random database made for one of them.
+TEST(FastMatcher, AFolderScanOnManyThreadsAgreesWithTheReferenceWalk) {
+  SetScanAllFiles(true);
+  SetScanThreads(3);
+  for (std::uint32_t Seed = 1; Seed <= 12; ++Seed) {
+    test::TempDir Dir;
+    RandomCase Case(Seed);
+    std::vector<std::string> Contents;
+    for (int K = 0; K < 24; ++K) {
+      Contents.push_back(Case.File());
+      Dir.Write("d" + std::to_string(K % 4) + "/f" + std::to_string(K), Contents.back());
+    }
+    const std::string Target = Dir.Path() + "d1/f1";
+    test::UseDataBase(Case.DataBaseFor(Target, Contents[1]));
+    std::vector<std::string> Expected;
+    for (const std::string& Path : test::ReaddirOrder(Dir.Path())) {
+      const std::int64_t Index = Verdict(SignatureWalk, Path);
+      Expected.push_back(Index == -2 ? "error " + Path + " 1"
+                         : Index < 0
+                             ? "checked " + Path + " 0"
+                             : "found " + Path + " " +
+                                   DataBase.Records[static_cast<std::size_t>(Index)].VirNameText());
+    }
+    test::EventRecorder Events;
+    AvScanDir(Dir.Path());
+    ASSERT_EQ(Events.Lines, Expected) << "seed " << Seed;
+  }
+  SetScanThreads(0);
+  SetScanAllFiles(false);
+  ClearDataBase();
+}
+
+// Which fingerprint texts can equal a file's fingerprint: the index keeps exactly those.
+TEST(FingerprintIndex, KeepsTheTextsAFingerprintCanEqual) {
+  const TMD5Digest Digest = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
+                             0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
+  const std::string Hex = "00112233445566778899AABBCCDDEEFF";
+  const struct {
+    std::string Text;
+    std::uint32_t Size;
+    bool Found;
+  } Cases[] = {
+      {Hex + ":5", 5, true},
+      {LowerAscii(Hex) + ":5", 5, true},
+      {"00112233445566778899aAbBcCdDeEfF:0", 0, true},
+      {Hex + ":-2147483648", 0x80000000u, true},  // 2 GiB reads as negative
+      {Hex + ":-1", 0xFFFFFFFFu, true},
+      {Hex + ":05", 5, false},
+      {Hex + ":+5", 5, false},
+      {Hex + ":-0", 0, false},
+      {Hex + ":5 ", 5, false},
+      {Hex + ":2147483648", 0x80000000u, false},
+      {Hex + "5", 5, false},
+      {Hex.substr(1) + "G:5", 5, false},
+      {Hex + ":", 0, false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Text);
+    const TVirusRecord Records[] = {test::MakeRecord("P", 1, "00"),
+                                    test::MakeRecord("F", 0, Case.Text)};
+    const TFingerprintIndex Index(Records);
+    EXPECT_EQ(Index.Find(Case.Size, Digest),
+              Case.Found ? std::optional<std::int32_t>(1) : std::nullopt);
+    EXPECT_EQ(Index.FirstForSize(Case.Size).has_value(), Case.Found);
+  }
 }
 
 TEST(FastMatcher, AnUnreadableFileIsAReadErrorForBoth) {

@@ -12,6 +12,7 @@
 #include "TempDir.h"
 #include "avDataBase.h"
 #include "avExt.h"
+#include "avHash.h"
 #include "avScanner.h"
 
 namespace fq {
@@ -26,6 +27,7 @@ class AvScanDirTest : public testing::Test {
   void TearDown() override {
     CreateExtLists();
     SetScanAllFiles(false);
+    SetScanThreads(0);
   }
   // The paths of the scan events, in order.
   std::vector<std::string> ScannedPaths() const {
@@ -171,6 +173,40 @@ TEST_F(AvScanDirTest, PlugInsMayAppendFromTheirOwnThreadDuringAWalk) {
   Events.Lines.clear();
   AvScanDir(Dir.Path());
   EXPECT_EQ(Events.Lines.size(), 50u);
+}
+
+// The events of a folder scan on several threads: the same lines in the same order as on one,
+// for infected (by pattern and by fingerprint), clean and unreadable files, files scanned twice
+// by a repeated filter entry, and files the filter leaves out.
+TEST_F(AvScanDirTest, ManyThreadsRaiseTheEventsOfOneThread) {
+  for (int K = 0; K < 150; ++K) {
+    const std::string Name = "d" + std::to_string(K % 5) + "/s" + std::to_string(K % 3) + "/f" +
+                             std::to_string(K) + (K % 4 == 0 ? ".com" : ".exe");
+    std::string Content(static_cast<std::size_t>(K * 997 % 70000), static_cast<char>(K));
+    if (K % 7 == 0) Content.insert(Content.size() / 2, std::string("MZ\x90\x00PLANT", 9));
+    Dir.Write(Name, Content);
+  }
+  ASSERT_EQ(::mkfifo((Dir.Path() + "d1/pipe.exe").c_str(), 0600), 0);
+  const std::string Whole = Dir.Write("d2/whole.exe", "fingerprinted");
+  test::UseDataBase({test::MakeRecord("Fp", 0, FileFingerprint(Whole)),
+                     test::MakeRecord("Plant", 1, "4d5a900050 4c 41 4e 54")});
+  AddUserExt(".exe");
+  AddUserExt(".com");
+  AddApiExt(".com");
+  std::vector<std::vector<std::string>> Runs;
+  for (unsigned Threads : {1u, 2u, 5u}) {
+    SetScanThreads(Threads);
+    Events.Lines.clear();
+    AvScanDir(Dir.Path());
+    Runs.push_back(Events.Lines);
+  }
+  ASSERT_EQ(Runs[0].size(), 150u + 38u + 2u);
+  EXPECT_EQ(std::count_if(Runs[0].begin(), Runs[0].end(),
+                          [](const std::string& Line) { return Line.starts_with("found"); }),
+            22 + 6 + 1);  // a .com file is scanned twice
+  EXPECT_EQ(Runs[1], Runs[0]);
+  EXPECT_EQ(Runs[2], Runs[0]);
+  ClearDataBase();
 }
 
 }  // namespace

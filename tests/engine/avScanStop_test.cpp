@@ -26,6 +26,7 @@ class ScanStop : public testing::Test {
     Scanner->DirPath = Dir.Path();
   }
   void TearDown() override {
+    SetScanThreads(0);
     SetPluginStages({});
     SetScanEvents({}, {}, {}, {}, {}, {});
     CreateExtLists();
@@ -34,6 +35,15 @@ class ScanStop : public testing::Test {
   void Run() {
     Scanner->Resume();
     ASSERT_TRUE(Scanner->WaitFor(20s));
+  }
+  // Notes each checked file and the completion; the first checked file presses Stop.
+  void StopAtTheFirstCheckedFile() {
+    SetScanEvents(
+        [&](const std::string& Path, int) {
+          Seen.push_back("checked " + Path);
+          Scanner->RequestStop();
+        },
+        {}, {}, [&] { Seen.push_back("complete"); }, {}, {});
   }
   // Written by the scanner thread, read after it has ended.
   std::vector<std::string> Seen;
@@ -50,12 +60,7 @@ TEST_F(ScanStop, AFolderWalkEndsAtTheNextEntryAndRaisesNothingMore) {
     return true;
   };
   SetPluginStages(Stages);
-  SetScanEvents(
-      [&](const std::string& Path, int) {
-        Seen.push_back("checked " + Path);
-        Scanner->RequestStop();
-      },
-      {}, {}, [&] { Seen.push_back("complete"); }, {}, {});
+  StopAtTheFirstCheckedFile();
   Run();
   ASSERT_EQ(Seen.size(), 2u) << testing::PrintToString(Seen);
   EXPECT_EQ(Seen[0].substr(6), Seen[1].substr(8));  // one file offered and checked, no more
@@ -79,6 +84,17 @@ TEST_F(ScanStop, AStopDuringAFileDropsItsEventsNoticeAndNestedScans) {
   Run();
   EXPECT_EQ(Seen, std::vector<std::string>{"offer " + First});
   EXPECT_TRUE(Events.Lines.empty()) << testing::PrintToString(Events.Lines);
+}
+
+TEST_F(ScanStop, AFolderScanOnManyThreadsRaisesNothingAfterTheStop) {
+  for (int K = 0; K < 300; ++K)
+    Dir.Write("d" + std::to_string(K % 9) + "/f" + std::to_string(K) + ".exe", "x");
+  AddUserExt(".exe");
+  SetScanThreads(4);
+  StopAtTheFirstCheckedFile();
+  Run();
+  ASSERT_EQ(Seen.size(), 1u) << testing::PrintToString(Seen);
+  EXPECT_EQ(Seen[0], "checked " + test::ReaddirOrder(Dir.Path()).front());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the start-of-scan call, and the host functions called from inside them.
 #include "PluginHarness.h"
 #include "avDataBase.h"
+#include "avScanner.h"
 
 namespace fq::test {
 namespace {
@@ -111,6 +112,37 @@ TEST_F(TScanTest, AnswerScanDirWalksTheFolderFirst) {
   EXPECT_EQ(Lines(),
             (TLines{"A:init", "A:offer outer.txt", "A:offer x.txt", "found x.txt Test.Marker",
                     "A:infected x.txt", "checked outer.txt", "complete"}));
+}
+
+// A plug-in that is offered files keeps a folder scan on one thread, however many are asked
+// for: each file is offered right before its own events.
+TEST_F(TScanTest, AnOfferingPlugInKeepsAFolderScanInOrder) {
+  AddPlugin("A.so");
+  for (int K = 0; K < 40; ++K) {
+    const std::string Name = "d" + std::to_string(K % 3) + "/f" + std::to_string(K) + ".txt";
+    if (K % 5 == 0) {
+      InfectedFile(Name);
+    } else {
+      CleanFile(Name);
+    }
+  }
+  LoadInOrder();
+  SetScanThreads(4);
+  RunScanner(1, ScanDir());
+  SetScanThreads(0);
+  const TLines Got = Lines();
+  ASSERT_EQ(Got.size(), 1 + 2 * 40 + 8 + 1u) << testing::PrintToString(Got);
+  for (std::size_t I = 1; I + 1 < Got.size();) {
+    ASSERT_TRUE(Got[I].starts_with("A:offer f")) << I << ": " << Got[I];
+    const std::string Name = Got[I].substr(8);
+    if (Got[I + 1] == "checked " + Name) {
+      I += 2;
+      continue;
+    }
+    ASSERT_EQ(Got[I + 1], "found " + Name + " " + TestVirusName);
+    ASSERT_EQ(Got[I + 2], "A:infected " + Name);
+    I += 3;
+  }
 }
 
 TEST_F(TScanTest, NestingIsBounded) {

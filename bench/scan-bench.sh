@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Folder-scan throughput against reading and hashing the same files, and the start-up time.
+#
+#   bench/scan-bench.sh [--small]
+#
+# Generates (once, seeded, kept under DATA) a tree of 20,000 files holding 1 GB with planted
+# detections, and two databases of 100,000 fingerprints plus 100 or 5,000 patterns
+# (fqbenchdata). --small: 2,000 files, 100 MB. Then, from a warm page cache, it times
+# `fqscan --all-files --json` on 1 and on all threads, `cat` and `md5sum` over the same files,
+# and the database load (fqscan on one tiny file), and prints one table of MB/s and ratios, by
+# wall-clock and by CPU time. The JSON output of 1 and N threads must be identical line for
+# line.
+#
+# Environment: BUILD (default build/default), DATA (default /tmp/fqbench-FILES-MB-SEED),
+# SEED (1), ROUNDS (3; the best round counts), JOBS (default: the number of cores).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+files=20000 mb=1024
+if [[ ${1:-} == --small ]]; then files=2000 mb=100; fi
+build=${BUILD:-build/default}
+seed=${SEED:-1}
+rounds=${ROUNDS:-3}
+jobs=${JOBS:-$(nproc)}
+data=${DATA:-${TMPDIR:-/tmp}/fqbench-$files-$mb-$seed}
+fqscan=$build/bin/fqscan
+gen=$build/bench/fqbenchdata
+for tool in "$fqscan" "$gen"; do
+  [[ -x $tool ]] || { echo "scan-bench: no $tool (build fqscan and fqbenchdata)" >&2; exit 2; }
+done
+
+if [[ ! -f $data/done ]]; then
+  echo "generating $files files, $mb MB, seed $seed in $data" >&2
+  rm -rf "$data"
+  "$gen" "$data" --files "$files" --mb "$mb" --patterns 100,5000 --seed "$seed"
+  touch "$data/done"
+fi
+tree=$data/tree
+bytes=$(find "$tree" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
+count=$(find "$tree" -type f | wc -l)
+tiny=$data/tiny.bin
+printf 'MZ' > "$tiny"
+
+# Runs the command ROUNDS times, its output going to $out, and prints the wall-clock and the
+# CPU seconds (user + system, children included) of the round with the best wall-clock. On a
+# shared machine the CPU seconds say more about the work than the wall-clock does.
+out=/dev/null
+best_run() {
+  local best="" cpu="" times status
+  local TIMEFORMAT='%3R %3U %3S'
+  for ((r = 0; r < rounds; r++)); do
+    status=0
+    times=$( { time "$@" > "$out" 2>/dev/null || status=$?; } 2>&1 )
+    # fqscan's 1 means an infected file was found, which is no failure of the run.
+    if (( status > 1 )); then echo "scan-bench: '$*' failed with status $status" >&2; exit 2; fi
+    read -r real user sys <<< "$times"
+    if [[ -z $best ]] || awk -v a="$real" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+      best=$real
+      cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')
+    fi
+  done
+  echo "$best $cpu"
+}
+
+cat_all() { find "$tree" -type f -print0 | xargs -0 cat; }
+md5_all() { find "$tree" -type f -print0 | xargs -0 md5sum; }
+scan() { "$fqscan" --all-files --json --no-plugins -d "$db" -j "$1" "$tree"; }
+
+cat_all > /dev/null  # warm the page cache
+cat_t=$(best_run cat_all)
+md5_t=$(best_run md5_all)
+declare -A one all load found
+for p in 100 5000; do
+  db=$data/db$p
+  out=$data/one-$p.json
+  one[$p]=$(best_run scan 1)
+  out=$data/all-$p.json
+  all[$p]=$(best_run scan "$jobs")
+  out=/dev/null
+  load[$p]=$(best_run "$fqscan" --json --no-plugins -d "$db" "$tiny")
+  if ! cmp -s "$data/one-$p.json" "$data/all-$p.json"; then
+    echo "scan-bench: $p patterns: the JSON of 1 and $jobs threads differs" >&2
+    exit 1
+  fi
+  found[$p]=$(grep -c '"event":"infected"' "$data/one-$p.json" || true)
+done
+
+# Each timing is "wall cpu" in seconds.
+awk -v bytes="$bytes" -v count="$count" -v jobs="$jobs" -v cat_t="$cat_t" -v md5_t="$md5_t" \
+    -v o1="${one[100]}" -v o5="${one[5000]}" -v a1="${all[100]}" -v a5="${all[5000]}" \
+    -v l1="${load[100]}" -v l5="${load[5000]}" -v f1="${found[100]}" -v f5="${found[5000]}" \
+    -v load_avg="$(cut -d' ' -f1-3 /proc/loadavg)" '
+function wall(t) { split(t, f, " "); return f[1] }
+function cpu(t) { split(t, f, " "); return f[2] }
+function rate(t) { return mb / wall(t) }
+function cpurate(t) { return mb / cpu(t) }
+BEGIN {
+  mb = bytes / 1048576
+  printf "%d files, %.1f MB, %d threads for \"all\"; load average before: %s\n", count, mb, jobs, load_avg
+  printf "MB/s of wall-clock time, and in brackets MB per CPU-second (user + system)\n\n"
+  printf "| | 100 patterns | 5,000 patterns |\n|---|---|---|\n"
+  printf "| fqscan, 1 thread | %.0f (%.0f) | %.0f (%.0f) |\n", rate(o1), cpurate(o1), rate(o5), cpurate(o5)
+  printf "| fqscan, %d threads | %.0f (%.0f) | %.0f (%.0f) |\n", jobs, rate(a1), cpurate(a1), rate(a5), cpurate(a5)
+  printf "| cat | %.0f (%.0f) | %.0f (%.0f) |\n", rate(cat_t), cpurate(cat_t), rate(cat_t), cpurate(cat_t)
+  printf "| md5sum | %.0f (%.0f) | %.0f (%.0f) |\n", rate(md5_t), cpurate(md5_t), rate(md5_t), cpurate(md5_t)
+  printf "| fqscan 1 thread / cat | %.0f %% (%.0f %%) | %.0f %% (%.0f %%) |\n", 100 * wall(cat_t) / wall(o1), 100 * cpu(cat_t) / cpu(o1), 100 * wall(cat_t) / wall(o5), 100 * cpu(cat_t) / cpu(o5)
+  printf "| fqscan %d threads / 1 thread | %.2f | %.2f |\n", jobs, wall(o1) / wall(a1), wall(o5) / wall(a5)
+  printf "| database load (fqscan on one tiny file) | %.3f s (%.3f) | %.3f s (%.3f) |\n", wall(l1), cpu(l1), wall(l5), cpu(l5)
+  printf "| infected files found | %d | %d |\n", f1, f5
+}'

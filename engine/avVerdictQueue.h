@@ -1,0 +1,71 @@
+// Verdicts of files computed on worker threads and handed back in the order the files were
+// queued, so that a folder scan on several threads raises its events exactly as one thread
+// would.
+//
+//   walking thread:  Push(a) Push(b) Push(c) ...                          Finish()
+//   workers:           take the oldest path not yet taken, compute its verdict
+//   walking thread:  Deliver(a), Deliver(b), ... as soon as the oldest verdicts are in
+//
+// At most Depth paths are queued or in work at once: Push waits for room, so the walk runs
+// only that far ahead of the workers and a tree of a million files holds Depth paths.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "avScanner.h"
+
+namespace fq {
+
+class TVerdictQueue {
+ public:
+  using TVerdictFn = std::function<TFileVerdict(const std::string& Path)>;
+  using TDeliverFn = std::function<void(const std::string& Path, const TFileVerdict& Verdict)>;
+
+  // Deliver runs on the thread that calls Push and Finish; Verdict runs on the workers.
+  TVerdictQueue(unsigned Workers, std::size_t Depth, TVerdictFn Verdict, TDeliverFn Deliver);
+  // Drops the paths no worker has taken yet and waits for the workers (each ends its file).
+  ~TVerdictQueue();
+  TVerdictQueue(const TVerdictQueue&) = delete;
+  TVerdictQueue& operator=(const TVerdictQueue&) = delete;
+
+  // Delivers the verdicts that are in, then queues Path, first waiting for room.
+  void Push(std::string Path);
+  // Delivers every remaining verdict, waiting for each in turn.
+  void Finish();
+
+ private:
+  struct TSlot {
+    std::string Path;
+    TFileVerdict Verdict;
+    std::exception_ptr Error;  // raised by Verdict, raised again on delivery
+    bool Done = false;
+  };
+
+  void Work();
+  // Drops the paths no worker has taken and joins the workers.
+  void Close();
+  // Delivers from the oldest slot on while its verdict is in; waits for it while All is set, or
+  // while the queue has no room.
+  void DeliverDone(std::unique_lock<std::mutex>& Guard, bool All);
+
+  const TVerdictFn Verdict;
+  const TDeliverFn Deliver;
+  std::vector<TSlot> Slots;  // a ring: path number N lives in Slots[N % size]
+  std::uint64_t Head = 0;    // the oldest path not yet delivered
+  std::uint64_t Taken = 0;   // the oldest path no worker has taken
+  std::uint64_t Tail = 0;    // the number of paths pushed
+  bool Closing = false;
+  std::mutex Lock;
+  std::condition_variable WorkReady;
+  std::condition_variable SlotDone;
+  std::vector<std::thread> Threads;
+};
+
+}  // namespace fq

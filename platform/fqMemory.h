@@ -1,0 +1,26 @@
+// Memory for the few large arrays that live for a whole run (the signature records and their
+// index). On Linux such a block is placed on huge pages where the system allows it: touching
+// tens of megabytes page by page costs more than reading them from the page cache.
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+namespace fq::platform {
+
+void* AllocateLarge(std::size_t Bytes);
+void ReleaseLarge(void* Block, std::size_t Bytes) noexcept;
+
+// A standard allocator over AllocateLarge.
+template <typename T>
+struct LargeAllocator {
+  using value_type = T;
+  LargeAllocator() = default;
+  template <typename U>
+  LargeAllocator(const LargeAllocator<U>&) noexcept {}
+  T* allocate(std::size_t Count) { return static_cast<T*>(AllocateLarge(Count * sizeof(T))); }
+  void deallocate(T* Block, std::size_t Count) noexcept { ReleaseLarge(Block, Count * sizeof(T)); }
+  friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
+};
+
+}  // namespace fq::platform
