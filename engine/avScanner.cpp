@@ -112,7 +112,6 @@ void AvScanFile(const std::string& FilePath) {
 }
 
 void AvScanDir(const std::string& DirPath) {
-  if (DirPath.empty()) return;  // never the root by accident
   platform::WalkVisitor Visitor;
   Visitor.ShouldStop = ScanStopRequested;
   Visitor.OnFile = [](const platform::WalkEntry& Entry) {
@@ -123,7 +122,7 @@ void AvScanDir(const std::string& DirPath) {
     ForEachMatchingExt(LowerAscii(platform::ExtractFileExt(Entry.Path)),
                        [&] { AvScanFile(Entry.Path); });
   };
-  platform::WalkTree(platform::WithTrailingDelim(DirPath), Visitor);
+  platform::WalkTree(DirPath, Visitor);
 }
 
 }  // namespace fq
