@@ -1,6 +1,4 @@
 // A test plug-in for fqscan's end-to-end tests. FQ_TEST_PLUGIN chooses what it does:
-//   queue  (type 1002) at the start of the first scan, asks for a scan of FQ_TEST_QUEUED_DIR
-//          with ApiScanDir; the host keeps the request until the running scan has ended.
 //   throw  (type 1002) raises an error in APIPlugInitOnScan, which ends the scan.
 //   hold   (type 1001) ends its waits (it says so from InitApiPlug); writes "offer PATH" to
 //          stderr for every file offered; at the first offer asks for a scan of
@@ -32,6 +30,7 @@ TFunction Host(void* Module, const char* Name) {
 TFqApiScanDir ScanDir;
 bool Asked;
 
+// Asks once for a threaded scan of FQ_TEST_QUEUED_DIR; the host keeps it behind the running one.
 void AskForQueuedScan() {
   const char* Folder = std::getenv("FQ_TEST_QUEUED_DIR");
   if (Asked || ScanDir == nullptr || Folder == nullptr) return;
@@ -47,8 +46,8 @@ FQ_PLUGIN_EXPORT const char* ApiPluginGetInfo() { return "Scripted by FQ_TEST_PL
 FQ_PLUGIN_EXPORT std::int32_t ApiPluginGetType() {
   const std::string M = Mode();
   if (M == "hold") return FQ_PLUG_TYPE_FILE_SCAN;
-  if (M == "busy") return 7;
-  return FQ_PLUG_TYPE_SCAN_INIT;
+  if (M == "throw") return FQ_PLUG_TYPE_SCAN_INIT;
+  return 7;
 }
 
 FQ_PLUGIN_EXPORT void InitApiPlug(void* HostModule) {
@@ -68,9 +67,7 @@ FQ_PLUGIN_EXPORT void InitApiPlug(void* HostModule) {
 }
 
 FQ_PLUGIN_EXPORT void APIPlugInitOnScan() {
-  const std::string M = Mode();
-  if (M == "throw") throw std::runtime_error("start-of-scan failure");
-  if (M == "queue") AskForQueuedScan();
+  if (Mode() == "throw") throw std::runtime_error("start-of-scan failure");
 }
 
 FQ_PLUGIN_EXPORT std::int32_t ApiPlugScanFile(const char* Path) {

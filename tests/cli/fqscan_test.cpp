@@ -463,11 +463,11 @@ TEST_F(FqScanTest, ExclusionPluginPassesOverListedFiles) {
 // and the run waits for it before the totals.
 TEST_F(FqScanTest, ScanQueuedByAPluginIsPartOfTheRun) {
   const std::string Modules = Dir.MakeDir("modules");
-  fs::copy_file(FQ_TEST_PLUGIN, Modules + "queue.so");
+  fs::copy_file(FQ_QUEUE_PLUGIN, Modules + "queue.so");
   Put("first/a.exe", "clean");
   const std::string Queued = Dir.Path() + "queued/";
   Dir.Write("queued/eicar.exe", EicarTestString());
-  const TEnv Env{{"FQ_TEST_PLUGIN", "queue"}, {"FQ_TEST_QUEUED_DIR", Queued}};
+  const TEnv Env{{"FQ_TEST_QUEUED_DIR", Queued}};
   const TRunResult Run = Scan({"--plugins", Modules, "-e", "*.exe", InTree("first")});
   EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
   const std::vector<std::string> Expected = {"Сканирование запущено",
