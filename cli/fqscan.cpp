@@ -63,14 +63,15 @@ std::string OrDefault(const std::string& Dir, const char* Default) {
   return platform::WithTrailingDelim(Dir.empty() ? platform::ProgramDir() + Default : Dir);
 }
 
-// The filter captions; an options file without EXT lines gives none, and a warning says so.
+// The filter captions; an options file without EXT lines gives none, and a warning says so
+// when folder scans depend on them.
 std::vector<std::string> ExtCaptions(const cli::TScanArgs& Args) {
   if (Args.ExtList) return platform::SplitOn(*Args.ExtList, ',');
   const std::string OptionsFile = platform::ProgramDir() + "Options.ini";
   if (!platform::FileExists(OptionsFile))
     return {std::begin(DefaultExtCaptions), std::end(DefaultExtCaptions)};
   std::vector<std::string> Captions = ParseOptionsFile(platform::ReadWholeFile(OptionsFile)).Ext;
-  if (Captions.empty())
+  if (Captions.empty() && !Args.AllFiles && !Args.Version && !Args.ListPlugins)
     Complain("warning: " + OptionsFile +
              " has no EXT line, so folder scans check no file (use --ext or --all-files)");
   return Captions;

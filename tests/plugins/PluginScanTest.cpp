@@ -126,21 +126,21 @@ TEST_F(TScanTest, NestingIsBounded) {
   EXPECT_EQ(Got.back(), "complete");
 }
 
-// Three nested scans of the offered file itself, from every offer: without a bound on the
-// total, 3^32 scans. Each of the three requests made for the outer file may lead to
-// FQ_MAX_NESTED_FILE_SCANS nested file scans; one report line tells of each cut.
+// Three nested scans from every offer: without a bound on the total, 3^32 scans. Each of the
+// three requests made for the outer file may lead to FQ_MAX_NESTED_FILE_SCANS nested file
+// scans; one report line tells of each cut. (The nested target cannot be read, which keeps
+// each of the many scans cheap; it is offered all the same.)
 TEST_F(TScanTest, NestedScansFanningOutAreBoundedInTotal) {
   TPluginScript& A = AddPlugin("A.so");
-  const std::string File = CleanFile("self.txt");
+  const std::string Missing = ScanDir() + "gone.txt";
   A.ScanFile = [&](const std::string&) {
-    for (int I = 0; I < 3; ++I) A.Host->ScanFileInThread(File.c_str());
+    for (int I = 0; I < 3; ++I) A.Host->ScanFileInThread(Missing.c_str());
     return 0;
   };
   LoadInOrder();
-  EXPECT_EQ(RunScanner(0, File)->State(), TAvScanner::TState::Completed);
+  EXPECT_EQ(RunScanner(0, CleanFile("f.txt"))->State(), TAvScanner::TState::Completed);
   const TLines Got = Lines();
-  EXPECT_EQ(std::count(Got.begin(), Got.end(), "A:offer self.txt"),
-            1 + 3 * FQ_MAX_NESTED_FILE_SCANS);
+  EXPECT_EQ(std::count(Got.begin(), Got.end(), "A:offer gone.txt"), 3 * FQ_MAX_NESTED_FILE_SCANS);
   const std::string Cut = "log Вложенное сканирование по запросу модуля отклонено: предел " +
                           std::to_string(FQ_MAX_NESTED_FILE_SCANS) + " файлов исчерпан 0";
   EXPECT_EQ(std::count(Got.begin(), Got.end(), Cut), 3);
