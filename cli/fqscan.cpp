@@ -225,6 +225,14 @@ bool LoadKernel(const cli::TScanArgs& Args) {
   return true;
 }
 
+// Returns Exit, or ends the program at once when a scanner thread or a plug-in's call may still
+// run in the host: it must not outlive the objects its events reach.
+int Leave(int Exit, bool HostQuiet) {
+  if (HostQuiet) return Exit;
+  std::fflush(nullptr);
+  std::_Exit(Exit);
+}
+
 int Run(const cli::TScanArgs& Args) {
   CreateExtLists();
   std::vector<std::string> Captions;
@@ -246,7 +254,7 @@ int Run(const cli::TScanArgs& Args) {
   if (!Scanning) {
     if (Args.Version) PrintVersion();
     if (Args.ListPlugins) PrintPlugins();
-    return ExitClean;
+    return Leave(ExitClean, ShutDownKernel(StopGrace));
   }
 
   bool RunFailed = false;
@@ -294,13 +302,7 @@ int Run(const cli::TScanArgs& Args) {
                    : Totals.Infected > 0 ? ExitInfected
                    : RunFailed           ? ExitError
                                          : ExitClean;
-  // A scanner still busy with one huge file, or a plug-in's call still in the host, must not
-  // outlive the objects its events reach.
-  if (ScanRun.Abandoned() || !HostQuiet) {
-    std::fflush(nullptr);
-    std::_Exit(Exit);
-  }
-  return Exit;
+  return Leave(Exit, HostQuiet && !ScanRun.Abandoned());
 }
 
 }  // namespace
