@@ -18,8 +18,8 @@
 namespace fq {
 namespace {
 
-// Calls in progress. Neither it nor the kernel's closed flag is ever destroyed (both are
-// trivially destructible), so a plug-in thread may still test them while the process exits.
+// Calls in progress. It and the kernel's closed flag are trivially destructible, so exit leaves
+// them readable and a plug-in thread may still test them while the process ends.
 std::atomic<int> HostCallsInProgress{0};
 
 // Runs Body unless the kernel has shut down; no exception leaves it.
