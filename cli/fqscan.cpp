@@ -277,7 +277,7 @@ int Run(const cli::TScanArgs& Args) {
   }
   const bool Interrupted = ScanRun.Interrupted() || InterruptRequested.load();
   // Plug-in threads may still call host functions; from here on they do nothing.
-  const bool HostQuiet = Interrupted || ShutDownKernel(StopGrace);
+  const bool HostQuiet = ShutDownKernel(StopGrace);
   Printer.Finish();
   if (const int Error = Printer.OutputError(); Error != 0) {
     Complain(std::string("cannot write the output: ") + std::strerror(Error));

@@ -61,10 +61,10 @@
  *   inside a host call nest on the scanning thread, at most FQ_MAX_NESTED_SCANS levels deep.
  *   A deeper request is ignored (the function returns at once) and the file goes on as usual,
  *   so a plug-in that names the offered file itself again cannot recurse without end.
- *   The nested scans below one outermost request - a 1101/1102 answer or an *InThread call
- *   made while no nested scan runs on that thread - may scan at most FQ_MAX_NESTED_FILE_SCANS
- *   files in all; once they have, further nested requests below it are ignored the same way,
- *   and one report line says so. So a plug-in that asks for several scans
+ *   Below one outermost request - a 1101/1102 answer or an *InThread call made while no
+ *   nested scan runs on that thread - once the nested scans have scanned
+ *   FQ_MAX_NESTED_FILE_SCANS files, every further nested request below it is ignored the same
+ *   way (a folder walk already under way finishes), and one report line says so. So a plug-in that asks for several scans
  *   per offered file causes work in proportion to the files scanned, never exponential work.
  *   ApiScanFile/ApiScanDir/ApiOnScanStart: at most FQ_MAX_QUEUED_SCANS requests are taken
  *   while scans keep following one another; further requests are ignored, with one report
