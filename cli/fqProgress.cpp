@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "fqVisibleText.h"
+
 namespace fq::cli {
 namespace {
 
@@ -34,13 +36,6 @@ std::string TailFitting(const std::string& Text, std::size_t Columns) {
   return "..." + Text.substr(Pos);
 }
 
-// Control characters in a file name could steer the terminal: they are shown as "?".
-std::string Printable(std::string Text) {
-  for (char& Ch : Text)
-    if (static_cast<unsigned char>(Ch) < 0x20 || Ch == 0x7F) Ch = '?';
-  return Text;
-}
-
 }  // namespace
 
 TProgressLine::TProgressLine(bool Enabled) : IsEnabled(Enabled) {}
@@ -61,9 +56,10 @@ void TProgressLine::Draw(const std::string& Path) {
                 static_cast<double>(TotalBytes) / (1024.0 * 1024.0));
   const std::size_t Columns = TerminalColumns() - 1;  // never touch the last column
   const std::string HeadText = Head;
-  const std::string Line = HeadText.size() < Columns
-                               ? HeadText + TailFitting(Printable(Path), Columns - HeadText.size())
-                               : "";
+  const std::string Line =
+      HeadText.size() < Columns
+          ? HeadText + TailFitting(VisibleText(Path), Columns - HeadText.size())
+          : "";
   std::fprintf(stderr, "\r\033[K%s", Line.c_str());
   std::fflush(stderr);
   Shown = true;

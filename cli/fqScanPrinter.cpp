@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "avReport.h"
 #include "fqJson.h"
+#include "fqVisibleText.h"
 
 namespace fq::cli {
 namespace {
@@ -28,10 +31,17 @@ TScanPrinter::TScanPrinter(TPrinterSettings Settings, std::FILE* Out)
 
 void TScanPrinter::Emit(const std::string& Line) {
   Progress.Clear();
-  std::fwrite(Line.data(), 1, Line.size(), Out);
+  // JSON escapes on its own; a text line may carry a file name's control characters.
+  const std::string Text = Settings.Json ? Line : VisibleText(Line);
+  std::fwrite(Text.data(), 1, Text.size(), Out);
   std::fputc('\n', Out);
   // With a progress line on the same screen, a line must be out before the next redraw.
   if (Progress.Enabled()) std::fflush(Out);
+  NoteWriteError();
+}
+
+void TScanPrinter::NoteWriteError() {
+  if (WriteError == 0 && std::ferror(Out)) WriteError = errno != 0 ? errno : EIO;
 }
 
 void TScanPrinter::Report(const std::string& Line) { ReportText.push_back(Line); }
@@ -152,6 +162,12 @@ void TScanPrinter::Finish() {
   }
   Progress.Clear();
   std::fflush(Out);
+  NoteWriteError();
+}
+
+int TScanPrinter::OutputError() const {
+  std::lock_guard<std::mutex> Guard(Lock);
+  return WriteError;
 }
 
 TScanCounts TScanPrinter::Totals() const {

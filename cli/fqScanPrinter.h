@@ -1,6 +1,7 @@
 // fqscan's output: turns the scan events into the report lines the desktop program shows (or
 // into JSON Lines), counts them, keeps the report for -r and the progress line for a terminal.
-// Events arrive on scanner threads; every member locks, so lines keep the events' order.
+// Events arrive on scanner threads; every member locks, so lines keep the events' order. Text
+// lines show control characters escaped (fqVisibleText.h); the report keeps them as they are.
 #pragma once
 
 #include <cstdint>
@@ -45,11 +46,15 @@ class TScanPrinter {
   void Finish();
 
   TScanCounts Totals() const;
+  // The errno of the first failed write to the output, 0 when every write succeeded. Checked
+  // once Finish has flushed the output.
+  int OutputError() const;
   // The report as the desktop program's automatic save writes it.
   std::vector<std::string> ReportLines() const;
 
  private:
   void Emit(const std::string& Line);
+  void NoteWriteError();
   void Report(const std::string& Line);
   void Summary();
   void CountFile(const std::string& Path, bool WithSize);
@@ -59,6 +64,7 @@ class TScanPrinter {
   mutable std::mutex Lock;
   bool Closed = false;
   bool ScanOpen = false;
+  int WriteError = 0;
   TScanCounts Scan;
   TScanCounts Total;
   std::vector<std::string> ReportText;

@@ -2,7 +2,8 @@
 // desktop program's results list and report show.
 //
 // Exit status: 130 when interrupted (SIGINT); otherwise 1 when any file was infected, even if
-// a PATH was missing or the report could not be written; otherwise 2 after such an error;
+// a PATH was missing, a scan failed, the output or the report could not be written; otherwise
+// 2 after such an error, or when the filter was empty and nothing at all was scanned;
 // otherwise 0. A bad command line or a signature database that fails to load is always 2,
 // and then nothing is scanned.
 #include <signal.h>
@@ -12,9 +13,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "avDataBase.h"
 #include "avExt.h"
@@ -60,12 +64,18 @@ std::string OrDefault(const std::string& Dir, const char* Default) {
   return platform::WithTrailingDelim(Dir.empty() ? platform::ProgramDir() + Default : Dir);
 }
 
+// The filter captions; an options file without EXT lines gives none, and a warning says so
+// when folder scans depend on them.
 std::vector<std::string> ExtCaptions(const cli::TScanArgs& Args) {
   if (Args.ExtList) return platform::SplitOn(*Args.ExtList, ',');
   const std::string OptionsFile = platform::ProgramDir() + "Options.ini";
-  if (platform::FileExists(OptionsFile))
-    return ParseOptionsFile(platform::ReadWholeFile(OptionsFile)).Ext;
-  return {std::begin(DefaultExtCaptions), std::end(DefaultExtCaptions)};
+  if (!platform::FileExists(OptionsFile))
+    return {std::begin(DefaultExtCaptions), std::end(DefaultExtCaptions)};
+  std::vector<std::string> Captions = ParseOptionsFile(platform::ReadWholeFile(OptionsFile)).Ext;
+  if (Captions.empty() && !Args.AllFiles && !Args.Version && !Args.ListPlugins)
+    Complain("warning: " + OptionsFile +
+             " has no EXT line, so folder scans check no file (use --ext or --all-files)");
+  return Captions;
 }
 
 void PrintVersion() {
@@ -75,10 +85,14 @@ void PrintVersion() {
   std::printf("Размер базы данных: %d\n", DataBaseRecordCount());
 }
 
+// One line per module: name, author, type, path, and "loaded" or why it is no plug-in (the
+// first three columns are then empty).
 void PrintPlugins() {
   for (std::int32_t I = 0; I <= PluginLastIndex(); ++I)
-    std::printf("%s\t%s\t%d\t%s\n", PluginNameAt(I).c_str(), PluginAutorAt(I).c_str(),
+    std::printf("%s\t%s\t%d\t%s\tloaded\n", PluginNameAt(I).c_str(), PluginAutorAt(I).c_str(),
                 PluginTypeAt(I), PluginPathAt(I).c_str());
+  for (const TModuleFailure& Failure : FailedModules())
+    std::printf("\t\t\t%s\t%s\n", Failure.FileName.c_str(), Failure.Reason.c_str());
 }
 
 // Drives the scans of one run: one scanner per PATH, plus the scans plug-ins request.
@@ -91,8 +105,25 @@ class TScanRun {
   void StartPrepared() {
     const auto Scanner = AvScanner.Get();
     if (!Scanner || Scanner->State() != TAvScanner::TState::Created) return;
-    Printer.ScanStarted(Scanner->ScanMode == 1 ? Scanner->DirPath : Scanner->FilePath);
+    Printer.ScanStarted(Target(*Scanner));
+    {
+      std::lock_guard<std::mutex> Guard(StartedLock);
+      Started.push_back(Scanner);
+    }
     Scanner->Resume();
+  }
+
+  // The targets of the scans that ended by an error (a plug-in's start-of-scan call raised
+  // one, or an event handler did) since the last call: they never completed.
+  std::vector<std::string> TakeFailedScans() {
+    std::lock_guard<std::mutex> Guard(StartedLock);
+    std::vector<std::string> Failed;
+    std::erase_if(Started, [&](const std::shared_ptr<TAvScanner>& Scanner) {
+      const TAvScanner::TState State = Scanner->State();
+      if (State == TAvScanner::TState::Failed) Failed.push_back(Target(*Scanner));
+      return State != TAvScanner::TState::Running;
+    });
+    return Failed;
   }
 
   // Scans one PATH; false when it names nothing.
@@ -131,26 +162,28 @@ class TScanRun {
   }
 
  private:
-  // Stops the current scan, and any scan a plug-in had queued behind it, before the counters.
+  // Stops the current scan and drops every scan a plug-in had queued behind it, before the
+  // counters; returns once no scanner thread runs and no request is being handed out.
   void Stop() {
     WasInterrupted = true;
-    auto Scanner = AvScanner.Get();
-    if (Scanner) Scanner->RequestStop();
     Complain("interrupted");
     Printer.Interrupt();
-    while (Scanner) {
-      if (!Scanner->WaitFor(StopGrace)) {
-        WasAbandoned = true;
-        return;
-      }
-      const auto Next = AvScanner.Get();
-      if (Next == Scanner) return;
-      Scanner = Next;
-      if (Scanner) Scanner->RequestStop();
+    const bool CallsEnded = ShutDownKernel(StopGrace);
+    const auto Deadline = std::chrono::steady_clock::now() + StopGrace;
+    while (!ScanRequestsIdle()) {
+      if (std::chrono::steady_clock::now() >= Deadline) break;
+      std::this_thread::sleep_for(HandOutPause);
     }
+    WasAbandoned = !CallsEnded || !ScanRequestsIdle();
+  }
+
+  static const std::string& Target(const TAvScanner& Scanner) {
+    return Scanner.ScanMode == 1 ? Scanner.DirPath : Scanner.FilePath;
   }
 
   cli::TScanPrinter& Printer;
+  std::mutex StartedLock;
+  std::vector<std::shared_ptr<TAvScanner>> Started;  // until seen ended
   bool WasInterrupted = false;
   bool WasAbandoned = false;
 };
@@ -193,6 +226,14 @@ bool LoadKernel(const cli::TScanArgs& Args) {
   return true;
 }
 
+// Returns Exit, or ends the program at once when a scanner thread or a plug-in's call may still
+// run in the host: it must not outlive the objects its events reach.
+int Leave(int Exit, bool HostQuiet) {
+  if (HostQuiet) return Exit;
+  std::fflush(nullptr);
+  std::_Exit(Exit);
+}
+
 int Run(const cli::TScanArgs& Args) {
   CreateExtLists();
   std::vector<std::string> Captions;
@@ -215,11 +256,18 @@ int Run(const cli::TScanArgs& Args) {
   if (!Scanning) {
     if (Args.Version) PrintVersion();
     if (Args.ListPlugins) PrintPlugins();
-    return ExitClean;
+    return Leave(ExitClean, ShutDownKernel(StopGrace));
   }
 
   bool RunFailed = false;
+  auto ReportFailedScans = [&] {
+    for (const std::string& Target : ScanRun.TakeFailedScans()) {
+      Complain("the scan of " + Target + " failed and did not complete");
+      RunFailed = true;
+    }
+  };
   ScanRun.WaitUntilIdle();
+  ReportFailedScans();
   for (const std::string& Path : Args.Paths) {
     if (InterruptRequested.load() || ScanRun.Interrupted()) break;
     FillUserExt(Captions);
@@ -227,9 +275,22 @@ int Run(const cli::TScanArgs& Args) {
       Complain(Path + ": " + platform::WhyFileCannotOpen(Path));
       RunFailed = true;
     }
+    ReportFailedScans();
   }
   const bool Interrupted = ScanRun.Interrupted() || InterruptRequested.load();
+  // Plug-in threads may still call host functions; from here on they do nothing.
+  const bool HostQuiet = ShutDownKernel(StopGrace);
   Printer.Finish();
+  if (const int Error = Printer.OutputError(); Error != 0) {
+    Complain(std::string("cannot write the output: ") + std::strerror(Error));
+    RunFailed = true;
+  }
+  const cli::TScanCounts Totals = Printer.Totals();
+  if (Captions.empty() && !Args.AllFiles &&
+      Totals.Checked + Totals.Skipped + Totals.Infected == 0) {
+    Complain("nothing was scanned");
+    RunFailed = true;
+  }
 
   if (!Args.ReportFile.empty()) {
     try {
@@ -239,11 +300,11 @@ int Run(const cli::TScanArgs& Args) {
       RunFailed = true;
     }
   }
-  // A scanner still busy with one huge file must not outlive the objects its events reach.
-  if (ScanRun.Abandoned()) std::_Exit(ExitInterrupted);
-  if (Interrupted) return ExitInterrupted;
-  if (Printer.Totals().Infected > 0) return ExitInfected;
-  return RunFailed ? ExitError : ExitClean;
+  const int Exit = Interrupted           ? ExitInterrupted
+                   : Totals.Infected > 0 ? ExitInfected
+                   : RunFailed           ? ExitError
+                                         : ExitClean;
+  return Leave(Exit, HostQuiet && !ScanRun.Abandoned());
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ void LoadDataBaseDir(const std::string& Dir) {
   Visitor.OnFile = [](const platform::WalkEntry& Entry) {
     if (LowerAscii(platform::ExtractFileExt(Entry.Path)) == ".av") LoadDataBaseFile(Entry.Path);
   };
-  platform::WalkTree(platform::WithTrailingDelim(Dir), Visitor);
+  platform::WalkTree(Dir, Visitor);
 }
 
 void LoadDataBaseFile(const std::string& FileName) {

@@ -26,9 +26,22 @@ void TScannerSlot::Set(std::shared_ptr<TAvScanner> Scanner) {
 namespace {
 // The scanner whose run the calling thread executes; null on every other thread.
 thread_local const TAvScanner* RunningScanner = nullptr;
+std::atomic<bool> Closed{false};
 }  // namespace
 
-bool ScanStopRequested() { return RunningScanner != nullptr && RunningScanner->StopRequested(); }
+bool ScanStopRequested() {
+  return Closed || (RunningScanner != nullptr && RunningScanner->StopRequested());
+}
+
+bool KernelClosed() { return Closed; }
+
+bool ShutDownKernel(std::chrono::milliseconds Grace) {
+  Closed = true;
+  DiscardScanRequests();
+  if (const auto Scanner = AvScanner.Get()) Scanner->RequestStop();
+  EndPluginWait();
+  return WaitForHostCalls(Grace);
+}
 
 // --- TAvScanner ---
 
@@ -133,6 +146,8 @@ std::string PluginInfoAt(std::int32_t Index) { return PluginText(ApiPlugins.At(I
 
 std::int32_t PluginTypeAt(std::int32_t Index) { return ApiPlugins.At(Index).PlugType; }
 
+std::vector<TModuleFailure> FailedModules() { return ApiPlugins.Failures(); }
+
 std::string KernelVersion() { return "v0.01"; }
 
 std::string KernelBuildDate() { return "1 June 2008"; }
@@ -144,8 +159,10 @@ std::int32_t DataBaseRecordCount() { return RecordCount; }
 void ResetPluginHostForTesting() {
   ApiPlugins.Clear();
   ResetScanRequests();
+  ResetPluginWaitsForTesting();
   WaitingForPlugin = false;
   AvScanner.Set(nullptr);
+  Closed = false;
 }
 
 }  // namespace fq

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "avTypes.h"
 
@@ -74,8 +75,19 @@ class TScannerSlot {
 extern TScannerSlot AvScanner;
 
 // The stop request of the scanner whose run the calling thread is executing; false on a
-// thread that runs no scanner (ApiScanFileInThread, fqscan's direct calls, tests).
+// thread that runs no scanner (ApiScanFileInThread, fqscan's direct calls, tests). True on
+// every thread once the kernel has shut down.
 bool ScanStopRequested();
+
+// Ends the engine's service before the program's own objects (the event handlers' targets) go
+// away; plug-in threads may still call host functions at any moment. Stops the current scan,
+// drops the scans plug-ins asked for, makes every scan still running end at its next check
+// point and every host function called from now on return at once doing nothing, then waits up
+// to Grace for the host calls in progress. False when some still run after Grace: the program
+// must then end without running its exit handlers. A call refused this way reads only two
+// atomics that exit never destroys, so it is safe while exit handlers run.
+bool ShutDownKernel(std::chrono::milliseconds Grace);
+bool KernelClosed();
 
 // --- facade, in start-up order ---
 void CreateExtLists();
@@ -94,6 +106,15 @@ std::string PluginPathAt(std::int32_t Index);
 std::string PluginAutorAt(std::int32_t Index);
 std::string PluginInfoAt(std::int32_t Index);
 std::int32_t PluginTypeAt(std::int32_t Index);
+
+// A module file under the plug-in folder that did not become a plug-in, and why: the
+// loader's error, a missing entry point, or a failure inside the module while it was set up.
+struct TModuleFailure {
+  std::string FileName;
+  std::string Reason;
+};
+// Every such module of LoadApiModules, in walk order.
+std::vector<TModuleFailure> FailedModules();
 
 std::string KernelVersion();    // "v0.01"
 std::string KernelBuildDate();  // "1 June 2008"

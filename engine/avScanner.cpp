@@ -140,7 +140,7 @@ void WalkFilesToScan(const std::string& DirPath,
     }
     ForEachMatchingExt(LowerAscii(platform::ExtractFileExt(Entry.Path)), [&] { Scan(Entry.Path); });
   };
-  platform::WalkTree(platform::WithTrailingDelim(DirPath), Visitor);
+  platform::WalkTree(DirPath, Visitor);
 }
 
 // Whether the file stages would call a plug-in; without the host's answer, whenever they exist.
@@ -171,7 +171,6 @@ void ReportVerdict(const std::string& Path, const TFileVerdict& Verdict) {
 }  // namespace
 
 void AvScanDir(const std::string& DirPath) {
-  if (DirPath.empty()) return;  // never the root by accident
   const unsigned Threads = ScanThreads();
   if (Threads <= 1 || PluginsTakePart()) {
     WalkFilesToScan(DirPath, AvScanFile);

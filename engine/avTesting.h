@@ -5,8 +5,9 @@
 
 namespace fq {
 
-// Forgets the registered plug-ins (their modules stay loaded), the plug-in scan requests kept
-// for later, the wait flag and the current scanner. Call only when no scan runs.
+// Forgets the registered plug-ins and the failed modules (the modules stay loaded), the plug-in
+// scan requests kept for later, the wait flag and which plug-ins end their waits, and the
+// current scanner, and reopens a kernel that was shut down. Call only when no scan runs.
 void ResetPluginHostForTesting();
 
 }  // namespace fq

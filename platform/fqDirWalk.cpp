@@ -1,9 +1,11 @@
 #include "fqDirWalk.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -66,12 +68,12 @@ const std::vector<dev_t>& PseudoDevices() {
   return Devices;
 }
 
-bool IsPseudoFileSystem(const std::string& Dir, dev_t Device) {
+bool IsPseudoFileSystem(int Folder, dev_t Device) {
   const auto& Devices = PseudoDevices();
   if (std::find(Devices.begin(), Devices.end(), Device) != Devices.end()) return true;
   // Mounted later, or hidden from the mount table: the kernel still names the type.
   struct statfs Fs {};
-  if (::statfs(Dir.c_str(), &Fs) != 0) return false;
+  if (::fstatfs(Folder, &Fs) != 0) return false;
   switch (static_cast<unsigned long>(Fs.f_type)) {
     case PROC_SUPER_MAGIC:
     case SYSFS_MAGIC:
@@ -86,21 +88,30 @@ bool IsPseudoFileSystem(const std::string& Dir, dev_t Device) {
 
 using DirHandle = std::unique_ptr<DIR, int (*)(DIR*)>;
 
+constexpr int FolderOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// Every folder is opened relative to its parent's open handle, so the walk reaches any depth:
+// no system call ever sees a path longer than one name. The full path is only handed to the
+// visitor.
 class Walker {
  public:
   explicit Walker(const WalkVisitor& V) : Visitor(V) {}
 
+  // Walks the folder open as Folder (the walk takes the handle over), whose path is Dir.
   // Returns false when the visitor asked to stop.
-  bool Walk(const std::string& Dir) {
+  bool Walk(int Folder, const std::string& Dir) {
+    DirHandle Listing(::fdopendir(Folder), &::closedir);
+    if (!Listing) {
+      ::close(Folder);
+      return true;
+    }
     struct stat St {};
-    if (::stat(Dir.c_str(), &St) != 0 || !S_ISDIR(St.st_mode)) return true;
+    if (::fstat(Folder, &St) != 0) return true;
     const FolderId Id{St.st_dev, St.st_ino};
     for (const FolderId& OnPath : Path)
       if (OnPath == Id) return true;  // a link back into the walk path: a cycle
-    if (IsPseudoFileSystem(Dir, St.st_dev)) return true;
+    if (IsPseudoFileSystem(Folder, St.st_dev)) return true;
 
-    DirHandle Listing(::opendir(Dir.c_str()), &::closedir);
-    if (!Listing) return true;
     Path.push_back(Id);
     struct PopOnExit {
       std::vector<FolderId>& P;
@@ -114,8 +125,10 @@ class Walker {
       const std::string Name = Entry->d_name;
       if (Name == "." || Name == "..") continue;
       const std::string Full = Dir + Name;
-      if (IsFolder(*Entry, Full)) {
-        if (!Walk(Full + PathDelim)) return false;
+      if (IsFolder(Folder, *Entry)) {
+        // A folder that cannot be opened yields nothing, as a missing one does.
+        const int Sub = ::openat(Folder, Entry->d_name, FolderOpenFlags);
+        if (Sub >= 0 && !Walk(Sub, Full + PathDelim)) return false;
       } else if (Visitor.OnFile) {
         Visitor.OnFile(WalkEntry{Full, Name});
       }
@@ -123,11 +136,11 @@ class Walker {
   }
 
  private:
-  static bool IsFolder(const dirent& Entry, const std::string& Full) {
+  static bool IsFolder(int Parent, const dirent& Entry) {
     if (Entry.d_type == DT_DIR) return true;
     if (Entry.d_type != DT_LNK && Entry.d_type != DT_UNKNOWN) return false;
     struct stat St {};
-    return ::stat(Full.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+    return ::fstatat(Parent, Entry.d_name, &St, 0) == 0 && S_ISDIR(St.st_mode);
   }
 
   const WalkVisitor& Visitor;
@@ -136,7 +149,12 @@ class Walker {
 
 }  // namespace
 
-void WalkTree(const std::string& Dir, const WalkVisitor& Visitor) { Walker(Visitor).Walk(Dir); }
+void WalkTree(const std::string& Dir, const WalkVisitor& Visitor) {
+  if (Dir.empty()) return;  // names no folder; never the root by accident
+  const int Folder = ::open(Dir.c_str(), FolderOpenFlags);
+  if (Folder < 0) return;
+  Walker(Visitor).Walk(Folder, WithTrailingDelim(Dir));
+}
 
 std::string WithTrailingDelim(std::string Path) {
   if (Path.empty() || Path.back() != PathDelim) Path += PathDelim;

@@ -29,8 +29,11 @@ struct WalkVisitor {
   std::function<void(const WalkEntry&)> OnFile;
 };
 
-// Walks Dir, a folder path ending with PathDelim. A folder that is missing or cannot be
-// listed yields nothing and no error.
+// Walks the folder Dir; PathDelim is appended when missing. Every folder is opened relative to
+// its parent, so folders at any depth are walked, also where the full path of an entry is too
+// long for the system to open it by name (such a file then fails to open as a file would).
+// A folder that is missing or cannot be listed yields nothing and no error. An empty path
+// names no folder and walks nothing: it never means the root.
 void WalkTree(const std::string& Dir, const WalkVisitor& Visitor);
 
 // Appends PathDelim unless Path already ends with it.

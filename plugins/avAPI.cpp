@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "avReport.h"
+#include "avScanner.h"
 #include "avTypes.h"
 #include "fqDirWalk.h"
 
@@ -25,9 +27,20 @@ const TApiPlugin& TApiPlugins::At(std::size_t Index) const {
   return Records.at(Index);
 }
 
+void TApiPlugins::AddFailure(TModuleFailure Failure) {
+  std::lock_guard<std::mutex> Guard(Lock);
+  FailedModules.push_back(std::move(Failure));
+}
+
+std::vector<TModuleFailure> TApiPlugins::Failures() const {
+  std::lock_guard<std::mutex> Guard(Lock);
+  return FailedModules;
+}
+
 void TApiPlugins::Clear() {
   std::lock_guard<std::mutex> Guard(Lock);
   Records.clear();
+  FailedModules.clear();
 }
 
 std::string CutPluginText(const char* Text) {
@@ -62,22 +75,39 @@ struct TRequiredEntries {
         GetType(EntryPoint<TFqApiPluginGetType>(Module, "ApiPluginGetType")),
         Init(EntryPoint<TFqInitApiPlug>(Module, "InitApiPlug")) {}
 
-  bool Complete() const { return GetInfo && GetName && GetAutor && GetType && Init; }
+  // The names of the missing ones, comma-separated; empty when the module has them all.
+  std::string Missing() const {
+    std::string Names;
+    const std::pair<bool, const char*> Entries[] = {{GetInfo != nullptr, "ApiPluginGetInfo"},
+                                                    {GetName != nullptr, "ApiPluginGetName"},
+                                                    {GetAutor != nullptr, "ApiPluginGetAutor"},
+                                                    {GetType != nullptr, "ApiPluginGetType"},
+                                                    {Init != nullptr, "InitApiPlug"}};
+    for (const auto& [Present, Name] : Entries)
+      if (!Present) Names += (Names.empty() ? "" : ", ") + std::string(Name);
+    return Names;
+  }
 };
 
-// Queries a module whose required entries are present and hands it the host module. False
-// when the module fails (a null name or author, or an error raised inside it).
-bool SetUpPlugin(const TRequiredEntries& Entries, platform::ModuleHandle Module,
-                 const std::string& FileName, TApiPlugin& Plugin) {
+// Queries a module whose required entries are present and hands it the host module. Returns
+// the reason when the module fails (a null name or author, or an error raised inside it),
+// empty when it is set up.
+std::string SetUpPlugin(const TRequiredEntries& Entries, platform::ModuleHandle Module,
+                        const std::string& FileName, TApiPlugin& Plugin) {
+  const char* Call = "ApiPluginGetName";
+  const TInPluginCall InModule(Module);
   try {
     const char* Name = Entries.GetName();
-    if (Name == nullptr) return false;
+    if (Name == nullptr) return "ApiPluginGetName returned no text";
     Plugin.Name = CutPluginText(Name);
+    Call = "ApiPluginGetAutor";
     const char* Autor = Entries.GetAutor();
-    if (Autor == nullptr) return false;
+    if (Autor == nullptr) return "ApiPluginGetAutor returned no text";
     Plugin.Autor = CutPluginText(Autor);
+    Call = "ApiPluginGetInfo";
     Plugin.Info = Entries.GetInfo();
     Plugin.Handle = Module;
+    Call = "ApiPluginGetType";
     Plugin.PlugType = Entries.GetType();
     Plugin.PlugMessage = platform::ModuleSymbol(Module, "ApiPlugMessage");
     Plugin.PlugInitOnScan = EntryPoint<TFqAPIPlugInitOnScan>(Module, "APIPlugInitOnScan");
@@ -87,33 +117,46 @@ bool SetUpPlugin(const TRequiredEntries& Entries, platform::ModuleHandle Module,
     Plugin.PlugGetScanDir = EntryPoint<TFqApiPlugGetScanDir>(Module, "ApiPlugGetScanDir");
     Plugin.PlugSendInfected = EntryPoint<TFqApiPlugSendInfected>(Module, "ApiPlugSendInfected");
     Plugin.FileName = FileName;
+    Call = "InitApiPlug";
     Entries.Init(platform::ExecutableModule());
-    return true;
+    return {};
   } catch (...) {
-    return false;
+    return std::string("an error was raised in ") + Call;
   }
+}
+
+// Keeps why FileName did not become a plug-in, and says so in the report.
+void NoteFailure(const std::string& FileName, const std::string& Reason) {
+  ApiPlugins.AddFailure(TModuleFailure{FileName, Reason});
+  RaiseAddToLogString("Модуль не загружен: " + FileName + ": " + Reason, lkInfo);
 }
 
 }  // namespace
 
 void LoadApiModule(const std::string& FileName) {
-  platform::ModuleHandle Module = platform::LoadModule(FileName);
-  if (Module == nullptr) return;
+  std::string Error;
+  platform::ModuleHandle Module = platform::LoadModule(FileName, &Error);
+  if (Module == nullptr) return NoteFailure(FileName, Error);
   const TRequiredEntries Entries(Module);
-  if (!Entries.Complete()) {
+  if (const std::string Missing = Entries.Missing(); !Missing.empty()) {
     // None of its code has run, so it can go again.
     platform::FreeModule(Module);
-    return;
+    return NoteFailure(FileName, "no entry point " + Missing);
   }
   // A module whose entry points were called stays loaded even when it is not registered: it
   // may have started threads or handed out pointers into itself.
   TApiPlugin Plugin;
-  if (SetUpPlugin(Entries, Module, FileName, Plugin)) ApiPlugins.Add(std::move(Plugin));
+  const std::string Failure = SetUpPlugin(Entries, Module, FileName, Plugin);
+  if (Failure.empty()) {
+    ApiPlugins.Add(std::move(Plugin));
+  } else {
+    NoteFailure(FileName, Failure);
+  }
 }
 
 void FindApiModules(const std::string& Dir) {
   platform::WalkTree(
-      platform::WithTrailingDelim(Dir),
+      Dir,
       platform::WalkVisitor{.ShouldStop = nullptr, .OnFile = [](const platform::WalkEntry& Entry) {
                               if (LowerAscii(platform::ExtractFileExt(Entry.Path)) == ".so")
                                 LoadApiModule(Entry.Path);

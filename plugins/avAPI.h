@@ -4,12 +4,15 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "avKernel.h"
 #include "fqDynLib.h"
 #include "fqplugin.h"
 
@@ -53,12 +56,16 @@ class TApiPlugins {
   std::size_t Count() const;
   // Index from 0 to Count() - 1.
   const TApiPlugin& At(std::size_t Index) const;
-  // Forgets every record (the modules stay loaded); for tests only.
+  // Records a module file that did not become a plug-in.
+  void AddFailure(TModuleFailure Failure);
+  std::vector<TModuleFailure> Failures() const;
+  // Forgets every record and failure (the modules stay loaded); for tests only.
   void Clear();
 
  private:
   mutable std::mutex Lock;
   std::deque<TApiPlugin> Records;  // appending keeps references to earlier records valid
+  std::vector<TModuleFailure> FailedModules;
 };
 extern TApiPlugins ApiPlugins;
 
@@ -66,7 +73,8 @@ extern TApiPlugins ApiPlugins;
 // extension, ASCII-lower-cased, is ".so". Raises nothing for a module; the walk's own errors
 // reach the caller.
 void FindApiModules(const std::string& Dir);
-// Loads one module and registers it when it is a plug-in; absorbs every failure of the module.
+// Loads one module and registers it when it is a plug-in; absorbs every failure of the module
+// and keeps its reason.
 void LoadApiModule(const std::string& FileName);
 
 // A text from a plug-in copied into a host string; null reads as empty.
@@ -79,16 +87,53 @@ std::string CutPluginText(const char* Text);
 // call (avScanner.h, SetPluginStages).
 void InstallPluginStages();
 
-// True while the host waits for a plug-in's ExitWaitForPlugin (armed before each file offer).
+// Marks the calling thread as being inside a call into Module while it lives (an inner call
+// restores the outer one), so a host function knows which plug-in calls it.
+class TInPluginCall {
+ public:
+  explicit TInPluginCall(platform::ModuleHandle Module);
+  ~TInPluginCall();
+  TInPluginCall(const TInPluginCall&) = delete;
+  TInPluginCall& operator=(const TInPluginCall&) = delete;
+
+ private:
+  platform::ModuleHandle Outer;
+};
+
+// True while the host waits for a plug-in's ExitWaitForPlugin. Armed before each file offer,
+// and kept after an answer 1103 or 1104 only for a plug-in that has called ExitWaitForPlugin
+// from inside one of its own calls before (InitApiPlug included): a plug-in that never does is
+// never waited for.
 extern std::atomic<bool> WaitingForPlugin;
 // Returns once WaitingForPlugin is false or the calling thread's scanner is asked to stop,
 // testing at least every 100 ms.
 void WaitForPlugin();
-// Clears WaitingForPlugin and wakes a wait in progress.
+// Clears WaitingForPlugin and wakes a wait in progress; called from inside a plug-in's call, it
+// marks that plug-in as one whose waits are kept.
 void EndPluginWait();
+// Forgets which plug-ins end their waits; for tests only.
+void ResetPluginWaitsForTesting();
 
-// Runs Scan as a scan nested on the calling thread, unless FQ_MAX_NESTED_SCANS nested scans
-// already run there; then it does nothing.
+// Every host function counts itself while it runs and does nothing once the kernel has shut
+// down (ShutDownKernel). WaitForHostCalls waits up to Grace until no host call runs; false when
+// some still do.
+class THostCall {
+ public:
+  THostCall();
+  ~THostCall();
+  THostCall(const THostCall&) = delete;
+  THostCall& operator=(const THostCall&) = delete;
+  // False once the kernel has shut down: the call must return at once.
+  bool Admitted() const { return Open; }
+
+ private:
+  bool Open;
+};
+bool WaitForHostCalls(std::chrono::milliseconds Grace);
+
+// Runs Scan as a scan nested on the calling thread. Does nothing when FQ_MAX_NESTED_SCANS
+// nested scans already run there, or when the outermost request on this thread has already led
+// to FQ_MAX_NESTED_FILE_SCANS nested file scans (one report line per outermost request says so).
 void RunNestedScan(const std::function<void()>& Scan);
 
 // The verdict on one file for a plug-in: the UTF-8 name of the first matching record, or

@@ -1,10 +1,14 @@
 // The plug-in stages of a scan (the offer pass, the detection notice, the start-of-scan call),
-// the wait for a plug-in, nesting, and the verdict service behind ApiScanFileInPlugin.
+// the wait for a plug-in, nesting and its budget, and the verdict service behind
+// ApiScanFileInPlugin.
 #include <chrono>
 #include <condition_variable>
+#include <set>
+#include <utility>
 
 #include "avAPI.h"
 #include "avKernel.h"
+#include "avReport.h"
 #include "avScanner.h"
 #include "fqCodePage.h"
 
@@ -16,7 +20,18 @@ namespace {
 
 std::mutex WaitLock;
 std::condition_variable WaitWake;
+
+// The modules that have called ExitWaitForPlugin from inside one of their own calls: only their
+// answers 1103 and 1104 are waited for.
+std::mutex WaitUsersLock;
+std::set<platform::ModuleHandle> WaitUsers;
+
+thread_local platform::ModuleHandle CallingModule = nullptr;
+
+// Nesting on this thread, and what is left of the nested-file budget of the outermost request.
 thread_local int NestedScanDepth = 0;
+thread_local long NestedFilesLeft = 0;
+thread_local bool BudgetCutReported = false;
 
 bool OffersFiles(const TApiPlugin& Plugin) {
   return Plugin.PlugType == PlugTypeFileScan || Plugin.PlugType == PlugTypeFileScanAlt;
@@ -26,15 +41,23 @@ bool IsWaitAnswer(std::int32_t Answer) {
   return Answer == PlugResultWait || Answer == PlugResultWaitSkip;
 }
 
+bool EndsItsWaits(platform::ModuleHandle Module) {
+  std::lock_guard<std::mutex> Guard(WaitUsersLock);
+  return WaitUsers.count(Module) > 0;
+}
+
 // Runs what a plug-in's answer asks for. A plug-in that lacks the entry point naming the target
 // of a 1101 or 1102 is passed over: its answer still counts, and the pass goes on.
 void RunRequestedScan(const TApiPlugin& Plugin, std::int32_t Answer) {
+  auto Target = [&Plugin](auto Get) {
+    const TInPluginCall Call(Plugin.Handle);
+    return PluginText(Get());
+  };
   if (Answer == PlugResultScanDir && Plugin.PlugGetScanDir != nullptr) {
-    const std::string Dir = PluginText(Plugin.PlugGetScanDir());
-    // An empty folder path names no folder; it must not turn into the root of the disk.
-    if (!Dir.empty()) RunNestedScan([&] { AvScanDir(Dir); });
+    const std::string Dir = Target(Plugin.PlugGetScanDir);
+    RunNestedScan([&] { AvScanDir(Dir); });
   } else if (Answer == PlugResultScanFile && Plugin.PlugGetScanFile != nullptr) {
-    const std::string File = PluginText(Plugin.PlugGetScanFile());
+    const std::string File = Target(Plugin.PlugGetScanFile);
     RunNestedScan([&] { AvScanFile(File); });
   } else if (IsWaitAnswer(Answer)) {
     WaitForPlugin();
@@ -43,8 +66,12 @@ void RunRequestedScan(const TApiPlugin& Plugin, std::int32_t Answer) {
 
 // The offer pass: true when the file goes on to the signature walk. Only the last answer
 // counts; a plug-in without ApiPlugScanFile is passed over, and an error raised inside a call
-// ends the pass with the file going on.
+// ends the pass with the file going on. Once the scan is stopped, no plug-in is called again.
 bool OfferPass(const std::string& Path) {
+  if (NestedScanDepth > 0) --NestedFilesLeft;
+  struct TDisarm {
+    ~TDisarm() { WaitingForPlugin = false; }
+  } Disarm;
   std::int32_t LastAnswer = 0;
   try {
     for (std::size_t I = 0; I < ApiPlugins.Count(); ++I) {
@@ -55,14 +82,20 @@ bool OfferPass(const std::string& Path) {
       // Armed before the call, so an ExitWaitForPlugin made while the plug-in still runs
       // (from inside the call or from its own thread) ends the wait that follows the answer.
       WaitingForPlugin = true;
-      const std::int32_t Answer = Plugin.PlugScanFile(Path.c_str());
-      if (!IsWaitAnswer(Answer)) WaitingForPlugin = false;
+      std::int32_t Answer = 0;
+      {
+        const TInPluginCall Call(Plugin.Handle);
+        Answer = Plugin.PlugScanFile(Path.c_str());
+      }
+      // A plug-in that never ends its waits is not waited for: it answers 1104 only to pass
+      // the file over.
+      if (!IsWaitAnswer(Answer) || !EndsItsWaits(Plugin.Handle)) WaitingForPlugin = false;
+      if (ScanStopRequested()) return false;
       LastAnswer = Answer;
       RunRequestedScan(Plugin, Answer);
       WaitingForPlugin = false;
     }
   } catch (...) {
-    WaitingForPlugin = false;
     return true;
   }
   return LastAnswer != PlugResultWaitSkip;
@@ -76,6 +109,7 @@ void DetectionNotice(const std::string& Path) {
     const TApiPlugin& Plugin = ApiPlugins.At(I);
     if (Plugin.PlugSendInfected == nullptr) continue;
     try {
+      const TInPluginCall Call(Plugin.Handle);
       Plugin.PlugSendInfected(Path.c_str());
     } catch (...) {
       return;
@@ -89,6 +123,7 @@ void StartOfScanCall() {
     if (ScanStopRequested()) return;
     const TApiPlugin& Plugin = ApiPlugins.At(I);
     if (Plugin.PlugType != PlugTypeScanInit || Plugin.PlugInitOnScan == nullptr) continue;
+    const TInPluginCall Call(Plugin.Handle);
     Plugin.PlugInitOnScan();
   }
 }
@@ -105,6 +140,12 @@ bool TakesPartInFileScans() {
 
 }  // namespace
 
+TInPluginCall::TInPluginCall(platform::ModuleHandle Module) : Outer(CallingModule) {
+  CallingModule = Module;
+}
+
+TInPluginCall::~TInPluginCall() { CallingModule = Outer; }
+
 void InstallPluginStages() {
   SetPluginStages(TPluginStages{.OfferPass = OfferPass,
                                 .DetectionNotice = DetectionNotice,
@@ -119,6 +160,10 @@ void WaitForPlugin() {
 }
 
 void EndPluginWait() {
+  if (CallingModule != nullptr) {
+    std::lock_guard<std::mutex> Guard(WaitUsersLock);
+    WaitUsers.insert(CallingModule);
+  }
   {
     std::lock_guard<std::mutex> Guard(WaitLock);
     WaitingForPlugin = false;
@@ -126,8 +171,23 @@ void EndPluginWait() {
   WaitWake.notify_all();
 }
 
+void ResetPluginWaitsForTesting() {
+  std::lock_guard<std::mutex> Guard(WaitUsersLock);
+  WaitUsers.clear();
+}
+
 void RunNestedScan(const std::function<void()>& Scan) {
   if (NestedScanDepth >= FQ_MAX_NESTED_SCANS) return;
+  if (NestedScanDepth == 0) {
+    NestedFilesLeft = FQ_MAX_NESTED_FILE_SCANS;
+    BudgetCutReported = false;
+  } else if (NestedFilesLeft <= 0) {
+    if (!std::exchange(BudgetCutReported, true))
+      RaiseAddToLogString("Вложенное сканирование по запросу модуля отклонено: предел " +
+                              std::to_string(FQ_MAX_NESTED_FILE_SCANS) + " файлов исчерпан",
+                          lkInfo);
+    return;
+  }
   struct TDepth {
     TDepth() { ++NestedScanDepth; }
     ~TDepth() { --NestedScanDepth; }

@@ -1,6 +1,10 @@
 // The eleven host functions that the program exports to plug-ins by name (fqhost.dynlist).
 // They run on the calling plug-in's thread. No exception leaves them: a plug-in may be
-// written in C, and an error of an event handler must not unwind through its frames.
+// written in C, and an error of an event handler must not unwind through its frames. Once the
+// kernel has shut down they return at once (ApiScanFileInPlugin answers 0).
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <type_traits>
 
 #include "avAPI.h"
@@ -14,8 +18,15 @@
 namespace fq {
 namespace {
 
+// Calls in progress. It and the kernel's closed flag are trivially destructible, so exit leaves
+// them readable and a plug-in thread may still test them while the process ends.
+std::atomic<int> HostCallsInProgress{0};
+
+// Runs Body unless the kernel has shut down; no exception leaves it.
 template <typename TBody>
 void Guarded(TBody&& Body) noexcept {
+  const THostCall Call;
+  if (!Call.Admitted()) return;
   try {
     Body();
   } catch (...) {
@@ -37,6 +48,25 @@ TScanStart NewScannerStart(std::uint8_t ScanMode, const std::string& Target) {
 thread_local std::string LastVirName;  // what ApiScanFileInPlugin hands out, per thread
 
 }  // namespace
+
+// Counted before the closed flag is read, and ShutDownKernel sets the flag before it reads the
+// count (both sequentially consistent): a call either sees the kernel closed or is waited for.
+THostCall::THostCall() {
+  ++HostCallsInProgress;
+  Open = !KernelClosed();
+}
+
+THostCall::~THostCall() { --HostCallsInProgress; }
+
+bool WaitForHostCalls(std::chrono::milliseconds Grace) {
+  const auto Deadline = std::chrono::steady_clock::now() + Grace;
+  while (HostCallsInProgress > 0) {
+    if (std::chrono::steady_clock::now() >= Deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 }  // namespace fq
 
 using namespace fq;
@@ -54,14 +84,17 @@ FQ_PLUGIN_EXPORT void ApiAddToExtList(const char* Ext) {
 }
 
 FQ_PLUGIN_EXPORT void ApiScanFile(const char* Path) {
-  if (Path == nullptr) return;
-  Guarded([&] { RequestScanStart(NewScannerStart(0, Path)); });
+  Guarded([&] {
+    if (Path != nullptr) RequestScanStart(NewScannerStart(0, Path));
+  });
 }
 
 FQ_PLUGIN_EXPORT void ApiScanDir(const char* Path) {
-  // An empty folder path names no folder; it must not turn into the root of the disk.
-  if (Path == nullptr || *Path == '\0') return;
-  Guarded([&] { RequestScanStart(NewScannerStart(1, platform::WithTrailingDelim(Path))); });
+  Guarded([&] {
+    // An empty folder path names no folder: no scan is started for it.
+    if (Path != nullptr && *Path != '\0')
+      RequestScanStart(NewScannerStart(1, platform::WithTrailingDelim(Path)));
+  });
 }
 
 FQ_PLUGIN_EXPORT void ApiOnScanStart() {
@@ -81,12 +114,12 @@ FQ_PLUGIN_EXPORT std::int32_t ApiScanFileInPlugin(const char* Path, const char**
   return Infected;
 }
 
-FQ_PLUGIN_EXPORT void ExitWaitForPlugin() { EndPluginWait(); }
+FQ_PLUGIN_EXPORT void ExitWaitForPlugin() {
+  Guarded([] { EndPluginWait(); });
+}
 
 FQ_PLUGIN_EXPORT void ApiScanDirInThread(const char* Path) {
-  const std::string Dir = PluginText(Path);
-  if (Dir.empty()) return;  // as ApiScanDir
-  Guarded([&] { RunNestedScan([&] { AvScanDir(Dir); }); });
+  Guarded([&] { RunNestedScan([&] { AvScanDir(PluginText(Path)); }); });
 }
 
 FQ_PLUGIN_EXPORT void ApiScanFileInThread(const char* Path) {

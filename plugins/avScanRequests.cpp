@@ -3,6 +3,13 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <utility>
+
+#include "avKernel.h"
+#include "avReport.h"
+#include "avScanner.h"
+#include "fqplugin.h"
 
 namespace fq {
 namespace {
@@ -11,6 +18,17 @@ std::mutex Lock;
 int Busy = 0;             // scanner runs and loading in progress
 bool HandingOut = false;  // a start runs right now; its scanner has perhaps not resumed yet
 std::deque<TScanStart> Kept;
+// Requests taken since the host was last idle; a plug-in that asks for a scan from every scan
+// would otherwise keep the host busy for ever.
+int ChainLength = 0;
+bool ChainCutReported = false;
+
+// Once nothing runs and nothing waits, the next request begins a new chain.
+void EndChainIfIdleLocked() {
+  if (Busy > 0 || HandingOut || !Kept.empty()) return;
+  ChainLength = 0;
+  ChainCutReported = false;
+}
 
 // Takes the next kept request when nothing keeps the host busy; the caller then hands it out.
 std::optional<TScanStart> TakeNextLocked() {
@@ -27,26 +45,42 @@ void HandOut(TScanStart Start) {
   if (!Start) return;
   while (true) {
     try {
-      Start();
+      if (!KernelClosed()) Start();
     } catch (...) {
       // A failing OnScanStart handler loses only its own scan.
     }
     std::lock_guard<std::mutex> Guard(Lock);
     HandingOut = false;
     std::optional<TScanStart> Next = TakeNextLocked();
-    if (!Next) return;
+    if (!Next) return EndChainIfIdleLocked();
     Start = std::move(*Next);
   }
 }
 
 void RequestScanStart(TScanStart Start) {
+  bool Refused = false;
+  bool Report = false;
   {
     std::lock_guard<std::mutex> Guard(Lock);
-    if (Busy > 0 || HandingOut) {
-      Kept.push_back(std::move(Start));
-      return;
+    if (KernelClosed()) return;
+    if (ChainLength >= FQ_MAX_QUEUED_SCANS) {
+      Refused = true;
+      Report = !std::exchange(ChainCutReported, true);
+    } else {
+      ++ChainLength;
+      if (Busy > 0 || HandingOut) {
+        Kept.push_back(std::move(Start));
+        return;
+      }
+      HandingOut = true;
     }
-    HandingOut = true;
+  }
+  if (Refused) {
+    if (Report)
+      RaiseAddToLogString("Сканирование по запросу модуля отклонено: подряд запрошено " +
+                              std::to_string(FQ_MAX_QUEUED_SCANS) + " сканирований",
+                          lkInfo);
+    return;
   }
   HandOut(std::move(Start));
 }
@@ -59,7 +93,14 @@ void EnterBusy() {
 TScanStart LeaveBusy() {
   std::lock_guard<std::mutex> Guard(Lock);
   --Busy;
-  return TakeNextLocked().value_or(TScanStart());
+  std::optional<TScanStart> Next = TakeNextLocked();
+  if (!Next) EndChainIfIdleLocked();
+  return std::move(Next).value_or(TScanStart());
+}
+
+void DiscardScanRequests() {
+  std::lock_guard<std::mutex> Guard(Lock);
+  Kept.clear();
 }
 
 bool ScanRequestsIdle() {
@@ -72,6 +113,8 @@ void ResetScanRequests() {
   Busy = 0;
   HandingOut = false;
   Kept.clear();
+  ChainLength = 0;
+  ChainCutReported = false;
 }
 
 }  // namespace fq

@@ -3,7 +3,9 @@
 // and started once the last of these has ended, in the order of asking.
 //
 //   busy = running scanner threads + loading + a start being handed out
-//   RequestScanStart(S): busy ? keep S : run S now
+//   RequestScanStart(S): busy ? keep S : run S now; refused (with one report line) once
+//                        FQ_MAX_QUEUED_SCANS requests were taken since the host was last idle,
+//                        and after the kernel has shut down
 //   LeaveBusy():         not busy any more ? hand out the kept requests, one at a time: a
 //                        request that starts a scanner makes the host busy again and the rest
 //                        wait
@@ -30,6 +32,9 @@ void HandOut(TScanStart Start);
 // True when no scanner thread runs, nothing is loading and no kept request waits or is being
 // handed out: a run that must end with every scan a plug-in asked for waits for this.
 bool ScanRequestsIdle();
+
+// Drops the kept requests: they will never start (the program is ending).
+void DiscardScanRequests();
 
 // Forgets the kept requests and the busy count; for tests only, when no scan runs.
 void ResetScanRequests();

@@ -30,9 +30,12 @@
  *
  * STAGES (during a scan, on the thread that runs it)
  *
- *   start of a scan  - APIPlugInitOnScan of every type-1002 plug-in, only for scans started
- *                      by the program's scan button, ApiScanFile or ApiScanDir (never for a
- *                      command-line scan). An error raised in it ends that scan quietly.
+ *   start of a scan  - APIPlugInitOnScan of every type-1002 plug-in, for scans started by the
+ *                      program's scan button, ApiScanFile or ApiScanDir, and for every PATH
+ *                      fqscan scans; never for the desktop program's scan of its command-line
+ *                      argument. An error raised in it ends that scan: the desktop program
+ *                      stays in its scanning state until Stop, fqscan reports the scan as
+ *                      failed and exits with status 2.
  *   each file        - the offer pass: ApiPlugScanFile(path) of every type 1001/1003 plug-in
  *                      in registration order; its answer:
  *                        1101 scan the folder ApiPlugGetScanDir names, then go on
@@ -49,13 +52,24 @@
  *   each detection   - ApiPlugSendInfected(path) of every plug-in, whatever its type. A plug-in
  *                      without it is passed over; an error raised in it ends the notice.
  *
- *   After the user stops a scan the host makes no further call into plug-ins for that scan.
+ *   After the user stops a scan the host makes no further call into plug-ins for that scan:
+ *   once stopped during ApiPlugScanFile, an answer 1101/1102 is not followed by
+ *   ApiPlugGetScanDir/ApiPlugGetScanFile.
  *
- * NESTING
+ * NESTING AND OTHER BOUNDS ON THE WORK A PLUG-IN CAUSES
  *   Scans asked for through 1101/1102 and through ApiScanFileInThread/ApiScanDirInThread from
  *   inside a host call nest on the scanning thread, at most FQ_MAX_NESTED_SCANS levels deep.
  *   A deeper request is ignored (the function returns at once) and the file goes on as usual,
  *   so a plug-in that names the offered file itself again cannot recurse without end.
+ *   Below one outermost request - a 1101/1102 answer or an *InThread call made while no
+ *   nested scan runs on that thread - once the nested scans have scanned
+ *   FQ_MAX_NESTED_FILE_SCANS files, every further nested request below it is ignored the same
+ *   way (a folder walk already under way finishes), and one report line says so. So a plug-in that asks for several scans
+ *   per offered file causes work in proportion to the files scanned, never exponential work.
+ *   ApiScanFile/ApiScanDir/ApiOnScanStart: at most FQ_MAX_QUEUED_SCANS requests are taken
+ *   while scans keep following one another; further requests are ignored, with one report
+ *   line, until no scan runs and none waits. A plug-in that asks for a new scan from every
+ *   scan cannot keep the program scanning for ever.
  *
  * TEXTS
  *   Every text crossing the boundary is zero-terminated UTF-8. A text the host passes to you is
@@ -84,17 +98,26 @@
  *     call them from another thread of yours while a scan is running.
  *   - ApiAddToExtList is safe from any thread; a running folder scan sees a new entry from its
  *     next file on.
+ *   A plug-in gets no notice when the program ends. Before it does, the host closes: scans
+ *   still running on your threads end at their next check point, and every host function
+ *   called from then on returns at once and does nothing (ApiScanFileInPlugin answers 0), so
+ *   your own threads may go on calling them safely until the process is gone.
  *
  * WAITS
- *   The host arms the wait flag just before each ApiPlugScanFile call and disarms it when the
- *   answer is neither 1103 nor 1104. After 1103/1104 the scan waits until ExitWaitForPlugin is
+ *   A plug-in that never calls ExitWaitForPlugin is never waited for: its answers 1103 and
+ *   1104 return at once (1104 then only passes the file over), and it never slows a scan.
+ *   A plug-in that wants the scan to wait shows so by calling ExitWaitForPlugin from inside one
+ *   of its own entry points at least once - from InitApiPlug is the simplest (it does nothing
+ *   else there). From then on the host arms the wait flag just before each of its
+ *   ApiPlugScanFile calls and, after an answer 1103/1104, waits until ExitWaitForPlugin is
  *   called, checking every 100 ms whether the user stopped the scan (a stop always ends the
- *   wait). So ExitWaitForPlugin may be called from any thread at any moment after your
+ *   wait). ExitWaitForPlugin may be called from any thread at any moment after your
  *   ApiPlugScanFile was entered - from inside that very call included - and the wait that
- *   follows your answer ends at once. A nested scan you run from inside ApiPlugScanFile offers
- *   files again and so consumes the flag: call ExitWaitForPlugin after such scans have returned,
- *   or answer 1103/1104 only for work that needs none. A wait in a scan run by the *InThread
- *   functions belongs to no scanner and ends only by ExitWaitForPlugin.
+ *   follows your answer ends at once. Such a plug-in must end every wait it asks for. A nested
+ *   scan you run from inside ApiPlugScanFile offers files again and so consumes the flag: call
+ *   ExitWaitForPlugin after such scans have returned, or answer 1103/1104 only for work that
+ *   needs none. A wait in a scan run by the *InThread functions belongs to no scanner and ends
+ *   only by ExitWaitForPlugin.
  *
  * ERRORS AND CRASHES
  *   A C++ exception escaping an entry point is caught by the host at the boundary and has the
@@ -133,6 +156,8 @@
 #define FQ_PLUG_RESULT_WAIT_SKIP 1104 /* wait; as last answer, pass the file over   */
 
 #define FQ_MAX_NESTED_SCANS 32
+#define FQ_MAX_NESTED_FILE_SCANS 4096 /* files below one outermost nested request */
+#define FQ_MAX_QUEUED_SCANS 64        /* ApiScanFile/ApiScanDir requests in one busy spell */
 
 /* ---- entry points a plug-in exports ---- */
 typedef const char* (*TFqApiPluginGetName)(void);

@@ -17,6 +17,22 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string Infected = "[Заражен - EICAR-Test-File ] ";
+
+// Sets environment variables for the programs a test runs, and removes them afterwards.
+class TEnv {
+ public:
+  TEnv(std::initializer_list<std::pair<std::string, std::string>> Vars) : Vars(Vars) {
+    for (const auto& [Name, Value] : Vars) ::setenv(Name.c_str(), Value.c_str(), 1);
+  }
+  TEnv(const TEnv&) = delete;
+  TEnv& operator=(const TEnv&) = delete;
+  ~TEnv() {
+    for (const auto& [Name, Value] : Vars) ::unsetenv(Name.c_str());
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> Vars;
+};
 const std::string Skipped = "[Пропущен] ";
 
 class FqScanTest : public ::testing::Test {
@@ -361,25 +377,34 @@ TEST_F(FqScanTest, DefaultFilterComesFromTheOptionsFileBesideTheProgram) {
   Put("eicar.txt", EicarTestString());
   Put("eicar.ТХТ", EicarTestString());
 
+  // An options file without EXT lines filters out every file: a warning names it, and a run
+  // that scanned nothing at all ends with status 2.
   struct Case {
     const char* Name;
     std::string OptionsFile;  // empty: none
     std::vector<std::string> Infected;
+    int Exit;
   } Cases[] = {
-      {"no options file: the five defaults", "", {"eicar.com"}},
+      {"no options file: the five defaults", "", {"eicar.com"}, 1},
       {"EXT lines in file order, duplicates kept",
        "AUTOSAVEREPORT=OFF\r\nEXT=*.txt\r\nPATH=/x\r\nEXT=*.txt\r\next=*.com\r\n",
-       {"eicar.txt", "eicar.txt"}},
+       {"eicar.txt", "eicar.txt"},
+       1},
       {"Windows-1251 captions, no folding beyond A to Z",
        platform::Utf8ToCp1251("EXT=*.тхт\nEXT=*.ТХТ"),
-       {"eicar.ТХТ"}},
-      {"options file without EXT lines scans nothing", "DISPLAYSCANFILES=ON\r\n", {}},
+       {"eicar.ТХТ"},
+       1},
+      {"options file without EXT lines scans nothing", "DISPLAYSCANFILES=ON\r\n", {}, 2},
+      {"junk options file scans nothing", "\x01\x02 junk", {}, 2},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     fs::remove(Program + "Options.ini");
     if (!C.OptionsFile.empty()) Dir.Write("program/Options.ini", C.OptionsFile);
     const TRunResult Run = RunProgram(Program + "fqscan", {"--json", Tree()});
+    EXPECT_EQ(Run.ExitCode, C.Exit) << Run.Err;
+    const bool Warned = Run.Err.find(Program + "Options.ini") != std::string::npos;
+    EXPECT_EQ(Warned, C.Exit == 2) << Run.Err;
     std::vector<std::string> Expected;
     for (const std::string& File : C.Infected)
       Expected.push_back(R"({"event":"infected","path":")" + InTree(File) +
@@ -433,7 +458,7 @@ TEST_F(FqScanTest, PluginLinesAndExtensionsJoinTheRun) {
   const TRunResult Listed = Scan({"--list-plugins", "--plugins", Modules});
   EXPECT_EQ(Listed.ExitCode, 0);
   const std::vector<std::string> Expected = {"Пример: расширения и отчёт\tFerroQuill\t1002\t" +
-                                             Modules + "extlog.so"};
+                                             Modules + "extlog.so\tloaded"};
   EXPECT_EQ(Listed.OutLines(), Expected);
 }
 
@@ -464,9 +489,8 @@ TEST_F(FqScanTest, ScanQueuedByAPluginIsPartOfTheRun) {
   Put("first/a.exe", "clean");
   const std::string Queued = Dir.Path() + "queued/";
   Dir.Write("queued/eicar.exe", EicarTestString());
-  ::setenv("FQ_TEST_QUEUED_DIR", Queued.c_str(), 1);
+  const TEnv Env{{"FQ_TEST_QUEUED_DIR", Queued}};
   const TRunResult Run = Scan({"--plugins", Modules, "-e", "*.exe", InTree("first")});
-  ::unsetenv("FQ_TEST_QUEUED_DIR");
   EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
   const std::vector<std::string> Expected = {"Сканирование запущено",
                                              "Объект сканирования: " + InTree("first/"),
@@ -519,6 +543,99 @@ TEST_F(FqScanTest, InterruptStopsTheScanAndPrintsTheCountersLast) {
                                                  "Файлов пропущено: 0", "Файлов заражено: 0"};
       EXPECT_EQ(Tail, Expected);
     }
+  }
+}
+
+TEST_F(FqScanTest, ModulesThatFailToLoadAreReportedAndListed) {
+  const std::string Modules = Dir.MakeDir("modules");
+  fs::copy_file(FQ_EXAMPLE_PLUGIN, Modules + "extlog.so");
+  Dir.Write("modules/broken.so", "not an ELF file");
+  MakeFifo(Modules + "pipe.so");
+  Put("a.exe", "clean");
+  const TRunResult Listed = Scan({"--list-plugins", "--plugins", Modules});
+  EXPECT_EQ(Listed.ExitCode, 0) << Listed.Err;
+  std::vector<std::string> Lines = Listed.OutLines();
+  ASSERT_EQ(Lines.size(), 3u) << Listed.Out;
+  EXPECT_TRUE(Lines[0].ends_with(Modules + "extlog.so\tloaded")) << Lines[0];
+  std::sort(Lines.begin() + 1, Lines.end());
+  EXPECT_TRUE(Lines[1].starts_with("\t\t\t" + Modules + "broken.so\t")) << Lines[1];
+  EXPECT_GT(Lines[1].size(), ("\t\t\t" + Modules + "broken.so\t").size()) << "no reason given";
+  EXPECT_EQ(Lines[2], "\t\t\t" + Modules + "pipe.so\tnot a regular file");
+
+  const TRunResult Run = Scan({"--plugins", Modules, "-e", "*.exe", Tree()});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  const std::vector<std::string> Out = UntimedLines(Run);
+  EXPECT_TRUE(Contains(Out, "Модуль не загружен: " + Modules + "pipe.so: not a regular file"))
+      << Run.Out;
+}
+
+// A start-of-scan call that fails ends the scan before any file: fqscan says so and the run
+// cannot pass for clean.
+TEST_F(FqScanTest, AScanThatFailsIsAnError) {
+  const std::string Modules = Dir.MakeDir("modules");
+  fs::copy_file(FQ_TEST_PLUGIN, Modules + "throw.so");
+  Put("eicar.exe", EicarTestString());
+  const TEnv Env{{"FQ_TEST_PLUGIN", "throw"}};
+  const TRunResult Run = Scan({"--plugins", Modules, "-e", "*.exe", Tree()});
+  EXPECT_EQ(Run.ExitCode, 2) << Run.Err;
+  EXPECT_NE(Run.Err.find("the scan of " + Tree() + "/ failed"), std::string::npos) << Run.Err;
+}
+
+// Ctrl-C while a plug-in holds the first scan and has queued another: the queued scan never
+// starts, not even while the program ends.
+TEST_F(FqScanTest, InterruptDropsTheScansPlugInsQueued) {
+  const std::string Modules = Dir.MakeDir("modules");
+  fs::copy_file(FQ_TEST_PLUGIN, Modules + "hold.so");
+  Put("held.exe", "clean");
+  const std::string Queued = Dir.Path() + "queued/";
+  Dir.Write("queued/q.exe", "clean");
+  const TEnv Env{{"FQ_TEST_PLUGIN", "hold"}, {"FQ_TEST_QUEUED_DIR", Queued}};
+  TChildProcess Child(FqScan, {"--plugins", Modules, "-e", "*.exe", Tree()});
+  ASSERT_TRUE(Child.WaitForErr("offer " + InTree("held.exe")));
+  Child.Signal(SIGINT);
+  const TRunResult Run = Child.Finish();
+  EXPECT_EQ(Run.ExitCode, 130) << Run.Err;
+  EXPECT_EQ(Run.Err.find("offer " + Queued), std::string::npos) << Run.Err;
+}
+
+// A plug-in's own thread keeps calling the host while fqscan ends: the program still ends
+// cleanly, every time.
+TEST_F(FqScanTest, PlugInThreadCallingTheHostDuringExitIsHarmless) {
+  const std::string Modules = Dir.MakeDir("modules");
+  fs::copy_file(FQ_TEST_PLUGIN, Modules + "busy.so");
+  Put("eicar.exe", EicarTestString());
+  const TEnv Env{{"FQ_TEST_PLUGIN", "busy"}, {"FQ_TEST_BUSY_FILE", InTree("eicar.exe")}};
+  for (int Round = 0; Round < 5; ++Round) {
+    const TRunResult Run = Scan({"-i", "--plugins", Modules, "-e", "*.exe", Tree()});
+    EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+    EXPECT_EQ(Run.Err, "");
+  }
+}
+
+// File names may hold control characters; text output shows them escaped, so no name can
+// clear the screen or set the terminal's title.
+TEST_F(FqScanTest, ControlCharactersInNamesAreShownEscaped) {
+  Put("bad\x1b]0;title\x07.com", EicarTestString());
+  Put("c1\xc2\x9b"
+      "2J.com",
+      EicarTestString());
+  const TRunResult Run = Scan({"-i", "-e", "*.com", Tree()});
+  EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+  for (const char Control : {'\x1b', '\x07'}) EXPECT_EQ(Run.Out.find(Control), std::string::npos);
+  EXPECT_EQ(Run.Out.find("\xc2\x9b"), std::string::npos);
+  const std::vector<std::string> Lines = UntimedLines(Run);
+  EXPECT_TRUE(Contains(Lines, Infected + InTree("bad\\x1b]0;title\\x07.com"))) << Run.Out;
+  EXPECT_TRUE(Contains(Lines, Infected + InTree("c1\\u009b2J.com"))) << Run.Out;
+}
+
+TEST_F(FqScanTest, AFailedWriteOfTheOutputIsAnError) {
+  Put("clean.exe", "clean");
+  for (const char* Format : {"--json", "-v"}) {
+    SCOPED_TRACE(Format);
+    const TRunResult Run = RunProgram(
+        "/bin/sh", {"-c", "exec \"$0\" \"$@\" >/dev/full", FqScan, Format, "-e", "*.exe", Tree()});
+    EXPECT_EQ(Run.ExitCode, 2) << Run.Err;
+    EXPECT_NE(Run.Err.find("cannot write the output"), std::string::npos) << Run.Err;
   }
 }
 

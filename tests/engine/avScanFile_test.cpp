@@ -185,13 +185,35 @@ TEST_F(AvScanFileStages, ANestedScanFromTheDetectionNoticeLeavesTheOuterWalkInta
             (std::vector<std::string>{"found " + Outer + " Pat", "checked " + Inner + " 0"}));
 }
 
+// Each hook registered alone: the scans and raises below reach every hook once at least, and
+// only the registered one may be called.
 TEST_F(AvScanFileStages, UnregisteredHooksAreNotCalled) {
-  SetScanEvents({}, {}, {}, {}, {}, {});
-  AvScanFile(Dir.Write("f", Content));
-  AvScanFile(Dir.Path() + "missing");
-  RaiseScanStart();
-  RaiseScanComplete();
-  RaiseAddToLogString("x", 1);
+  test::UseDataBase({MakeRecord("Pat", 1, "696e666563746564")});
+  const std::string Infected = Dir.Write("infected", Content);
+  const std::string Clean = Dir.Write("clean", "x");
+  const char* const Hooks[] = {"checked", "found", "error", "complete", "log", "start"};
+  for (const std::string Registered : Hooks) {
+    SCOPED_TRACE(Registered);
+    std::vector<std::string> Calls;
+    auto Only = [&](const char* Hook) -> std::function<void()> {
+      if (Registered != Hook) return nullptr;
+      return [&Calls, Hook] { Calls.push_back(Hook); };
+    };
+    const auto Checked = Only("checked"), Found = Only("found"), Error = Only("error");
+    const auto Complete = Only("complete"), Log = Only("log"), Start = Only("start");
+    SetScanEvents(
+        Checked ? TOnFileChecked([&](const std::string&, int) { Checked(); }) : nullptr,
+        Found ? TOnVirFound([&](const std::string&, const std::string&) { Found(); }) : nullptr,
+        Error ? TOnReadError([&](const std::string&, int) { Error(); }) : nullptr, Complete,
+        Log ? TOnAddToLogString([&](const std::string&, int) { Log(); }) : nullptr, Start);
+    AvScanFile(Infected);
+    AvScanFile(Clean);
+    AvScanFile(Dir.Path() + "missing");
+    RaiseScanStart();
+    RaiseScanComplete();
+    RaiseAddToLogString("x", 1);
+    EXPECT_EQ(Calls, std::vector<std::string>{Registered});
+  }
   EXPECT_TRUE(Events.Lines.empty());
 }
 

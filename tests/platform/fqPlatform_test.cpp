@@ -61,6 +61,23 @@ TEST(WalkTree, NeverEntersAPseudoFileSystem) {
   EXPECT_EQ(Files, 0);
 }
 
+TEST(WalkTree, TakesAFolderWithOrWithoutItsSeparatorAndNeverAnEmptyPath) {
+  test::TempDir Dir;
+  const std::string File = Dir.Write("sub/f", "x");
+  const std::string Sub = Dir.Path() + "sub";
+  const std::pair<std::string, std::vector<std::string>> Cases[] = {
+      {Sub + "/", {File}}, {Sub, {File}}, {"", {}}};
+  for (const auto& [Folder, Expected] : Cases) {
+    std::vector<std::string> Files;
+    WalkVisitor Visitor;
+    // Bounded, should an empty path ever start a walk of the root.
+    Visitor.ShouldStop = [&] { return Files.size() > 1; };
+    Visitor.OnFile = [&](const WalkEntry& Entry) { Files.push_back(Entry.Path); };
+    WalkTree(Folder, Visitor);
+    EXPECT_EQ(Files, Expected) << "'" << Folder << "'";
+  }
+}
+
 TEST(WalkTree, ShouldStopEndsTheWholeWalk) {
   test::TempDir Dir;
   for (const char* Name : {"a/1", "a/2", "b/3", "c"}) Dir.Write(Name, "x");

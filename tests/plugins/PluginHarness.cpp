@@ -77,8 +77,18 @@ const FqTestHooks Trampolines{
           Note(S, "offer " + NameOf(Path));
           return S.ScanFile ? S.ScanFile(Path) : std::int32_t{0};
         },
-    .GetScanDir = [](void* C) { return ScriptOf(C).ScanDirTarget.c_str(); },
-    .GetScanFile = [](void* C) { return ScriptOf(C).ScanFileTarget.c_str(); },
+    .GetScanDir =
+        [](void* C) {
+          TPluginScript& S = ScriptOf(C);
+          Note(S, "getscandir");
+          return S.ScanDirTarget.c_str();
+        },
+    .GetScanFile =
+        [](void* C) {
+          TPluginScript& S = ScriptOf(C);
+          Note(S, "getscanfile");
+          return S.ScanFileTarget.c_str();
+        },
     .SendInfected =
         [](void* C, const char* Path) {
           TPluginScript& S = ScriptOf(C);

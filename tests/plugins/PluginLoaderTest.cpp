@@ -1,4 +1,6 @@
 // The plug-in loader and registry, and the facade's view of them.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "PluginHarness.h"
@@ -51,46 +53,86 @@ TEST_F(TLoaderTest, FindsModulesAtAnyDepthInWalkOrder) {
   std::erase(Expected, ModulesDir() + "broken.so");
   ASSERT_EQ(Expected.size(), 6u);
   EXPECT_EQ(RegisteredPaths(), Expected);
-  // InitApiPlug ran once per module, in the same order.
+  // InitApiPlug ran once per module, in the same order; the file that is no module is reported.
   std::vector<std::string> Inits;
   for (const std::string& Path : Expected)
     Inits.push_back(fs::path(Path).stem().string() + ":init");
-  EXPECT_EQ(Lines(), Inits);
+  std::vector<std::string> Got = Lines();
+  const auto Reported = std::find_if(Got.begin(), Got.end(), [&](const std::string& Line) {
+    return Line.starts_with("log Модуль не загружен: " + ModulesDir() + "broken.so: ");
+  });
+  ASSERT_NE(Reported, Got.end());
+  Got.erase(Reported);
+  EXPECT_EQ(Got, Inits);
+}
+
+// A FIFO named like a module would block the loader's open for ever: it is never opened.
+TEST_F(TLoaderTest, AFifoNamedLikeAModuleIsPassedOverWithItsReason) {
+  AddPlugin("a/real.so");
+  fs::create_directories(ModulesDir() + "b");
+  ASSERT_EQ(::mkfifo((ModulesDir() + "b/pipe.so").c_str(), 0600), 0);
+  LoadPlugins();
+  EXPECT_EQ(RegisteredPaths(), std::vector<std::string>{ModulesDir() + "a/real.so"});
+  const std::vector<TModuleFailure> Failed = FailedModules();
+  ASSERT_EQ(Failed.size(), 1u);
+  EXPECT_EQ(Failed[0].FileName, ModulesDir() + "b/pipe.so");
+  EXPECT_EQ(Failed[0].Reason, "not a regular file");
 }
 
 struct TModuleCase {
   const char* What;
   TVariant Variant;
   std::function<void(TPluginScript&)> Script;
-  bool Registered;
+  const char* Failure;  // null: registered
 };
 
+// Every module is registered or kept among the failures with its reason, which the report
+// shows too.
 TEST_F(TLoaderTest, RegistersOnlyModulesWithEveryRequiredEntryPoint) {
   const std::vector<TModuleCase> Cases = {
-      {"complete", TVariant::Full, nullptr, true},
-      {"only the required entry points", TVariant::RequiredOnly, nullptr, true},
-      {"no ApiPluginGetInfo", TVariant::NoInfo, nullptr, false},
-      {"no InitApiPlug", TVariant::NoInit, nullptr, false},
-      {"null name", TVariant::Full, [](TPluginScript& S) { S.Name.reset(); }, false},
-      {"null author", TVariant::Full, [](TPluginScript& S) { S.Autor.reset(); }, false},
-      {"null description", TVariant::Full, [](TPluginScript& S) { S.Info.reset(); }, true},
-      {"unknown type", TVariant::Full, [](TPluginScript& S) { S.Type = 7; }, true},
+      {"complete", TVariant::Full, nullptr, nullptr},
+      {"only the required entry points", TVariant::RequiredOnly, nullptr, nullptr},
+      {"no ApiPluginGetInfo", TVariant::NoInfo, nullptr, "no entry point ApiPluginGetInfo"},
+      {"no InitApiPlug", TVariant::NoInit, nullptr, "no entry point InitApiPlug"},
+      {"null name", TVariant::Full, [](TPluginScript& S) { S.Name.reset(); },
+       "ApiPluginGetName returned no text"},
+      {"null author", TVariant::Full, [](TPluginScript& S) { S.Autor.reset(); },
+       "ApiPluginGetAutor returned no text"},
+      {"null description", TVariant::Full, [](TPluginScript& S) { S.Info.reset(); }, nullptr},
+      {"unknown type", TVariant::Full, [](TPluginScript& S) { S.Type = 7; }, nullptr},
       {"InitApiPlug throws", TVariant::Full,
-       [](TPluginScript& S) { S.Init = [] { throw std::runtime_error("init failed"); }; }, false},
+       [](TPluginScript& S) { S.Init = [] { throw std::runtime_error("init failed"); }; },
+       "an error was raised in InitApiPlug"},
   };
   std::vector<std::string> Expected;
+  std::vector<std::string> ExpectedFailures;
   for (std::size_t I = 0; I < Cases.size(); ++I) {
     // One folder per case, so the walk meets them in table order.
     const std::string Relative = std::string(1, static_cast<char>('a' + I)) + "/m.so";
     fs::create_directories(ModulesDir());
     TPluginScript& Script = AddPlugin(Relative, Cases[I].Variant);
     if (Cases[I].Script) Cases[I].Script(Script);
-    if (Cases[I].Registered) Expected.push_back(ModulesDir() + Relative);
+    if (Cases[I].Failure == nullptr) {
+      Expected.push_back(ModulesDir() + Relative);
+    } else {
+      ExpectedFailures.push_back(ModulesDir() + Relative + ": " + Cases[I].Failure);
+    }
   }
   LoadPlugins();
   std::vector<std::string> Registered = RegisteredPaths();
   std::sort(Registered.begin(), Registered.end());
   EXPECT_EQ(Registered, Expected);
+  std::vector<std::string> Failures;
+  std::vector<std::string> ReportLines;
+  for (const TModuleFailure& Failure : FailedModules()) {
+    Failures.push_back(Failure.FileName + ": " + Failure.Reason);
+    ReportLines.push_back("log Модуль не загружен: " + Failures.back() + " 0");
+  }
+  std::sort(Failures.begin(), Failures.end());
+  EXPECT_EQ(Failures, ExpectedFailures);
+  const std::vector<std::string> Got = Lines();
+  for (const std::string& Line : ReportLines)
+    EXPECT_NE(std::find(Got.begin(), Got.end(), Line), Got.end()) << Line;
 }
 
 TEST_F(TLoaderTest, KeepsTextsAsTheModuleGaveThem) {

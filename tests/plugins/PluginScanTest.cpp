@@ -2,6 +2,7 @@
 // the start-of-scan call, and the host functions called from inside them.
 #include "PluginHarness.h"
 #include "avDataBase.h"
+#include "avScanRequests.h"
 #include "avScanner.h"
 
 namespace fq::test {
@@ -94,7 +95,7 @@ TEST_F(TScanTest, AnswerScanFileScansTheOtherFileFirst) {
   LoadInOrder();
   RunScanner(0, CleanFile("outer.txt"));
   EXPECT_EQ(Lines(),
-            (TLines{"A:init", "B:init", "A:offer outer.txt", "A:offer inner.txt",
+            (TLines{"A:init", "B:init", "A:offer outer.txt", "A:getscanfile", "A:offer inner.txt",
                     "B:offer inner.txt", "found inner.txt Test.Marker", "A:infected inner.txt",
                     "B:infected inner.txt", "B:offer outer.txt", "checked outer.txt", "complete"}));
 }
@@ -109,9 +110,9 @@ TEST_F(TScanTest, AnswerScanDirWalksTheFolderFirst) {
   };
   LoadInOrder();
   RunScanner(0, CleanFile("outer.txt"));
-  EXPECT_EQ(Lines(),
-            (TLines{"A:init", "A:offer outer.txt", "A:offer x.txt", "found x.txt Test.Marker",
-                    "A:infected x.txt", "checked outer.txt", "complete"}));
+  EXPECT_EQ(Lines(), (TLines{"A:init", "A:offer outer.txt", "A:getscandir", "A:offer x.txt",
+                             "found x.txt Test.Marker", "A:infected x.txt", "checked outer.txt",
+                             "complete"}));
 }
 
 // A plug-in that is offered files keeps a folder scan on one thread, however many are asked
@@ -155,6 +156,48 @@ TEST_F(TScanTest, NestingIsBounded) {
   EXPECT_EQ(std::count(Got.begin(), Got.end(), "A:offer self.txt"), FQ_MAX_NESTED_SCANS + 1);
   EXPECT_EQ(std::count(Got.begin(), Got.end(), "checked self.txt"), FQ_MAX_NESTED_SCANS + 1);
   EXPECT_EQ(Got.back(), "complete");
+}
+
+// Three nested scans from every offer: without a bound on the total, 3^32 scans. Each of the
+// three requests made for the outer file may lead to FQ_MAX_NESTED_FILE_SCANS nested file
+// scans; one report line tells of each cut. (The nested target cannot be read, which keeps
+// each of the many scans cheap; it is offered all the same.)
+TEST_F(TScanTest, NestedScansFanningOutAreBoundedInTotal) {
+  TPluginScript& A = AddPlugin("A.so");
+  const std::string Missing = ScanDir() + "gone.txt";
+  A.ScanFile = [&](const std::string&) {
+    for (int I = 0; I < 3; ++I) A.Host->ScanFileInThread(Missing.c_str());
+    return 0;
+  };
+  LoadInOrder();
+  EXPECT_EQ(RunScanner(0, CleanFile("f.txt"))->State(), TAvScanner::TState::Completed);
+  const TLines Got = Lines();
+  EXPECT_EQ(std::count(Got.begin(), Got.end(), "A:offer gone.txt"), 3 * FQ_MAX_NESTED_FILE_SCANS);
+  const std::string Cut = "log Вложенное сканирование по запросу модуля отклонено: предел " +
+                          std::to_string(FQ_MAX_NESTED_FILE_SCANS) + " файлов исчерпан 0";
+  EXPECT_EQ(std::count(Got.begin(), Got.end(), Cut), 3);
+}
+
+// A plug-in that asks for a new threaded scan from every scan: the chain ends after
+// FQ_MAX_QUEUED_SCANS scans, with one report line.
+TEST_F(TScanTest, ScansAPlugInQueuesFromEveryScanEnd) {
+  TPluginScript& A = AddPlugin("A.so");
+  A.ScanFile = [&A](const std::string& Path) {
+    A.Host->ScanFile(Path.c_str());
+    return 0;
+  };
+  LoadInOrder();
+  StartScanner(0, CleanFile("f.txt"));
+  const std::string Cut = "log Сканирование по запросу модуля отклонено: подряд запрошено " +
+                          std::to_string(FQ_MAX_QUEUED_SCANS) + " сканирований 0";
+  ASSERT_TRUE(Journal.WaitUntil([&](const TLines& L) {
+    return std::count(L.begin(), L.end(), "complete") == FQ_MAX_QUEUED_SCANS + 1 &&
+           std::count(L.begin(), L.end(), Cut) == 1;
+  }));
+  EXPECT_TRUE(AvScanner.Get()->WaitFor(ScanTimeout));
+  EXPECT_TRUE(ScanRequestsIdle());
+  const TLines Got = Lines();
+  EXPECT_EQ(std::count(Got.begin(), Got.end(), "complete"), FQ_MAX_QUEUED_SCANS + 1);
 }
 
 TEST_F(TScanTest, DetectionNoticeReachesEveryPlugInWithTheEntryPoint) {

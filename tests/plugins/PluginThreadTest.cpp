@@ -36,8 +36,10 @@ TEST_F(TThreadTest, StopInTheMiddleOfATreeRaisesNothingMore) {
   EXPECT_EQ(Got.size(), 1 + 3 + 2u);  // init, three offers, two checked files
 }
 
-TEST_F(TThreadTest, StopEndsAWaitThatNoPlugInEnds) {
+// A plug-in that ends its waits (it said so in InitApiPlug) but forgets one: only Stop ends it.
+TEST_F(TThreadTest, StopEndsAWaitThatThePlugInNeverEnds) {
   TPluginScript& A = AddPlugin("A.so");
+  A.Init = [&A] { A.Host->ExitWaitForPlugin(); };
   A.ScanFile = [](const std::string&) { return PlugResultWait; };  // and never ExitWaitForPlugin
   LoadInOrder();
   auto Scanner = StartScanner(0, CleanFile("f.txt"));
@@ -51,13 +53,77 @@ TEST_F(TThreadTest, StopEndsAWaitThatNoPlugInEnds) {
 
 TEST_F(TThreadTest, ExitWaitForPluginFromAnotherThreadEndsTheWait) {
   TPluginScript& A = AddPlugin("A.so");
+  A.Init = [&A] { A.Host->ExitWaitForPlugin(); };  // this plug-in ends its waits
   A.ScanFile = [](const std::string&) { return PlugResultWaitSkip; };
   LoadInOrder();
   auto Scanner = StartScanner(0, CleanFile("f.txt"));
   ASSERT_TRUE(Journal.WaitForLine("A:offer f.txt"));
+  EXPECT_EQ(Scanner->State(), TState::Running);
+  EXPECT_TRUE(WaitingForPlugin);
   std::thread([&] { A.Host->ExitWaitForPlugin(); }).join();  // the plug-in's worker is done
   ASSERT_TRUE(Scanner->WaitFor(ScanTimeout));
   EXPECT_EQ(Lines(), (TLines{"A:init", "A:offer f.txt", "complete"}));  // 1104: passed over
+}
+
+// A plug-in written for hosts that never wait answers 1103/1104 and never calls
+// ExitWaitForPlugin: every file goes on at once, and 1104 still passes it over.
+TEST_F(TThreadTest, WaitAnswersOfAPlugInThatNeverEndsWaitsReturnAtOnce) {
+  TPluginScript& A = AddPlugin("A.so");
+  A.ScanFile = [](const std::string& Path) {
+    return Path.ends_with("skip.txt") ? PlugResultWaitSkip : PlugResultWait;
+  };
+  LoadInOrder();
+  CleanFile("dir/wait.txt");
+  CleanFile("dir/skip.txt");
+  EXPECT_EQ(RunScanner(1, ScanDir() + "dir/", false)->State(), TState::Completed);
+  TLines Got = Lines();
+  std::sort(Got.begin(), Got.end());
+  EXPECT_EQ(Got, (TLines{"A:init", "A:offer skip.txt", "A:offer wait.txt", "checked wait.txt",
+                         "complete"}));
+}
+
+// The user stops while a plug-in's ApiPlugScanFile runs; its answer asks for a nested scan,
+// but the stopped scan calls no plug-in again.
+TEST_F(TThreadTest, NoPlugInCallFollowsAStopDuringAnOffer) {
+  TPluginScript& A = AddPlugin("A.so");
+  A.ScanDirTarget = Dir.MakeDir("scan/other");
+  A.ScanFileTarget = CleanFile("other.txt");
+  A.ScanFile = [](const std::string& Path) {
+    AvScanner.Get()->RequestStop();  // as the user's stop button, meanwhile
+    return Path.ends_with("dir.txt") ? PlugResultScanDir : PlugResultScanFile;
+  };
+  LoadInOrder();
+  for (const char* Name : {"dir.txt", "file.txt"})
+    EXPECT_EQ(RunScanner(0, CleanFile(Name))->State(), TState::Stopped) << Name;
+  EXPECT_EQ(Lines(), (TLines{"A:init", "A:offer dir.txt", "A:offer file.txt"}));
+}
+
+// The program ends while a plug-in's thread is inside a scan and goes on calling the host:
+// the scan ends, ShutDownKernel waits for it, and later calls do nothing at all.
+TEST_F(TThreadTest, HostFunctionsDoNothingOnceTheKernelHasShutDown) {
+  TPluginScript& A = AddPlugin("A.so");
+  CleanFile("dir/1.txt");
+  CleanFile("dir/2.txt");
+  const std::string Infected = InfectedFile("x.txt");
+  A.ScanFile = [](const std::string&) {
+    while (!KernelClosed()) std::this_thread::yield();  // a long offer, until the program ends
+    return 0;
+  };
+  LoadInOrder();
+  std::int32_t Verdict = -1;
+  std::thread Worker([&] {
+    A.Host->ScanDirInThread((ScanDir() + "dir").c_str());
+    A.Host->OnAddToLogString("too late");
+    A.Host->ScanFile(Infected.c_str());
+    Verdict = A.Host->ScanFileInPlugin(Infected.c_str(), nullptr);
+  });
+  ASSERT_TRUE(Journal.WaitUntil([](const TLines& L) { return L.size() == 2; }));
+  EXPECT_TRUE(ShutDownKernel(ScanTimeout));
+  Worker.join();
+  EXPECT_EQ(Verdict, 0);
+  const TLines Got = Lines();
+  ASSERT_EQ(Got.size(), 2u);
+  EXPECT_TRUE(Got[1].starts_with("A:offer ")) << Got[1];
 }
 
 TEST_F(TThreadTest, ExitWaitForPluginWithoutAWaitChangesNothing) {

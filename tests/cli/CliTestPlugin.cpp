@@ -1,0 +1,77 @@
+// A test plug-in for fqscan's end-to-end tests. FQ_TEST_PLUGIN chooses what it does:
+//   throw  (type 1002) raises an error in APIPlugInitOnScan, which ends the scan.
+//   hold   (type 1001) ends its waits (it says so from InitApiPlug); writes "offer PATH" to
+//          stderr for every file offered; at the first offer asks for a scan of
+//          FQ_TEST_QUEUED_DIR and answers "wait" without ever ending it: only a stop does.
+//   busy   (type 7) starts a thread at load that asks for verdicts on FQ_TEST_BUSY_FILE
+//          without pause until the process is gone.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "fqplugin.h"
+
+namespace {
+
+std::string Mode() {
+  const char* Value = std::getenv("FQ_TEST_PLUGIN");
+  return Value ? Value : "";
+}
+
+template <typename TFunction>
+TFunction Host(void* Module, const char* Name) {
+  return reinterpret_cast<TFunction>(::dlsym(Module, Name));
+}
+
+TFqApiScanDir ScanDir;
+bool Asked;
+
+// Asks once for a threaded scan of FQ_TEST_QUEUED_DIR; the host keeps it behind the running one.
+void AskForQueuedScan() {
+  const char* Folder = std::getenv("FQ_TEST_QUEUED_DIR");
+  if (Asked || ScanDir == nullptr || Folder == nullptr) return;
+  Asked = true;
+  ScanDir(Folder);
+}
+
+}  // namespace
+
+FQ_PLUGIN_EXPORT const char* ApiPluginGetName() { return "CliTest"; }
+FQ_PLUGIN_EXPORT const char* ApiPluginGetAutor() { return "FerroQuill tests"; }
+FQ_PLUGIN_EXPORT const char* ApiPluginGetInfo() { return "Scripted by FQ_TEST_PLUGIN"; }
+FQ_PLUGIN_EXPORT std::int32_t ApiPluginGetType() {
+  const std::string M = Mode();
+  if (M == "hold") return FQ_PLUG_TYPE_FILE_SCAN;
+  if (M == "throw") return FQ_PLUG_TYPE_SCAN_INIT;
+  return 7;
+}
+
+FQ_PLUGIN_EXPORT void InitApiPlug(void* HostModule) {
+  ScanDir = Host<TFqApiScanDir>(HostModule, "ApiScanDir");
+  const std::string M = Mode();
+  if (M == "hold") Host<TFqExitWaitForPlugin>(HostModule, "ExitWaitForPlugin")();
+  if (M == "busy") {
+    const auto Verdict = Host<TFqApiScanFileInPlugin>(HostModule, "ApiScanFileInPlugin");
+    const char* File = std::getenv("FQ_TEST_BUSY_FILE");
+    std::thread([Verdict, Path = std::string(File ? File : "")] {
+      for (;;) {
+        const char* Name = nullptr;
+        Verdict(Path.c_str(), &Name);
+      }
+    }).detach();
+  }
+}
+
+FQ_PLUGIN_EXPORT void APIPlugInitOnScan() {
+  if (Mode() == "throw") throw std::runtime_error("start-of-scan failure");
+}
+
+FQ_PLUGIN_EXPORT std::int32_t ApiPlugScanFile(const char* Path) {
+  std::fprintf(stderr, "offer %s\n", Path);
+  AskForQueuedScan();
+  return FQ_PLUG_RESULT_WAIT;
+}
