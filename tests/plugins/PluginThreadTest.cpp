@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "PluginHarness.h"
+#include "avScanRequests.h"
 
 namespace fq::test {
 namespace {
@@ -124,6 +125,27 @@ TEST_F(TThreadTest, HostFunctionsDoNothingOnceTheKernelHasShutDown) {
   const TLines Got = Lines();
   ASSERT_EQ(Got.size(), 2u);
   EXPECT_TRUE(Got[1].starts_with("A:offer ")) << Got[1];
+}
+
+// The program ends while a plug-in holds a scan and has queued another behind it: the
+// queued scan never starts, so nothing runs on once the program's objects are gone.
+TEST_F(TThreadTest, ShutDownDropsTheScansPlugInsQueued) {
+  TPluginScript& A = AddPlugin("A.so");
+  A.Init = [&A] { A.Host->ExitWaitForPlugin(); };  // this plug-in ends its waits
+  const std::string Queued = CleanFile("queued.txt");
+  A.ScanFile = [&](const std::string&) {
+    A.Host->ScanFile(Queued.c_str());
+    return PlugResultWait;  // and never ends it
+  };
+  LoadInOrder();
+  auto Scanner = StartScanner(0, CleanFile("held.txt"));
+  ASSERT_TRUE(Journal.WaitForLine("A:offer held.txt"));
+  EXPECT_TRUE(ShutDownKernel(ScanTimeout));
+  ASSERT_TRUE(Scanner->WaitFor(ScanTimeout));
+  EXPECT_EQ(Scanner->State(), TState::Stopped);
+  EXPECT_TRUE(ScanRequestsIdle());
+  EXPECT_EQ(AvScanner.Get(), Scanner);
+  EXPECT_EQ(Lines(), (TLines{"A:init", "A:offer held.txt"}));
 }
 
 TEST_F(TThreadTest, ExitWaitForPluginWithoutAWaitChangesNothing) {
