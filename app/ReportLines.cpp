@@ -7,6 +7,8 @@
 namespace fq::app {
 
 namespace {
+constexpr std::size_t ChunkBytes = 1 << 20;
+
 // Characters of UTF-8 text: every byte but the continuation bytes starts one.
 std::size_t CharCount(std::string_view Utf8) {
   return static_cast<std::size_t>(std::count_if(Utf8.begin(), Utf8.end(), [](char Byte) {
@@ -15,32 +17,58 @@ std::size_t CharCount(std::string_view Utf8) {
 }
 }  // namespace
 
+// The last chunk when it is not shared and has room for Bytes more, else a new one. A line
+// longer than a chunk gets a chunk of its own size.
+TReportLines::TChunk& TReportLines::WritableChunk(std::size_t Bytes) {
+  if (Chunks.empty() || LastShared || Chunks.back()->Text.size() + Bytes > ChunkBytes) {
+    auto Chunk = std::make_shared<TChunk>();
+    Chunk->Text.reserve(std::max(ChunkBytes, Bytes));
+    Chunks.push_back(std::move(Chunk));
+    FirstLines.push_back(LineCount);
+    LastShared = false;
+  }
+  return *Chunks.back();
+}
+
 void TReportLines::Append(std::string_view Line) {
-  const std::size_t Start = Text.size();
-  Starts.push_back(Start);
-  Text.append(Line);
+  TChunk& Chunk = WritableChunk(Line.size() + 1);
+  const std::size_t Start = Chunk.Text.size();
+  Chunk.Starts.push_back(static_cast<std::uint32_t>(Start));
+  Chunk.Text.append(Line);
   std::replace_if(
-      Text.begin() + static_cast<std::ptrdiff_t>(Start), Text.end(),
+      Chunk.Text.begin() + static_cast<std::ptrdiff_t>(Start), Chunk.Text.end(),
       [](char Ch) { return Ch == '\r' || Ch == '\n'; }, '?');
-  Text.push_back('\n');
+  Chunk.Text.push_back('\n');
   const std::size_t Chars = CharCount(Line);
   if (Chars > LongestChars) {
     LongestChars = Chars;
-    Longest = Starts.size() - 1;
+    Longest = LineCount;
   }
+  ++LineCount;
 }
 
 void TReportLines::Clear() { *this = TReportLines(); }
 
-void TReportLines::Reserve(std::size_t Bytes, std::size_t Lines) {
-  Text.reserve(Text.size() + Bytes + Lines);
-  Starts.reserve(Starts.size() + Lines);
+TReportLines TReportLines::Snapshot() {
+  TReportLines Copy;
+  Copy.Chunks = Chunks;
+  Copy.FirstLines = FirstLines;
+  Copy.LastShared = LastShared = true;
+  Copy.LineCount = LineCount;
+  Copy.Longest = Longest;
+  Copy.LongestChars = LongestChars;
+  return Copy;
 }
 
 std::string_view TReportLines::Line(std::size_t Index) const {
-  const std::size_t Start = Starts[Index];
-  const std::size_t End = Index + 1 < Starts.size() ? Starts[Index + 1] : Text.size();
-  return std::string_view(Text).substr(Start, End - Start - 1);
+  const std::size_t Chunk = static_cast<std::size_t>(
+      std::upper_bound(FirstLines.begin(), FirstLines.end(), Index) - FirstLines.begin() - 1);
+  const TChunk& Held = *Chunks[Chunk];
+  const std::size_t InChunk = Index - FirstLines[Chunk];
+  const std::size_t Start = Held.Starts[InChunk];
+  const std::size_t End =
+      InChunk + 1 < Held.Starts.size() ? Held.Starts[InChunk + 1] : Held.Text.size();
+  return std::string_view(Held.Text).substr(Start, End - Start - 1);
 }
 
 std::vector<std::string> TReportLines::ToVector() const {

@@ -16,7 +16,7 @@ void TReportSaver::Start(std::string FileName, TReportLines Lines, TDone Done) {
     try {
       const std::size_t Count = Lines.Count();
       const std::vector<std::string> Text = Lines.ToVector();
-      Lines.Clear();  // the copy is not needed any more while the file is written
+      Lines.Clear();  // the window may drop its lines meanwhile: this share goes now
       WriteReportFile(FileName, Text);
       Written = Describe(FileName, Count);
     } catch (const std::exception&) {

@@ -23,7 +23,7 @@ class TReportSaver {
   TReportSaver& operator=(const TReportSaver&) = delete;
   ~TReportSaver() { Wait(); }
 
-  // Starts writing Lines to FileName, after any save still running has ended.
+  // Starts writing Lines (a snapshot) to FileName, after any save still running has ended.
   void Start(std::string FileName, TReportLines Lines, TDone Done);
   // Waits until the save in progress (if any) has ended.
   void Wait();

@@ -21,6 +21,8 @@ class TReportView : public QAbstractScrollArea {
   explicit TReportView(QWidget* Parent = nullptr);
 
   const TReportLines& Lines() const { return Store; }
+  // The lines so far, for a saver on another thread (shares their text, copies nothing).
+  TReportLines Snapshot() { return Store.Snapshot(); }
   void Append(const std::vector<std::string>& Lines);
   void SetLines(TReportLines Lines);
   // Every line as text, for tests and the clipboard.

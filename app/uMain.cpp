@@ -149,12 +149,8 @@ void TMainForm::InitScannerKernel() {
     // The options are not read yet: the report file is always the default one.
     const std::string StartReportFile = DefaultReportFile;
     if (platform::FileExists(StartReportFile)) {
-      const std::vector<std::string> Read = ReadReportFile(StartReportFile);
-      std::size_t Bytes = 0;
-      for (const std::string& Line : Read) Bytes += Line.size();
       TReportLines Lines;
-      Lines.Reserve(Bytes, Read.size());
-      for (const std::string& Line : Read) Lines.Append(Line);
+      for (const std::string& Line : ReadReportFile(StartReportFile)) Lines.Append(Line);
       ReportMemo->SetLines(std::move(Lines));
       ReturnFreedMemory();
     }
@@ -297,10 +293,10 @@ void TMainForm::AddToLogString(const std::string& Text, int Kind) {
   AddResultLine(Text, Kind, Kind == lkInfected ? PathAfterBracket(Text) : std::string());
 }
 
-// Written on a worker thread from a copy of the lines; a failure is told on the UI thread.
+// Written on a worker thread from a snapshot of the lines; a failure is told on the UI thread.
 void TMainForm::AutoSaveReport() {
   FlushPending();
-  ReportSaver.Start(PathBytes(OptionsForm->ReportSavePath->text()), ReportMemo->Lines(),
+  ReportSaver.Start(PathBytes(OptionsForm->ReportSavePath->text()), ReportMemo->Snapshot(),
                     [this](const std::string& Error) {
                       if (Error.empty()) return;
                       QMetaObject::invokeMethod(

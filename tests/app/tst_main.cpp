@@ -535,6 +535,11 @@ class TMainTest : public QObject {
     // Saved by a worker thread: the window does not wait for the disk.
     QTRY_COMPARE(StoredLines(ReportFile), ReportLines(Main->ReportMemo));
     QCOMPARE(StoredLines(ReportFile).last(), QString::fromStdString(Separator()));
+    // A second scan adds to the report after the first save took its share of the lines.
+    QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);  // Back
+    ScanArea(AreaCaption());
+    QTRY_COMPARE(StoredLines(ReportFile), ReportLines(Main->ReportMemo));
+    QCOMPARE(StoredLines(ReportFile).filter("Сканирование запущено").size(), 2);
 
     Main->ReportShowBTNClick();
     QCOMPARE(Main->MainPages->currentWidget(), Main->ReportTab);
