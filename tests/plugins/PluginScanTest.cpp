@@ -1,6 +1,10 @@
 // The plug-in stages of a scan: the offer pass and its answers, nesting, the detection notice,
 // the start-of-scan call, and the host functions called from inside them.
 #include "PluginHarness.h"
+
+#include <chrono>
+#include <thread>
+
 #include "avDataBase.h"
 #include "avScanRequests.h"
 #include "avScanner.h"
@@ -195,6 +199,11 @@ TEST_F(TScanTest, ScansAPlugInQueuesFromEveryScanEnd) {
            std::count(L.begin(), L.end(), Cut) == 1;
   }));
   EXPECT_TRUE(AvScanner.Get()->WaitFor(ScanTimeout));
+  // The thread that handed out the last scan lets go of the hand-out only once that scan's
+  // start returned, which may be after the scan itself ended.
+  const auto Deadline = std::chrono::steady_clock::now() + ScanTimeout;
+  while (!ScanRequestsIdle() && std::chrono::steady_clock::now() < Deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_TRUE(ScanRequestsIdle());
   const TLines Got = Lines();
   EXPECT_EQ(std::count(Got.begin(), Got.end(), "complete"), FQ_MAX_QUEUED_SCANS + 1);
