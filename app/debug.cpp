@@ -15,10 +15,12 @@
 #include <QTimer>
 #include <QTranslator>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "avKernel.h"
 #include "fqProgramDir.h"
 #include "uMain.h"
 
@@ -96,9 +98,11 @@ int main(int argc, char* argv[]) {
 
   MainForm->show();
   const int Result = Application.exec();
-  // A scanner that did not stop in time (a read that hangs) still uses engine state that the
+  // From here on the host refuses plug-in calls. A call still running after the grace, or a
+  // scanner that did not stop in time (a read that hangs), still uses engine state that the
   // static destructors would free under it: end the process without them.
-  if (MainForm->ScanThreadRunning()) {
+  const bool HostQuiet = fq::ShutDownKernel(std::chrono::seconds(2));
+  if (!HostQuiet || MainForm->ScanThreadRunning()) {
     std::fflush(nullptr);
     std::_Exit(Result);
   }
