@@ -1,8 +1,7 @@
 #include "fqScanPrinter.h"
 
-#include <sys/stat.h>
-
 #include "avReport.h"
+#include "fqFile.h"
 #include "fqJson.h"
 
 namespace fq::cli {
@@ -17,8 +16,8 @@ std::string JsonPathEvent(const char* Event, const std::string& Path) {
 }
 
 std::uint64_t SizeOf(const std::string& Path) {
-  struct stat St {};
-  return ::stat(Path.c_str(), &St) == 0 ? static_cast<std::uint64_t>(St.st_size) : 0;
+  const auto File = platform::File::Open(Path, platform::Access::Read, platform::Share::ReadWrite);
+  return File ? File->Size().value_or(0) : 0;
 }
 
 }  // namespace

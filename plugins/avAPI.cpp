@@ -72,10 +72,10 @@ bool SetUpPlugin(const TRequiredEntries& Entries, platform::ModuleHandle Module,
   try {
     const char* Name = Entries.GetName();
     if (Name == nullptr) return false;
-    Plugin.Name = CutPluginText(Name);
+    Plugin.Name = CutPluginText(PluginText(Name).c_str());
     const char* Autor = Entries.GetAutor();
     if (Autor == nullptr) return false;
-    Plugin.Autor = CutPluginText(Autor);
+    Plugin.Autor = CutPluginText(PluginText(Autor).c_str());
     Plugin.Info = Entries.GetInfo();
     Plugin.Handle = Module;
     Plugin.PlugType = Entries.GetType();
@@ -115,7 +115,7 @@ void FindApiModules(const std::string& Dir) {
   platform::WalkTree(
       platform::WithTrailingDelim(Dir),
       platform::WalkVisitor{.ShouldStop = nullptr, .OnFile = [](const platform::WalkEntry& Entry) {
-                              if (LowerAscii(platform::ExtractFileExt(Entry.Path)) == ".so")
+                              if (LowerAscii(platform::ExtractFileExt(Entry.Path)) == platform::ModuleExtension)
                                 LoadApiModule(Entry.Path);
                             }});
 }

@@ -55,13 +55,15 @@ FQ_PLUGIN_EXPORT void ApiAddToExtList(const char* Ext) {
 
 FQ_PLUGIN_EXPORT void ApiScanFile(const char* Path) {
   if (Path == nullptr) return;
-  Guarded([&] { RequestScanStart(NewScannerStart(0, Path)); });
+  Guarded([&] { RequestScanStart(NewScannerStart(0, PluginText(Path))); });
 }
 
 FQ_PLUGIN_EXPORT void ApiScanDir(const char* Path) {
   // An empty folder path names no folder; it must not turn into the root of the disk.
   if (Path == nullptr || *Path == '\0') return;
-  Guarded([&] { RequestScanStart(NewScannerStart(1, platform::WithTrailingDelim(Path))); });
+  Guarded([&] {
+    RequestScanStart(NewScannerStart(1, platform::WithTrailingDelim(PluginText(Path))));
+  });
 }
 
 FQ_PLUGIN_EXPORT void ApiOnScanStart() {
@@ -75,7 +77,8 @@ FQ_PLUGIN_EXPORT std::int32_t ApiScanFileInPlugin(const char* Path, const char**
     if (Name == "NONE") return;
     Infected = 1;
     if (VirName == nullptr) return;
-    LastVirName = std::move(Name);
+    // A name from the signature file always fits the plug-ins' code page.
+    LastVirName = platform::TextForPlugin(Name).value_or(Name);
     *VirName = LastVirName.c_str();
   });
   return Infected;

@@ -10,6 +10,7 @@
 #include "CliFixtures.h"
 #include "TempDir.h"
 #include "fqCodePage.h"
+#include "fqDynLib.h"
 
 namespace fq::test {
 namespace {
@@ -18,14 +19,18 @@ namespace fs = std::filesystem;
 
 const std::string Infected = "[Заражен - EICAR-Test-File ] ";
 const std::string Skipped = "[Пропущен] ";
+const std::string Module(platform::ModuleExtension);
 
 class FqScanTest : public ::testing::Test {
  protected:
   TempDir Dir;
+  mutable std::vector<TUnreadableFile> Held;
 
   // The folder to scan, without its trailing '/' (fqscan appends one).
   std::string Tree() const { return Dir.Path() + "tree"; }
-  std::string InTree(const std::string& Name) const { return Tree() + "/" + Name; }
+  std::string InTree(const std::string& Name) const { return Dir.In("tree/" + Name); }
+  // A file no scan can open, for as long as the test runs.
+  void MakeUnreadable(const std::string& Path) const { Held.emplace_back(Path); }
   void Put(const std::string& Name, const std::string& Content) const {
     Dir.Write("tree/" + Name, Content);
   }
@@ -34,7 +39,7 @@ class FqScanTest : public ::testing::Test {
     Put("eicar.com", EicarTestString());
     Put("clean.exe", "nothing to see");
     Put("notes.txt", EicarTestString());
-    MakeFifo(InTree("skip.exe"));
+    MakeUnreadable(InTree("skip.exe"));
   }
   static TRunResult Scan(const std::vector<std::string>& Args) { return RunProgram(FqScan, Args); }
 };
@@ -146,7 +151,7 @@ TEST_F(FqScanTest, JsonReportsEveryEventOncePerScanInOrder) {
   Put("eicar.com", EicarTestString());
   Put("bad\xff.com", "clean");
   Put("ignored.exe", EicarTestString());
-  MakeFifo(InTree("pipe.com"));
+  MakeUnreadable(InTree("pipe.com"));
   const TRunResult Run = Scan({"--json", "-e", "*.com,*.COM,*.com", Tree()});
   EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
   const std::vector<std::string> Lines = Run.OutLines();
@@ -260,6 +265,9 @@ TEST_F(FqScanTest, AllFilesScansEveryFileOnce) {
 // A progress line only on a terminal: drawn with a carriage return, cleared at the end, and
 // never mixed into stdout.
 TEST_F(FqScanTest, ProgressLineOnlyOnATerminal) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no pseudo-terminal on Windows";
+#endif
   Put("a.exe", "clean");
   const std::string Clear = "\r\033[K";
   for (const bool Terminal : {true, false}) {
@@ -310,7 +318,7 @@ TEST_F(FqScanTest, DatabaseThatFailsToLoadStopsEverything) {
   Put("eicar.com", EicarTestString());
   const std::string DataBases = Dir.MakeDir("db");
   fs::copy_file(fs::path(FqScan).parent_path() / "DataBases" / "main.av", DataBases + "good.av");
-  MakeFifo(DataBases + "broken.av");
+  MakeUnreadable(DataBases + "broken.av");
   struct Case {
     const char* Name;
     std::string Folder;
@@ -379,7 +387,7 @@ TEST_F(FqScanTest, ListPluginsWithAnEmptyFolderListsNothing) {
 // and one after each detection; fqscan prints them in event order.
 TEST_F(FqScanTest, PluginLinesAndExtensionsJoinTheRun) {
   const std::string Modules = Dir.MakeDir("modules");
-  fs::copy_file(FQ_EXAMPLE_PLUGIN, Modules + "extlog.so");
+  fs::copy_file(FQ_EXAMPLE_PLUGIN, Modules + "extlog" + Module);
   Put("eicar.com", EicarTestString());
   Put("script.js", "clean");
   const std::string StartLine =
@@ -411,7 +419,7 @@ TEST_F(FqScanTest, PluginLinesAndExtensionsJoinTheRun) {
   const TRunResult Listed = Scan({"--list-plugins", "--plugins", Modules});
   EXPECT_EQ(Listed.ExitCode, 0);
   const std::vector<std::string> Expected = {"Пример: расширения и отчёт\tFerroQuill\t1002\t" +
-                                             Modules + "extlog.so"};
+                                             Modules + "extlog" + Module};
   EXPECT_EQ(Listed.OutLines(), Expected);
 }
 
@@ -419,7 +427,7 @@ TEST_F(FqScanTest, PluginLinesAndExtensionsJoinTheRun) {
 // outside the excluded folder is reported, and the excluded one raises no event at all.
 TEST_F(FqScanTest, ExclusionPluginPassesOverListedFiles) {
   const std::string Modules = Dir.MakeDir("modules");
-  fs::copy_file(FQ_EXCLUDE_PLUGIN, Modules + "fqexclude.so");
+  fs::copy_file(FQ_EXCLUDE_PLUGIN, Modules + "fqexclude" + Module);
   Dir.Write("modules/exclude.txt", "# build output\n*/cache/*\n\n  *.tmp.com  \n");
   Put("cache/eicar.com", EicarTestString());
   Put("keep/copy.tmp.com", EicarTestString());
@@ -438,13 +446,13 @@ TEST_F(FqScanTest, ExclusionPluginPassesOverListedFiles) {
 // and the run waits for it before the totals.
 TEST_F(FqScanTest, ScanQueuedByAPluginIsPartOfTheRun) {
   const std::string Modules = Dir.MakeDir("modules");
-  fs::copy_file(FQ_QUEUE_PLUGIN, Modules + "queue.so");
+  fs::copy_file(FQ_QUEUE_PLUGIN, Modules + "queue" + Module);
   Put("first/a.exe", "clean");
-  const std::string Queued = Dir.Path() + "queued/";
+  const std::string Queued = Dir.In("queued/");
   Dir.Write("queued/eicar.exe", EicarTestString());
-  ::setenv("FQ_TEST_QUEUED_DIR", Queued.c_str(), 1);
+  SetEnvironment("FQ_TEST_QUEUED_DIR", Queued);
   const TRunResult Run = Scan({"--plugins", Modules, "-e", "*.exe", InTree("first")});
-  ::unsetenv("FQ_TEST_QUEUED_DIR");
+  SetEnvironment("FQ_TEST_QUEUED_DIR", "");
   EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
   const std::vector<std::string> Expected = {"Сканирование запущено",
                                              "Объект сканирования: " + InTree("first/"),
@@ -466,6 +474,9 @@ TEST_F(FqScanTest, ScanQueuedByAPluginIsPartOfTheRun) {
 // follows them. fqscan's stdout is left undrained until the stop is acknowledged on stderr,
 // so the scan is still blocked in its first thousand files when the signal arrives.
 TEST_F(FqScanTest, InterruptStopsTheScanAndPrintsTheCountersLast) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Ctrl-C cannot be sent to a child without a console of its own";
+#endif
   constexpr int Files = 4000;
   for (int I = 0; I < Files; ++I)
     Put("d" + std::to_string(I % 40) + "/file" + std::to_string(I) + ".exe", "clean");

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "HeldFiles.h"
 #include "TempDir.h"
 
 namespace fq {
@@ -103,9 +104,9 @@ TEST(Md5, StreamCoversTheWholeFileAndRestoresThePosition) {
 
 TEST(Fingerprint, AFileThatCannotBeOpenedRaisesAndHasSizeMinusOne) {
   test::TempDir Dir;
-  const std::string Fifo = Dir.Path() + "pipe";
-  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
-  for (const std::string& Path : {Dir.Path() + "missing", Fifo, Dir.Path()}) {
+  const std::string Held = Dir.Path() + "pipe";
+  const test::TUnreadableFile Unreadable(Held);
+  for (const std::string& Path : {Dir.Path() + "missing", Held, Dir.Path()}) {
     SCOPED_TRACE(Path);
     TMD5Digest Digest;
     EXPECT_THROW(MD5File(Path, Digest), EFileOpenError);

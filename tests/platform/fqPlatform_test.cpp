@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include "HeldFiles.h"
 #include "TempDir.h"
 #include "fqCodePage.h"
 #include "fqDirWalk.h"
@@ -19,10 +19,10 @@ TEST(ExtractFileExt, TakesTheLastDotOfTheNameOnly) {
 
 TEST(FileOpen, RefusesWhatIsNotARegularFile) {
   test::TempDir Dir;
-  const std::string Fifo = Dir.Path() + "pipe";
-  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
-  for (const std::string& Path :
-       {Fifo, Dir.Path(), Dir.Path() + "missing", std::string("/dev/null")})
+  const std::string Held = Dir.Path() + "pipe";
+  const test::TUnreadableFile Unreadable(Held);
+  const std::string Device = PathDelim == '/' ? "/dev/null" : "NUL";
+  for (const std::string& Path : {Held, Dir.Path(), Dir.Path() + "missing", Device})
     EXPECT_FALSE(File::Open(Path, Access::Read, Share::ReadWrite)) << Path;
   EXPECT_TRUE(File::Open(Dir.Write("f", "x"), Access::Read, Share::None));
 }

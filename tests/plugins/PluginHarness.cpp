@@ -1,7 +1,5 @@
 #include "PluginHarness.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -101,9 +99,16 @@ std::string VariantFile(TVariant Variant) {
   return {};
 }
 
-std::string CopyModule(const std::string& From, const std::string& To) {
-  fs::create_directories(fs::path(To).parent_path());
-  fs::copy_file(From, To, fs::copy_options::overwrite_existing);
+// Tests name modules "x.so"; on Windows they become "x.dll".
+std::string SystemModuleName(std::string Name) {
+  if (Name.ends_with(".so")) Name.replace(Name.size() - 3, 3, platform::ModuleExtension);
+  return Name;
+}
+
+std::string CopyModule(const std::string& From, const std::string& Relative, const test::TempDir& Dir) {
+  const std::string To = Dir.In("ModulesAPI/" + SystemModuleName(Relative));
+  fs::create_directories(test::FsPath(To).parent_path());
+  fs::copy_file(test::FsPath(From), test::FsPath(To), fs::copy_options::overwrite_existing);
   return To;
 }
 
@@ -165,25 +170,24 @@ TPluginHostTest::~TPluginHostTest() {
 }
 
 TPluginScript& TPluginHostTest::AddPlugin(const std::string& Relative, TVariant Variant) {
-  const std::string Path = CopyModule(std::string(FQ_TEST_MODULE_DIR) + "/" + VariantFile(Variant),
-                                      ModulesDir() + Relative);
+  const std::string Path = CopyModule(
+      std::string(FQ_TEST_MODULE_DIR) + "/" + SystemModuleName(VariantFile(Variant)), Relative, Dir);
   TPluginScript& Script = Scripts.emplace_back();
   Script.Tag = fs::path(Relative).stem().string();
   Script.Path = Path;
   Script.Journal = &Journal;
   // The host's dlopen of the same file finds this instance, already scripted.
-  void* Module = ::dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (Module == nullptr) throw std::runtime_error(::dlerror());
+  platform::ModuleHandle Module = platform::LoadModule(Path);
+  if (Module == nullptr) throw std::runtime_error("cannot load " + Path);
   FqTestHooks Hooks = Trampolines;
   Hooks.Context = &Script;
-  reinterpret_cast<TFqTestSetHooks>(::dlsym(Module, "FqTestSetHooks"))(&Hooks);
-  Script.Host = reinterpret_cast<TFqTestHost>(::dlsym(Module, "FqTestHost"))();
+  reinterpret_cast<TFqTestSetHooks>(platform::ModuleSymbol(Module, "FqTestSetHooks"))(&Hooks);
+  Script.Host = reinterpret_cast<TFqTestHost>(platform::ModuleSymbol(Module, "FqTestHost"))();
   return Script;
 }
 
 std::string TPluginHostTest::AddExample(const std::string& Name, const std::string& Relative) {
-  return CopyModule(std::string(FQ_EXAMPLE_MODULE_DIR) + "/" + Name + ".so",
-                    ModulesDir() + Relative);
+  return CopyModule(std::string(FQ_EXAMPLE_MODULE_DIR) + "/" + Name + ".so", Relative, Dir);
 }
 
 void TPluginHostTest::LoadPlugins() { LoadApiModules(ModulesDir()); }

@@ -22,7 +22,7 @@ void ExpectedModules(const fs::path& Dir, std::vector<std::string>& Out) {
   for (const auto& Entry : fs::directory_iterator(Dir)) {
     if (Entry.is_directory()) {
       ExpectedModules(Entry.path(), Out);
-    } else if (LowerAscii(Entry.path().extension().string()) == ".so") {
+    } else if (LowerAscii(Entry.path().extension().string()) == platform::ModuleExtension) {
       Out.push_back(Entry.path().string());
     }
   }

@@ -1,0 +1,33 @@
+// Plug-in DLLs through LoadLibraryExW and GetProcAddress; the host functions are exports of the
+// executable itself (by name and ordinal, fqhost.def).
+#include "fqDynLib.h"
+
+#include <windows.h>
+
+#include "fqWide.h"
+
+#undef FreeModule  // <windows.h> names FreeLibrary so; ours is fq::platform::FreeModule
+
+namespace fq::platform {
+
+ModuleHandle LoadModule(const std::string& Path) {
+  // Its own dependencies are looked for beside the module first; a module that cannot be
+  // loaded fails quietly instead of showing a box.
+  const UINT Old = ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  HMODULE Module = ::LoadLibraryExW(Wide(Path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  ::SetErrorMode(Old);
+  return Module;
+}
+
+void* ModuleSymbol(ModuleHandle Module, const char* Name) {
+  return Module ? reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(Module), Name))
+                : nullptr;
+}
+
+void FreeModule(ModuleHandle Module) {
+  if (Module) ::FreeLibrary(static_cast<HMODULE>(Module));
+}
+
+ModuleHandle ExecutableModule() { return ::GetModuleHandleW(nullptr); }
+
+}  // namespace fq::platform
