@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds FerroQuill and runs every test: the normal build (all tests, the desktop program's
 # under an offscreen Qt), every test again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and the threaded tests under ThreadSanitizer.
+# the threaded tests under ThreadSanitizer, and then the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -16,3 +16,18 @@ for preset in default asan tsan; do
   echo "=== test: $preset"
   ctest --preset "$preset" -j "$jobs"
 done
+
+# Windows: the engine, plug-in and command-line tests cross-built with MinGW-w64 and run under
+# Wine, in a Wine prefix of the build folder. Wine's services are started before the build (which
+# runs fqsig.exe) and ctest, with no pipe attached, or they would hold ctest's output pipe open.
+echo "=== build and test: windows"
+scripts/install-deps.sh mingw-w64 wine64
+start=$(date +%s)
+cmake --preset windows >/dev/null
+export WINEPREFIX="$PWD/build/windows/wine" WINEDEBUG=-all
+/usr/lib/wine/wineserver -p
+/usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
+cmake --build --preset windows -j "$jobs"
+ctest --preset windows -j "$jobs"
+/usr/lib/wine/wineserver -k || true
+echo "windows stage: $(($(date +%s) - start)) s"

@@ -55,7 +55,7 @@ TEST_F(FqScanTest, InfectedFolderPrintsTheReportLinesAndExitsOne) {
   const TRunResult Run = Scan({"-e", "*.com,*.exe", Tree()});
   EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
   const std::vector<std::string> Expected = {"Сканирование запущено",
-                                             "Объект сканирования: " + Tree() + "/",
+                                             "Объект сканирования: " + Dir.In("tree/"),
                                              Infected + InTree("eicar.com"),
                                              "Сканирование завершено",
                                              "Файлов проверено: 1",
@@ -65,6 +65,18 @@ TEST_F(FqScanTest, InfectedFolderPrintsTheReportLinesAndExitsOne) {
   for (const std::string& Line : Run.OutLines())
     EXPECT_NE(Untimed(Line), Line) << "untimed: " << Line;
   EXPECT_EQ(Run.Err, "");
+}
+
+// Names in Cyrillic and in scripts that Windows-1251 lacks reach the files and the lines alike.
+TEST_F(FqScanTest, NamesInAnyAlphabetAreScannedAndReported) {
+  const std::string Names[] = {"Вирус.com", "日本語.com", "Ελλάδα.com"};
+  for (const std::string& Name : Names) Put(Name, EicarTestString());
+  const TRunResult Run = Scan({"-e", "*.com", Tree()});
+  EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+  const std::vector<std::string> Lines = UntimedLines(Run);
+  for (const std::string& Name : Names)
+    EXPECT_TRUE(Contains(Lines, Infected + InTree(Name))) << Name << "\n" << Run.Out;
+  EXPECT_TRUE(Contains(Lines, "Файлов заражено: 3")) << Run.Out;
 }
 
 TEST_F(FqScanTest, AFileGivenByNameIsScannedWhateverItsExtension) {
@@ -111,7 +123,7 @@ TEST_F(FqScanTest, ExitStatusFollowsInfectionsAndMissingPaths) {
 TEST_F(FqScanTest, OutputModesChooseTheLines) {
   MakeMixedTree();
   const std::vector<std::string> Head = {"Сканирование запущено",
-                                         "Объект сканирования: " + Tree() + "/"};
+                                         "Объект сканирования: " + Dir.In("tree/")};
   const std::vector<std::string> Counters = {"Файлов проверено: 1", "Файлов пропущено: 1",
                                              "Файлов заражено: 1"};
   const std::string InfectedLine = Infected + InTree("eicar.com");

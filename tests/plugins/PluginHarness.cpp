@@ -187,7 +187,8 @@ TPluginScript& TPluginHostTest::AddPlugin(const std::string& Relative, TVariant 
 }
 
 std::string TPluginHostTest::AddExample(const std::string& Name, const std::string& Relative) {
-  return CopyModule(std::string(FQ_EXAMPLE_MODULE_DIR) + "/" + Name + ".so", Relative, Dir);
+  return CopyModule(std::string(FQ_EXAMPLE_MODULE_DIR) + "/" + SystemModuleName(Name + ".so"),
+                    Relative, Dir);
 }
 
 void TPluginHostTest::LoadPlugins() { LoadApiModules(ModulesDir()); }
