@@ -39,7 +39,8 @@ FQ_PLUGIN_EXPORT const char* ApiPluginGetInfo(void) {
 FQ_PLUGIN_EXPORT int32_t ApiPluginGetType(void) { return FQ_PLUG_TYPE_SCAN_INIT; }
 
 FQ_PLUGIN_EXPORT void InitApiPlug(void* HostModule) {
-  TFqApiAddToExtList AddToExtList = (TFqApiAddToExtList)FQ_HOST_FUNCTION(HostModule, "ApiAddToExtList");
+  TFqApiAddToExtList AddToExtList =
+      (TFqApiAddToExtList)FQ_HOST_FUNCTION(HostModule, "ApiAddToExtList");
   AddToLogString = (TFqApiOnAddToLogString)FQ_HOST_FUNCTION(HostModule, "ApiOnAddToLogString");
   if (AddToExtList == NULL) return;
   for (size_t I = 0; I < sizeof ScriptExtensions / sizeof ScriptExtensions[0]; ++I)

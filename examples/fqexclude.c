@@ -3,19 +3,20 @@
 // It reads shell patterns from "exclude.txt" beside its own module file, one per line; blank
 // lines and lines starting with '#' are ignored, and spaces around a pattern are dropped. A
 // pattern is matched against the file's full path with fnmatch(3) and no flags (on Windows
-// with PathMatchSpecA, without regard to case), so '*' also matches the separator:
-// "*/node_modules/*" (on Windows "*\node_modules\*") excludes every file below any
-// node_modules folder, and "*.log" every file ending in .log. A file that matches is passed over (answer 1104); any other
-// file is scanned as usual (answer 0). A missing, empty or unreadable list excludes nothing.
+// with '*' and '?' only, without regard to ASCII case, '/' standing for '\\'), so '*' also
+// matches the separator: "*/node_modules/*" excludes every file below any node_modules folder,
+// and "*.log" every file ending in .log. A file that matches is passed over
+// (answer 1104); any other file is scanned as usual (answer 0). A missing, empty or unreadable list
+// excludes nothing.
 //
 // Offered files arrive on the scanning thread; the list is read once at load and only read
 // afterwards, so no lock is needed.
 //
 // Build on Linux: cc -shared -fPIC -fvisibility=hidden -I<sdk> fqexclude.c -o fqexclude.so
-// Build for Windows: x86_64-w64-mingw32-gcc -shared -I<sdk> fqexclude.c -lshlwapi -o fqexclude.dll
+// Build for Windows: x86_64-w64-mingw32-gcc -shared -I<sdk> fqexclude.c -o fqexclude.dll
 #ifdef _WIN32
-#include <windows.h>
 #include <shlwapi.h>
+#include <windows.h>
 #else
 #define _GNU_SOURCE /* dladdr */
 #include <dlfcn.h>
@@ -44,7 +45,31 @@ FQ_PLUGIN_EXPORT int32_t ApiPluginGetType(void) { return FQ_PLUG_TYPE_FILE_SCAN;
 
 #ifdef _WIN32
 #define SEPARATOR '\\'
-static int Matches(const char* Pattern, const char* Path) { return PathMatchSpecA(Path, Pattern); }
+/* Folds ASCII case and takes '/' for the separator, as Windows reads names. */
+static int Fold(int Ch) { return Ch == '/' ? '\\' : Ch >= 'A' && Ch <= 'Z' ? Ch - 'A' + 'a' : Ch; }
+
+/* '*' (any run of characters, the separator included) and '?' (one character), without regard
+ * to ASCII case and with '/' standing for '\\'. Each '*' is taken back at most once per text
+ * position, so a pattern of many stars stays quick. */
+static int Matches(const char* Pattern, const char* Path) {
+  const char *Star = NULL, *Resume = NULL;
+  while (*Path) {
+    if (*Pattern == '*') {
+      Star = ++Pattern;
+      Resume = Path;
+    } else if (*Pattern == '?' || Fold((unsigned char)*Pattern) == Fold((unsigned char)*Path)) {
+      ++Pattern;
+      ++Path;
+    } else if (Star) {
+      Pattern = Star;
+      Path = ++Resume;
+    } else {
+      return 0;
+    }
+  }
+  while (*Pattern == '*') ++Pattern;
+  return *Pattern == '\0';
+}
 
 /* The full path of this module file, in the ANSI code page; null if unknown. */
 static const char* OwnPath(void) {

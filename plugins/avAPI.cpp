@@ -115,7 +115,8 @@ void FindApiModules(const std::string& Dir) {
   platform::WalkTree(
       platform::WithTrailingDelim(Dir),
       platform::WalkVisitor{.ShouldStop = nullptr, .OnFile = [](const platform::WalkEntry& Entry) {
-                              if (LowerAscii(platform::ExtractFileExt(Entry.Path)) == platform::ModuleExtension)
+                              if (LowerAscii(platform::ExtractFileExt(Entry.Path)) ==
+                                  platform::ModuleExtension)
                                 LoadApiModule(Entry.Path);
                             }});
 }

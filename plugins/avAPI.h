@@ -64,8 +64,8 @@ class TApiPlugins {
 extern TApiPlugins ApiPlugins;
 
 // Walks Dir (ending with the separator) at any depth in listing order and loads every file
-// whose extension, ASCII-lower-cased, is the module extension (".so", ".dll"). Raises nothing for a module; the walk's own errors
-// reach the caller.
+// whose extension, ASCII-lower-cased, is the module extension (".so", ".dll"). Raises nothing for a
+// module; the walk's own errors reach the caller.
 void FindApiModules(const std::string& Dir);
 // Loads one module and registers it when it is a plug-in; absorbs every failure of the module.
 void LoadApiModule(const std::string& FileName);

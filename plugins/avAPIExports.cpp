@@ -61,9 +61,8 @@ FQ_PLUGIN_EXPORT void ApiScanFile(const char* Path) {
 FQ_PLUGIN_EXPORT void ApiScanDir(const char* Path) {
   // An empty folder path names no folder; it must not turn into the root of the disk.
   if (Path == nullptr || *Path == '\0') return;
-  Guarded([&] {
-    RequestScanStart(NewScannerStart(1, platform::WithTrailingDelim(PluginText(Path))));
-  });
+  Guarded(
+      [&] { RequestScanStart(NewScannerStart(1, platform::WithTrailingDelim(PluginText(Path)))); });
 }
 
 FQ_PLUGIN_EXPORT void ApiOnScanStart() {

@@ -13,8 +13,8 @@
 #include "avDataBase.h"
 #include "avHash.h"
 #include "fqCodePage.h"
-#include "fqDirWalk.h"
 #include "fqConsole.h"
+#include "fqDirWalk.h"
 #include "fqFile.h"
 #include "fqSigSource.h"
 

@@ -23,10 +23,9 @@ struct FolderId {
 
 // The identity of the folder a path leads to, links followed; nothing when it cannot be opened.
 std::optional<FolderId> IdOf(const std::string& Dir) {
-  const HANDLE Handle =
-      ::CreateFileW(Wide(Dir).c_str(), FILE_READ_ATTRIBUTES,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE Handle = ::CreateFileW(Wide(Dir).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (Handle == INVALID_HANDLE_VALUE) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION Info{};
   const bool Known = ::GetFileInformationByHandle(Handle, &Info) != 0;

@@ -162,9 +162,8 @@ void WriteFileAtomically(const std::string& FileName, std::string_view Content) 
   Written = Written && ::FlushFileBuffers(Handle);
   DWORD Code = Written ? 0 : ::GetLastError();
   ::CloseHandle(Handle);
-  if (Written &&
-      ::MoveFileExW(Temp.c_str(), Target.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (Written && ::MoveFileExW(Temp.c_str(), Target.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return;
   if (Code == 0) Code = ::GetLastError();
   ::DeleteFileW(Temp.c_str());

@@ -28,7 +28,8 @@ std::string ErrorText(unsigned long Code) {
   const DWORD Length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, Code, 0, reinterpret_cast<wchar_t*>(&Message), 0, nullptr);
-  std::wstring Text = Length > 0 ? std::wstring(Message, Length) : L"error " + std::to_wstring(Code);
+  std::wstring Text =
+      Length > 0 ? std::wstring(Message, Length) : L"error " + std::to_wstring(Code);
   ::LocalFree(Message);
   while (!Text.empty() && (Text.back() == L'\n' || Text.back() == L'\r' || Text.back() == L'.'))
     Text.pop_back();

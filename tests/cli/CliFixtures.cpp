@@ -35,6 +35,15 @@ void SetEnvironment(const std::string& Name, const std::string& Value) {
 #endif
 }
 
+std::string JsonText(const std::string& Text) {
+  std::string Out;
+  for (const char Ch : Text) {
+    if (Ch == '"' || Ch == '\\') Out += '\\';
+    Out += Ch;
+  }
+  return Out;
+}
+
 bool Contains(const std::vector<std::string>& Lines, const std::string& Line) {
   return std::find(Lines.begin(), Lines.end(), Line) != Lines.end();
 }

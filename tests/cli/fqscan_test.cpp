@@ -10,6 +10,7 @@
 #include "CliFixtures.h"
 #include "TempDir.h"
 #include "fqCodePage.h"
+#include "fqDirWalk.h"
 #include "fqDynLib.h"
 
 namespace fq::test {
@@ -113,7 +114,8 @@ TEST_F(FqScanTest, ExitStatusFollowsInfectionsAndMissingPaths) {
     // Every existing path was scanned, before or after the missing one.
     for (const std::string& Path : C.Paths) {
       if (Path == Missing) continue;
-      EXPECT_TRUE(Contains(UntimedLines(Run), "Объект сканирования: " + Path + "/"));
+      EXPECT_TRUE(
+          Contains(UntimedLines(Run), "Объект сканирования: " + Path + platform::PathDelim));
     }
   }
 }
@@ -159,6 +161,7 @@ TEST_F(FqScanTest, OutputModesChooseTheLines) {
 }
 
 TEST_F(FqScanTest, JsonReportsEveryEventOncePerScanInOrder) {
+  if (platform::PathDelim != '/') GTEST_SKIP() << "Windows has no file names that are not text";
   // ".com" twice in the filter: every .com file is scanned twice, with two events each.
   Put("eicar.com", EicarTestString());
   Put("bad\xff.com", "clean");
@@ -170,7 +173,7 @@ TEST_F(FqScanTest, JsonReportsEveryEventOncePerScanInOrder) {
   ASSERT_EQ(Lines.size(), 7u) << Run.Out;
   EXPECT_EQ(Lines.back(), R"({"event":"summary","checked":2,"skipped":2,"infected":2})");
 
-  const std::string Root = InTree("");
+  const std::string Root = JsonText(InTree(""));
   std::string BadHex;
   for (const char Ch : InTree("bad\xff.com")) {
     static constexpr char Hex[] = "0123456789abcdef";
@@ -243,12 +246,14 @@ TEST_F(FqScanTest, ExtensionListTakesEachCaptionsExtensionAsWritten) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     TempDir Root;
-    for (const std::string& File : C.Files) Root.Write(File, "clean");
+    for (const std::string& File : C.Files)
+      if (!File.ends_with('.') || platform::PathDelim == '/')  // Windows drops a trailing dot
+        Root.Write(File, "clean");
     const TRunResult Run = Scan({"--json", "-e", C.Ext, Root.Path()});
     EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
     std::vector<std::string> Expected;
     for (const std::string& File : C.Scanned)
-      Expected.push_back(R"({"event":"checked","path":")" + Root.Path() + File + R"("})");
+      Expected.push_back(R"({"event":"checked","path":")" + JsonText(Root.Path() + File) + R"("})");
     std::vector<std::string> Events = Run.OutLines();
     ASSERT_FALSE(Events.empty());
     Events.pop_back();  // the summary
@@ -263,9 +268,10 @@ TEST_F(FqScanTest, AllFilesScansEveryFileOnce) {
   const TRunResult Run = Scan({"--json", "--all-files", "-e", "*.exe,*.exe", Tree()});
   EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
   const std::vector<std::string> Expected = {
-      R"({"event":"checked","path":")" + InTree("a.xyz") + R"("})",
-      R"({"event":"checked","path":")" + InTree("b.exe") + R"("})",
-      R"({"event":"infected","path":")" + InTree("sub/README") + R"(","virus":"EICAR-Test-File"})",
+      R"({"event":"checked","path":")" + JsonText(InTree("a.xyz")) + R"("})",
+      R"({"event":"checked","path":")" + JsonText(InTree("b.exe")) + R"("})",
+      R"({"event":"infected","path":")" + JsonText(InTree("sub/README")) +
+          R"(","virus":"EICAR-Test-File"})",
   };
   std::vector<std::string> Events = Run.OutLines();
   ASSERT_EQ(Events.size(), 4u) << Run.Out;
@@ -380,7 +386,7 @@ TEST_F(FqScanTest, DefaultFilterComesFromTheOptionsFileBesideTheProgram) {
     const TRunResult Run = RunProgram(Program + "fqscan", {"--json", Tree()});
     std::vector<std::string> Expected;
     for (const std::string& File : C.Infected)
-      Expected.push_back(R"({"event":"infected","path":")" + InTree(File) +
+      Expected.push_back(R"({"event":"infected","path":")" + JsonText(InTree(File)) +
                          R"(","virus":"EICAR-Test-File"})");
     std::vector<std::string> Events = Run.OutLines();
     ASSERT_FALSE(Events.empty()) << Run.Err;
@@ -404,11 +410,12 @@ TEST_F(FqScanTest, PluginLinesAndExtensionsJoinTheRun) {
   Put("script.js", "clean");
   const std::string StartLine =
       R"({"event":"log","text":"Пример: проверяются также файлы .js, .vbs, .ps1"})";
-  const std::string Infected =
-      R"({"event":"infected","path":")" + InTree("eicar.com") + R"(","virus":"EICAR-Test-File"})";
+  const std::string Infected = R"({"event":"infected","path":")" + JsonText(InTree("eicar.com")) +
+                               R"(","virus":"EICAR-Test-File"})";
   const std::string Notice = R"({"event":"log","text":"Пример: модулю сообщено о заражении )" +
-                             InTree("eicar.com") + R"("})";
-  const std::string Checked = R"({"event":"checked","path":")" + InTree("script.js") + R"("})";
+                             JsonText(InTree("eicar.com")) + R"("})";
+  const std::string Checked =
+      R"({"event":"checked","path":")" + JsonText(InTree("script.js")) + R"("})";
 
   const TRunResult Run = Scan({"--json", "--plugins", Modules, "-e", "*.com", Tree()});
   EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
@@ -448,7 +455,7 @@ TEST_F(FqScanTest, ExclusionPluginPassesOverListedFiles) {
   const TRunResult Run = Scan({"--json", "--plugins", Modules, "-e", "*.com", Tree()});
   EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
   const std::vector<std::string> Expected = {
-      R"({"event":"infected","path":")" + InTree("keep/eicar.com") +
+      R"({"event":"infected","path":")" + JsonText(InTree("keep/eicar.com")) +
           R"(","virus":"EICAR-Test-File"})",
       R"({"event":"summary","checked":0,"skipped":0,"infected":1})"};
   EXPECT_EQ(Run.OutLines(), Expected);

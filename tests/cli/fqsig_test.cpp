@@ -9,6 +9,7 @@
 #include "avDataBase.h"
 #include "avHash.h"
 #include "fqCodePage.h"
+#include "fqDirWalk.h"
 
 namespace fq::test {
 namespace {
@@ -28,7 +29,9 @@ class FqSigTest : public ::testing::Test {
 
 TEST_F(FqSigTest, FingerprintPrintsHdbLinesAndNamesUnreadableFiles) {
   const std::string Abc = Dir.Write("abc.txt", "abc");
-  const std::string Odd = Dir.Write("a:b.bin", "abc");
+  // A colon would end the name field; Windows allows none in a file name.
+  const bool ColonInNames = platform::PathDelim == '/';
+  const std::string Odd = Dir.Write(ColonInNames ? "a:b.bin" : "a_b.bin", "abc");
   const std::string Missing = Dir.Path() + "missing.bin";
   const TRunResult Run = Sig({"fingerprint", Abc, Missing, Odd});
   EXPECT_EQ(Run.ExitCode, 2);
@@ -154,7 +157,7 @@ TEST_F(FqSigTest, ListOfAFolderFollowsTheLoadOrder) {
 
   const std::string Target = Dir.Write("target.bin", "xxabcxx");
   const TRunResult Scanned = RunProgram(FqScan, {"--json", "-d", Db, Target});
-  EXPECT_EQ(Scanned.OutLines().front(), R"({"event":"infected","path":")" + Target +
+  EXPECT_EQ(Scanned.OutLines().front(), R"({"event":"infected","path":")" + JsonText(Target) +
                                             R"(","virus":")" + DataBase.Records[0].VirNameText() +
                                             R"("})");
 }
@@ -183,8 +186,8 @@ TEST_F(FqSigTest, DefaultDatabaseDetectsTheTestFileWholeAndEmbedded) {
   const std::string Embedded = Dir.Write("embedded.com", "prefix " + EicarTestString() + " suffix");
   const TRunResult Run = RunProgram(FqScan, {"--json", Whole, Embedded});
   const std::vector<std::string> Expected = {
-      R"({"event":"infected","path":")" + Whole + R"(","virus":"EICAR-Test-File"})",
-      R"({"event":"infected","path":")" + Embedded + R"(","virus":"EICAR-Test-File"})",
+      R"({"event":"infected","path":")" + JsonText(Whole) + R"(","virus":"EICAR-Test-File"})",
+      R"({"event":"infected","path":")" + JsonText(Embedded) + R"(","virus":"EICAR-Test-File"})",
       R"({"event":"summary","checked":0,"skipped":0,"infected":2})"};
   EXPECT_EQ(Run.OutLines(), Expected);
 

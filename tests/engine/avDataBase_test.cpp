@@ -58,7 +58,7 @@ TEST_F(DataBaseLoad, FollowsTheListingDepthFirstAndTheFileOrder) {
     Dir.Write(File, NamedRecords(std::string(File).substr(std::string(File).rfind('/') + 1), 2));
   std::vector<std::string> Expected;
   for (const std::string& Path : test::ReaddirOrder(Dir.Path())) {
-    const std::string Name = Path.substr(Path.rfind('/') + 1);
+    const std::string Name = platform::ExtractFileName(Path);
     Expected.push_back(Name + "#0");
     Expected.push_back(Name + "#1");
   }

@@ -1,10 +1,9 @@
 #include "avHash.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "HeldFiles.h"
@@ -131,7 +130,7 @@ TEST(Fingerprint, SizeTextIsTheLow32BitsReadAsSigned) {
 TEST(Fingerprint, ASparseFileOf3GiBHasANegativeSize) {
   test::TempDir Dir;
   const std::string Path = Dir.Write("big.bin", "");
-  ASSERT_EQ(::truncate(Path.c_str(), 3ll << 30), 0);  // sparse: no disk blocks
+  std::filesystem::resize_file(test::FsPath(Path), 3ull << 30);  // sparse: no disk blocks
   EXPECT_EQ(FileSizeText(Path), "-1073741824");
 }
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <atomic>
+#include <filesystem>
 #include <ostream>
 #include <thread>
 
@@ -13,6 +13,7 @@
 #include "avDataBase.h"
 #include "avExt.h"
 #include "avScanner.h"
+#include "fqDirWalk.h"
 
 namespace fq {
 namespace {
@@ -98,6 +99,8 @@ class ExtensionRules : public AvScanDirTest, public testing::WithParamInterface<
 
 TEST_P(ExtensionRules, ScansOncePerEqualEntry) {
   const ExtCase& Case = GetParam();
+  if (platform::PathDelim != '/' && Case.FileName.ends_with("."))
+    GTEST_SKIP() << "Windows drops a trailing dot from a file name";
   const std::string File = Dir.Write("d.x/" + Case.FileName, "x");
   for (const std::string& Ext : Case.User) AddUserExt(Ext);
   for (const std::string& Ext : Case.Api) AddApiExt(Ext);

@@ -108,7 +108,6 @@ TEST_P(AvScanFileTable, RaisesExactlyOneEvent) {
 INSTANTIATE_TEST_SUITE_P(Cases, AvScanFileTable, testing::ValuesIn(ScanCases()),
                          [](const auto& Info) { return test::CaseName(Info.param.What); });
 
-
 class AvScanFileStages : public testing::Test {
  protected:
   void TearDown() override {

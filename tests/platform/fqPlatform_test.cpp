@@ -28,6 +28,7 @@ TEST(FileOpen, RefusesWhatIsNotARegularFile) {
 }
 
 TEST(WalkTree, NeverEntersAPseudoFileSystem) {
+  if (PathDelim != '/') GTEST_SKIP() << "Linux only: /proc under Wine is a folder of drive Z:";
   int Files = 0;
   WalkVisitor Visitor;
   Visitor.OnFile = [&](const WalkEntry&) { ++Files; };

@@ -1,12 +1,14 @@
 #include "PluginHarness.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "avDataBase.h"
 #include "avExt.h"
 #include "avTesting.h"
 #include "fqDirWalk.h"
+#include "fqPluginText.h"
 
 namespace fs = std::filesystem;
 
@@ -42,8 +44,18 @@ std::string NameOf(const std::string& Path) { return platform::ExtractFileName(P
 
 TPluginScript& ScriptOf(void* Context) { return *static_cast<TPluginScript*>(Context); }
 
-const char* OptionalText(const std::optional<std::string>& Text) {
-  return Text ? Text->c_str() : nullptr;
+const std::string* Held(const std::optional<std::string>& Text) { return Text ? &*Text : nullptr; }
+
+// The scripts hold UTF-8; the module speaks the plug-ins' code page (Windows-1251 on Windows).
+// A text that reads the same in both is handed over as the script's own (so a change to it shows
+// at the host's next read); any other is kept converted in the script, under the call's name.
+const char* ForHost(TPluginScript& Script, const char* Call, const std::string* Text) {
+  if (Text == nullptr) return nullptr;
+  std::string Converted = platform::TextForPlugin(*Text).value_or("?");
+  if (Converted == *Text) return Text->c_str();
+  std::string& Slot = Script.Handed[Call];
+  Slot = std::move(Converted);
+  return Slot.c_str();
 }
 
 void Note(TPluginScript& Script, const std::string& Call) {
@@ -53,9 +65,9 @@ void Note(TPluginScript& Script, const std::string& Call) {
 // The module's entry points arrive here.
 const FqTestHooks Trampolines{
     .Context = nullptr,
-    .Name = [](void* C) { return OptionalText(ScriptOf(C).Name); },
-    .Autor = [](void* C) { return OptionalText(ScriptOf(C).Autor); },
-    .Info = [](void* C) { return OptionalText(ScriptOf(C).Info); },
+    .Name = [](void* C) { return ForHost(ScriptOf(C), "name", Held(ScriptOf(C).Name)); },
+    .Autor = [](void* C) { return ForHost(ScriptOf(C), "autor", Held(ScriptOf(C).Autor)); },
+    .Info = [](void* C) { return ForHost(ScriptOf(C), "info", Held(ScriptOf(C).Info)); },
     .Type = [](void* C) { return ScriptOf(C).Type; },
     .Init =
         [](void* C) {
@@ -70,16 +82,19 @@ const FqTestHooks Trampolines{
           if (S.InitOnScan) S.InitOnScan();
         },
     .ScanFile =
-        [](void* C, const char* Path) {
+        [](void* C, const char* Text) {
           TPluginScript& S = ScriptOf(C);
+          const std::string Path = platform::TextFromPlugin(Text);
           Note(S, "offer " + NameOf(Path));
           return S.ScanFile ? S.ScanFile(Path) : std::int32_t{0};
         },
-    .GetScanDir = [](void* C) { return ScriptOf(C).ScanDirTarget.c_str(); },
-    .GetScanFile = [](void* C) { return ScriptOf(C).ScanFileTarget.c_str(); },
+    .GetScanDir = [](void* C) { return ForHost(ScriptOf(C), "dir", &ScriptOf(C).ScanDirTarget); },
+    .GetScanFile =
+        [](void* C) { return ForHost(ScriptOf(C), "file", &ScriptOf(C).ScanFileTarget); },
     .SendInfected =
-        [](void* C, const char* Path) {
+        [](void* C, const char* Text) {
           TPluginScript& S = ScriptOf(C);
+          const std::string Path = platform::TextFromPlugin(Text);
           Note(S, "infected " + NameOf(Path));
           if (S.SendInfected) S.SendInfected(Path);
         },
@@ -99,13 +114,17 @@ std::string VariantFile(TVariant Variant) {
   return {};
 }
 
-// Tests name modules "x.so"; on Windows they become "x.dll".
+// Tests name modules "x.so" (or "X.SO"); on Windows they become "x.dll" ("X.DLL").
 std::string SystemModuleName(std::string Name) {
-  if (Name.ends_with(".so")) Name.replace(Name.size() - 3, 3, platform::ModuleExtension);
-  return Name;
+  if (LowerAscii(platform::ExtractFileExt(Name)) != ".so") return Name;
+  std::string Ext(platform::ModuleExtension);
+  if (Name.ends_with(".SO"))
+    for (char& Ch : Ext) Ch = static_cast<char>(std::toupper(static_cast<unsigned char>(Ch)));
+  return Name.replace(Name.size() - 3, 3, Ext);
 }
 
-std::string CopyModule(const std::string& From, const std::string& Relative, const test::TempDir& Dir) {
+std::string CopyModule(const std::string& From, const std::string& Relative,
+                       const test::TempDir& Dir) {
   const std::string To = Dir.In("ModulesAPI/" + SystemModuleName(Relative));
   fs::create_directories(test::FsPath(To).parent_path());
   fs::copy_file(test::FsPath(From), test::FsPath(To), fs::copy_options::overwrite_existing);
@@ -170,8 +189,9 @@ TPluginHostTest::~TPluginHostTest() {
 }
 
 TPluginScript& TPluginHostTest::AddPlugin(const std::string& Relative, TVariant Variant) {
-  const std::string Path = CopyModule(
-      std::string(FQ_TEST_MODULE_DIR) + "/" + SystemModuleName(VariantFile(Variant)), Relative, Dir);
+  const std::string Path =
+      CopyModule(std::string(FQ_TEST_MODULE_DIR) + "/" + SystemModuleName(VariantFile(Variant)),
+                 Relative, Dir);
   TPluginScript& Script = Scripts.emplace_back();
   Script.Tag = fs::path(Relative).stem().string();
   Script.Path = Path;

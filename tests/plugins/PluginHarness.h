@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -56,6 +57,8 @@ struct TPluginScript {
   // The host functions as the module found them in InitApiPlug.
   const FqTestHostApi* Host = nullptr;
   TJournal* Journal = nullptr;
+  // The texts last handed to the host, by call, in the plug-ins' code page.
+  std::map<std::string, std::string> Handed;
 };
 
 inline constexpr const char* TestVirusName = "Test.Marker";

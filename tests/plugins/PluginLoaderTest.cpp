@@ -3,6 +3,7 @@
 
 #include "PluginHarness.h"
 #include "avDataBase.h"
+#include "fqDirWalk.h"
 
 namespace fs = std::filesystem;
 
@@ -85,7 +86,7 @@ TEST_F(TLoaderTest, RegistersOnlyModulesWithEveryRequiredEntryPoint) {
     fs::create_directories(ModulesDir());
     TPluginScript& Script = AddPlugin(Relative, Cases[I].Variant);
     if (Cases[I].Script) Cases[I].Script(Script);
-    if (Cases[I].Registered) Expected.push_back(ModulesDir() + Relative);
+    if (Cases[I].Registered) Expected.push_back(Script.Path);
   }
   LoadPlugins();
   std::vector<std::string> Registered = RegisteredPaths();
@@ -106,7 +107,7 @@ TEST_F(TLoaderTest, KeepsTextsAsTheModuleGaveThem) {
   LoadPlugins();
   ASSERT_EQ(PluginLastIndex(), 1);
 
-  const std::int32_t L = PluginPathAt(0).ends_with("long.so") ? 0 : 1;
+  const std::int32_t L = platform::ExtractFileName(PluginPathAt(0)).starts_with("long.") ? 0 : 1;
   EXPECT_EQ(PluginNameAt(L), std::string(255, 'n'));
   EXPECT_EQ(PluginAutorAt(L), std::string(200, 'a'));
   EXPECT_EQ(PluginInfoAt(L), std::string(1000, 'i'));

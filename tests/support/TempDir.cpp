@@ -68,7 +68,9 @@ std::string TempDir::MakeDir(const std::string& Relative) const {
   return platform::WithTrailingDelim(Full);
 }
 
-fs::path FsPath(const std::string& Utf8) { return fs::path(std::u8string(Utf8.begin(), Utf8.end())); }
+fs::path FsPath(const std::string& Utf8) {
+  return fs::path(std::u8string(Utf8.begin(), Utf8.end()));
+}
 
 std::string ReadWholeFile(const std::string& Path) {
   std::ifstream In(FsPath(Path), std::ios::binary);

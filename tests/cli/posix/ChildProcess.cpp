@@ -9,7 +9,6 @@
 
 #include <stdexcept>
 
-
 namespace fq::test {
 
 TChildProcess::TChildProcess(const std::string& Program, const std::vector<std::string>& Args,

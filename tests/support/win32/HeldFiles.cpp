@@ -10,9 +10,8 @@
 namespace fq::test {
 
 TUnreadableFile::TUnreadableFile(const std::string& Path) {
-  const HANDLE Handle =
-      ::CreateFileW(platform::Wide(Path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE Handle = ::CreateFileW(platform::Wide(Path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (Handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot hold " + Path);
   Held = Handle;
 }
