@@ -1,22 +1,14 @@
 #include "fqProgress.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <cstdio>
 
+#include "fqConsole.h"
 #include "fqVisibleText.h"
 
 namespace fq::cli {
 namespace {
 
 constexpr auto RedrawInterval = std::chrono::milliseconds(100);
-
-std::size_t TerminalColumns() {
-  winsize Size{};
-  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &Size) == 0 && Size.ws_col > 0) return Size.ws_col;
-  return 80;
-}
 
 // The last Columns characters of a UTF-8 text (a leading "..." marks the cut), so a long path
 // never wraps and the carriage return can still overwrite the whole line.
@@ -54,7 +46,7 @@ void TProgressLine::Draw(const std::string& Path) {
   char Head[64];
   std::snprintf(Head, sizeof Head, "files: %llu, %.1f MB: ", static_cast<unsigned long long>(Files),
                 static_cast<double>(TotalBytes) / (1024.0 * 1024.0));
-  const std::size_t Columns = TerminalColumns() - 1;  // never touch the last column
+  const std::size_t Columns = platform::TerminalColumns() - 1;  // never touch the last column
   const std::string HeadText = Head;
   const std::string Line =
       HeadText.size() < Columns

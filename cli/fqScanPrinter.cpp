@@ -1,10 +1,9 @@
 #include "fqScanPrinter.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 
 #include "avReport.h"
+#include "fqFile.h"
 #include "fqJson.h"
 #include "fqVisibleText.h"
 
@@ -20,8 +19,8 @@ std::string JsonPathEvent(const char* Event, const std::string& Path) {
 }
 
 std::uint64_t SizeOf(const std::string& Path) {
-  struct stat St {};
-  return ::stat(Path.c_str(), &St) == 0 ? static_cast<std::uint64_t>(St.st_size) : 0;
+  const auto File = platform::File::Open(Path, platform::Access::Read, platform::Share::ReadWrite);
+  return File ? File->Size().value_or(0) : 0;
 }
 
 }  // namespace

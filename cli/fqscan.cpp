@@ -6,9 +6,6 @@
 // 2 after such an error, or when the filter was empty and nothing at all was scanned;
 // otherwise 0. A bad command line or a signature database that fails to load is always 2,
 // and then nothing is scanned.
-#include <signal.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +24,7 @@
 #include "avReport.h"
 #include "avScanRequests.h"
 #include "avScanner.h"
+#include "fqConsole.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
 #include "fqProgramDir.h"
@@ -47,16 +45,7 @@ constexpr auto HandOutPause = std::chrono::milliseconds(1);
 std::atomic<bool> InterruptRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
-void OnInterrupt(int) { InterruptRequested.store(true); }
-
-void CatchInterrupt() {
-  struct sigaction Action {};
-  Action.sa_handler = OnInterrupt;
-  sigemptyset(&Action.sa_mask);
-  // A second Ctrl-C ends the program at once; a write blocked on a full pipe goes on.
-  Action.sa_flags = SA_RESETHAND | SA_RESTART;
-  ::sigaction(SIGINT, &Action, nullptr);
-}
+void OnInterrupt() { InterruptRequested.store(true); }
 
 void Complain(const std::string& Message) { std::fprintf(stderr, "fqscan: %s\n", Message.c_str()); }
 
@@ -193,7 +182,7 @@ cli::TPrinterSettings PrinterSettings(const cli::TScanArgs& Args) {
   Settings.Json = Args.Json;
   Settings.Verbose = Args.Verbose;
   Settings.InfectedOnly = Args.InfectedOnly;
-  Settings.Progress = ::isatty(STDERR_FILENO) == 1;
+  Settings.Progress = platform::StderrIsTerminal();
   return Settings;
 }
 
@@ -310,8 +299,15 @@ int Run(const cli::TScanArgs& Args) {
 }  // namespace
 
 int main(int Argc, char** Argv) {
-  CatchInterrupt();
-  const cli::TParseResult Parsed = cli::ParseScanArgs(Argc, Argv);
+  platform::PrepareConsole();
+  platform::OnInterrupt(OnInterrupt);
+  std::vector<std::string> Arguments = platform::CommandLineArguments(Argc, Argv);
+  static char ProgramName[] = "fqscan";
+  std::vector<char*> ArgPointers{ProgramName};
+  for (std::string& Argument : Arguments) ArgPointers.push_back(Argument.data());
+  ArgPointers.push_back(nullptr);
+  const cli::TParseResult Parsed =
+      cli::ParseScanArgs(static_cast<int>(ArgPointers.size() - 1), ArgPointers.data());
   if (!Parsed.Error.empty()) {
     Complain(Parsed.Error);
     std::fputs("Try 'fqscan --help' for more information.\n", stderr);

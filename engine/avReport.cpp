@@ -4,13 +4,13 @@
 
 #include "fqCodePage.h"
 #include "fqFile.h"
+#include "fqTime.h"
 
 namespace fq {
 
 std::string TimeStamp() {
   const std::time_t Now = std::time(nullptr);
-  std::tm Local{};
-  ::localtime_r(&Now, &Local);
+  const std::tm Local = platform::LocalTime(Now);
   char Text[16];
   std::strftime(Text, sizeof Text, "[%H:%M:%S]", &Local);
   return Text;

@@ -4,11 +4,18 @@
  * At load it adds the script extensions below to the scan filter, so folder scans check such
  * files too. At the start of every scan (type 1002) and for every detection it writes a report
  * line. It shows the two things every plug-in does: export the five required entry points, and
- * look up the host functions it needs with dlsym on the module handle InitApiPlug receives.
+ * look up the host functions it needs on the module handle InitApiPlug receives.
  *
- * Build: cc -shared -fPIC -fvisibility=hidden -I<sdk> fqexample_extlog.c -o fqexample_extlog.so
+ * Build on Linux:
+ *   cc -shared -fPIC -fvisibility=hidden -I<sdk> fqexample_extlog.c -o fqexample_extlog.so
+ * Build for Windows (texts in this source are then Windows-1251 at run time, see below):
+ *   x86_64-w64-mingw32-gcc -shared -I<sdk> fqexample_extlog.c -o fqexample_extlog.dll
  */
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 #include <stdio.h>
 
 #include "fqplugin.h"
@@ -32,8 +39,9 @@ FQ_PLUGIN_EXPORT const char* ApiPluginGetInfo(void) {
 FQ_PLUGIN_EXPORT int32_t ApiPluginGetType(void) { return FQ_PLUG_TYPE_SCAN_INIT; }
 
 FQ_PLUGIN_EXPORT void InitApiPlug(void* HostModule) {
-  TFqApiAddToExtList AddToExtList = (TFqApiAddToExtList)dlsym(HostModule, "ApiAddToExtList");
-  AddToLogString = (TFqApiOnAddToLogString)dlsym(HostModule, "ApiOnAddToLogString");
+  TFqApiAddToExtList AddToExtList =
+      (TFqApiAddToExtList)FQ_HOST_FUNCTION(HostModule, "ApiAddToExtList");
+  AddToLogString = (TFqApiOnAddToLogString)FQ_HOST_FUNCTION(HostModule, "ApiOnAddToLogString");
   if (AddToExtList == NULL) return;
   for (size_t I = 0; I < sizeof ScriptExtensions / sizeof ScriptExtensions[0]; ++I)
     AddToExtList(ScriptExtensions[I]);

@@ -156,21 +156,4 @@ void WalkTree(const std::string& Dir, const WalkVisitor& Visitor) {
   Walker(Visitor).Walk(Folder, WithTrailingDelim(Dir));
 }
 
-std::string WithTrailingDelim(std::string Path) {
-  if (Path.empty() || Path.back() != PathDelim) Path += PathDelim;
-  return Path;
-}
-
-std::string ExtractFileExt(const std::string& Path) {
-  const auto Dot = Path.find_last_of('.');
-  if (Dot == std::string::npos) return {};
-  if (Path.find(PathDelim, Dot) != std::string::npos) return {};
-  return Path.substr(Dot);
-}
-
-std::string ExtractFileName(const std::string& Path) {
-  const auto Delim = Path.find_last_of(PathDelim);
-  return Delim == std::string::npos ? Path : Path.substr(Delim + 1);
-}
-
 }  // namespace fq::platform

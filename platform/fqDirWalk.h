@@ -9,10 +9,20 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace fq::platform {
 
+#ifdef _WIN32
+inline constexpr char PathDelim = '\\';
+// Windows takes '/' as a separator too, and a drive's colon ends a name ("C:a.txt").
+inline constexpr std::string_view FolderSeparators = "\\/";
+inline constexpr std::string_view NameEnds = "\\/:";
+#else
 inline constexpr char PathDelim = '/';
+inline constexpr std::string_view FolderSeparators = "/";
+inline constexpr std::string_view NameEnds = "/";
+#endif
 
 // What the walk tells its visitor about a non-folder entry.
 struct WalkEntry {
@@ -36,14 +46,14 @@ struct WalkVisitor {
 // names no folder and walks nothing: it never means the root.
 void WalkTree(const std::string& Dir, const WalkVisitor& Visitor);
 
-// Appends PathDelim unless Path already ends with it.
+// Appends PathDelim unless Path already ends with a folder separator.
 std::string WithTrailingDelim(std::string Path);
 
-// The extension of a path: the text from its last dot to the end, provided no separator
+// The extension of a path: the text from its last dot to the end, provided none of NameEnds
 // follows that dot; otherwise empty. "/a/b.tar.gz" gives ".gz", "/a.b/README" gives "".
 std::string ExtractFileExt(const std::string& Path);
 
-// The file-name part of a path: the text after its last separator.
+// The file-name part of a path: the text after the last of NameEnds.
 std::string ExtractFileName(const std::string& Path);
 
 }  // namespace fq::platform

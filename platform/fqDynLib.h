@@ -2,19 +2,29 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace fq::platform {
 
 using ModuleHandle = void*;
 
-// Loads a shared module (RTLD_NOW | RTLD_LOCAL); null when it cannot be loaded, and then, when
-// Error is given, the reason in it. Only a regular file is loaded: opening a FIFO would block.
+// The extension of a plug-in module file, in lower case.
+#ifdef _WIN32
+inline constexpr std::string_view ModuleExtension = ".dll";
+#else
+inline constexpr std::string_view ModuleExtension = ".so";
+#endif
+
+// Loads a shared module (RTLD_NOW | RTLD_LOCAL, or LoadLibraryExW); null when it cannot be
+// loaded, and then, when Error is given, the reason in it. Only a regular file is loaded:
+// opening a FIFO would block.
 ModuleHandle LoadModule(const std::string& Path, std::string* Error = nullptr);
 // Looks up an exported symbol; null when the module lacks it.
 void* ModuleSymbol(ModuleHandle Module, const char* Name);
 // Releases a module that was loaded but never called.
 void FreeModule(ModuleHandle Module);
-// The running executable itself, through which modules find the host's exports by name.
+// The running executable itself, through which modules find the host's exports by name (and
+// on Windows by ordinal).
 ModuleHandle ExecutableModule();
 
 }  // namespace fq::platform

@@ -20,12 +20,6 @@ std::string ExecutablePath() {
   }
 }
 
-std::string ProgramDir() {
-  const std::string Exe = ExecutablePath();
-  const auto Delim = Exe.find_last_of(PathDelim);
-  return Delim == std::string::npos ? std::string(1, PathDelim) : Exe.substr(0, Delim + 1);
-}
-
 std::string MountPointOf(const std::string& Path) {
   // Climb while the parent folder lies on the same device.
   std::string Current = Path;

@@ -99,11 +99,11 @@ std::string SetUpPlugin(const TRequiredEntries& Entries, platform::ModuleHandle 
   try {
     const char* Name = Entries.GetName();
     if (Name == nullptr) return "ApiPluginGetName returned no text";
-    Plugin.Name = CutPluginText(Name);
+    Plugin.Name = CutPluginText(PluginText(Name).c_str());
     Call = "ApiPluginGetAutor";
     const char* Autor = Entries.GetAutor();
     if (Autor == nullptr) return "ApiPluginGetAutor returned no text";
-    Plugin.Autor = CutPluginText(Autor);
+    Plugin.Autor = CutPluginText(PluginText(Autor).c_str());
     Call = "ApiPluginGetInfo";
     Plugin.Info = Entries.GetInfo();
     Plugin.Handle = Module;
@@ -158,7 +158,8 @@ void FindApiModules(const std::string& Dir) {
   platform::WalkTree(
       Dir,
       platform::WalkVisitor{.ShouldStop = nullptr, .OnFile = [](const platform::WalkEntry& Entry) {
-                              if (LowerAscii(platform::ExtractFileExt(Entry.Path)) == ".so")
+                              if (LowerAscii(platform::ExtractFileExt(Entry.Path)) ==
+                                  platform::ModuleExtension)
                                 LoadApiModule(Entry.Path);
                             }});
 }

@@ -14,6 +14,7 @@
 
 #include "avKernel.h"
 #include "fqDynLib.h"
+#include "fqPluginText.h"
 #include "fqplugin.h"
 
 namespace fq {
@@ -69,16 +70,16 @@ class TApiPlugins {
 };
 extern TApiPlugins ApiPlugins;
 
-// Walks Dir (ending with '/') at any depth in listing order and loads every file whose
-// extension, ASCII-lower-cased, is ".so". Raises nothing for a module; the walk's own errors
-// reach the caller.
+// Walks Dir (ending with the separator) at any depth in listing order and loads every file
+// whose extension, ASCII-lower-cased, is the module extension (".so", ".dll"). Raises nothing for a
+// module; the walk's own errors reach the caller.
 void FindApiModules(const std::string& Dir);
 // Loads one module and registers it when it is a plug-in; absorbs every failure of the module
 // and keeps its reason.
 void LoadApiModule(const std::string& FileName);
 
-// A text from a plug-in copied into a host string; null reads as empty.
-inline std::string PluginText(const char* Text) { return Text ? std::string(Text) : std::string(); }
+// A text from a plug-in copied into a host string (UTF-8); null reads as empty.
+inline std::string PluginText(const char* Text) { return platform::TextFromPlugin(Text); }
 
 // The name or author text as kept: at most 255 bytes, never cut inside a UTF-8 character.
 std::string CutPluginText(const char* Text);

@@ -64,6 +64,31 @@ void RunRequestedScan(const TApiPlugin& Plugin, std::int32_t Answer) {
   }
 }
 
+// The path as plug-ins receive it, taken when the first call needs it. A path their code page
+// cannot hold (nor its short form) is not handed over: those calls are skipped for this file,
+// and a report line says why.
+class TPathForPlugins {
+ public:
+  explicit TPathForPlugins(const std::string& Path) : Path(Path) {}
+
+  const char* Text() {
+    if (!Asked) {
+      Asked = true;
+      Converted = platform::TextForPlugin(Path);
+      if (!Converted)
+        RaiseAddToLogString(
+            "Путь не передан модулям: в нём есть знаки вне кодировки Windows-1251: " + Path,
+            lkSkipped);
+    }
+    return Converted ? Converted->c_str() : nullptr;
+  }
+
+ private:
+  const std::string& Path;
+  bool Asked = false;
+  std::optional<std::string> Converted;
+};
+
 // The offer pass: true when the file goes on to the signature walk. Only the last answer
 // counts; a plug-in without ApiPlugScanFile is passed over, and an error raised inside a call
 // ends the pass with the file going on. Once the scan is stopped, no plug-in is called again.
@@ -73,19 +98,21 @@ bool OfferPass(const std::string& Path) {
     ~TDisarm() { WaitingForPlugin = false; }
   } Disarm;
   std::int32_t LastAnswer = 0;
+  TPathForPlugins PluginPath(Path);
   try {
     for (std::size_t I = 0; I < ApiPlugins.Count(); ++I) {
       if (ScanStopRequested()) return false;  // the run ends; nothing more is reported
       const TApiPlugin& Plugin = ApiPlugins.At(I);
       if (!OffersFiles(Plugin)) continue;
       if (Plugin.PlugScanFile == nullptr) continue;
+      if (PluginPath.Text() == nullptr) return true;
       // Armed before the call, so an ExitWaitForPlugin made while the plug-in still runs
       // (from inside the call or from its own thread) ends the wait that follows the answer.
       WaitingForPlugin = true;
       std::int32_t Answer = 0;
       {
         const TInPluginCall Call(Plugin.Handle);
-        Answer = Plugin.PlugScanFile(Path.c_str());
+        Answer = Plugin.PlugScanFile(PluginPath.Text());
       }
       // A plug-in that never ends its waits is not waited for: it answers 1104 only to pass
       // the file over.
@@ -104,13 +131,15 @@ bool OfferPass(const std::string& Path) {
 // Every plug-in is told, whatever its type; one without the entry point is passed over, and an
 // error raised inside a call ends the notice.
 void DetectionNotice(const std::string& Path) {
+  TPathForPlugins PluginPath(Path);
   for (std::size_t I = 0; I < ApiPlugins.Count(); ++I) {
     if (ScanStopRequested()) return;
     const TApiPlugin& Plugin = ApiPlugins.At(I);
     if (Plugin.PlugSendInfected == nullptr) continue;
+    if (PluginPath.Text() == nullptr) return;
     try {
       const TInPluginCall Call(Plugin.Handle);
-      Plugin.PlugSendInfected(Path.c_str());
+      Plugin.PlugSendInfected(PluginPath.Text());
     } catch (...) {
       return;
     }

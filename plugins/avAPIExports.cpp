@@ -85,7 +85,7 @@ FQ_PLUGIN_EXPORT void ApiAddToExtList(const char* Ext) {
 
 FQ_PLUGIN_EXPORT void ApiScanFile(const char* Path) {
   Guarded([&] {
-    if (Path != nullptr) RequestScanStart(NewScannerStart(0, Path));
+    if (Path != nullptr) RequestScanStart(NewScannerStart(0, PluginText(Path)));
   });
 }
 
@@ -93,7 +93,7 @@ FQ_PLUGIN_EXPORT void ApiScanDir(const char* Path) {
   Guarded([&] {
     // An empty folder path names no folder: no scan is started for it.
     if (Path != nullptr && *Path != '\0')
-      RequestScanStart(NewScannerStart(1, platform::WithTrailingDelim(Path)));
+      RequestScanStart(NewScannerStart(1, platform::WithTrailingDelim(PluginText(Path))));
   });
 }
 
@@ -108,7 +108,8 @@ FQ_PLUGIN_EXPORT std::int32_t ApiScanFileInPlugin(const char* Path, const char**
     if (Name == "NONE") return;
     Infected = 1;
     if (VirName == nullptr) return;
-    LastVirName = std::move(Name);
+    // A name from the signature file always fits the plug-ins' code page.
+    LastVirName = platform::TextForPlugin(Name).value_or(Name);
     *VirName = LastVirName.c_str();
   });
   return Infected;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds FerroQuill and runs every test: the normal build (all tests, the desktop program's
 # under an offscreen Qt), every test again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the threaded tests under ThreadSanitizer, and a short fixed run of every fuzz target.
+# the threaded tests under ThreadSanitizer, a short fixed run of every fuzz target, and then the
+# Windows build with its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -20,3 +21,18 @@ echo "=== fuzz"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 ctest --preset fuzz -j "$jobs"
+
+# Windows: the engine, plug-in and command-line tests cross-built with MinGW-w64 and run under
+# Wine, in a Wine prefix of the build folder. Wine's services are started before the build (which
+# runs fqsig.exe) and ctest, with no pipe attached, or they would hold ctest's output pipe open.
+echo "=== build and test: windows"
+scripts/install-deps.sh mingw-w64 wine64
+start=$(date +%s)
+cmake --preset windows >/dev/null
+export WINEPREFIX="$PWD/build/windows/wine" WINEDEBUG=-all
+/usr/lib/wine/wineserver -p
+/usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
+cmake --build --preset windows -j "$jobs"
+ctest --preset windows -j "$jobs"
+/usr/lib/wine/wineserver -k || true
+echo "windows stage: $(($(date +%s) - start)) s"

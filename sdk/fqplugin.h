@@ -1,9 +1,10 @@
 /*
  * fqplugin.h - writing a FerroQuill plug-in module.
  *
- * A plug-in is a shared module (".so", the extension compared without ASCII case) anywhere
- * below the folder ModulesAPI/ beside the program. At start-up the program loads every such
- * module, depth first in listing order, with RTLD_NOW | RTLD_LOCAL, and registers those that
+ * A plug-in is a shared module (".so" on Linux, ".dll" on Windows, the extension compared
+ * without ASCII case) anywhere below the folder ModulesAPI beside the program. At start-up the
+ * program loads every such module, depth first in listing order (RTLD_NOW | RTLD_LOCAL on
+ * Linux, LoadLibraryExW on Windows), and registers those that
  * export the required entry points below. The order of registration is the order in which
  * plug-ins are called during a scan. A registered module is never unloaded.
  *
@@ -21,10 +22,22 @@
  *   ApiPlugMessage and ApiPlugScanDir are looked up but never called.
  *
  * At load the host calls, in this order: ApiPluginGetName, ApiPluginGetAutor, ApiPluginGetInfo,
- * ApiPluginGetType, then InitApiPlug with the host module (a dlopen(NULL) handle). Look up the
- * host functions with dlsym on that handle, e.g.
+ * ApiPluginGetType, then InitApiPlug with the host module: the program's own module (a
+ * dlopen(NULL) handle on Linux, the executable's HMODULE on Windows). Look up the host functions
+ * on that handle with FQ_HOST_FUNCTION (dlsym or GetProcAddress), e.g.
  *
- *     TFqApiOnVirFound OnVirFound = (TFqApiOnVirFound)dlsym(Host, "ApiOnVirFound");
+ *     TFqApiOnVirFound OnVirFound = (TFqApiOnVirFound)FQ_HOST_FUNCTION(Host, "ApiOnVirFound");
+ *
+ * On Windows the program exports them by name and with these ordinals, so
+ * GetProcAddress(Host, MAKEINTRESOURCEA(n)) finds them too:
+ *   1 ApiOnVirFound        2 ApiOnAddToLogString  3 ApiAddToExtList      4 ApiScanFile
+ *   5 ApiScanDir           6 ApiOnScanStart       7 ApiScanFileInPlugin  8 ExitWaitForPlugin
+ *   9 ApiScanDirInThread  10 ApiScanFileInThread 11 ApiOnReadError
+ *
+ * CALLING CONVENTION
+ *   Every entry point and host function is a plain C function with the platform's default
+ *   calling convention: the System V AMD64 convention on Linux, the Microsoft x64 convention
+ *   on Windows (x86-64 only; 32-bit modules cannot load into the 64-bit program).
  *
  * Host functions may be called from InitApiPlug onwards.
  *
@@ -72,7 +85,10 @@
  *   scan cannot keep the program scanning for ever.
  *
  * TEXTS
- *   Every text crossing the boundary is zero-terminated UTF-8. A text the host passes to you is
+ *   Every text crossing the boundary is zero-terminated: UTF-8 on Linux, Windows-1251 on
+ *   Windows. A path that Windows-1251 cannot hold reaches you in its short (8.3) form where
+ *   the volume has one; where it has none, the host skips its calls to plug-ins for that file
+ *   and writes a report line saying why. A text the host passes to you is
  *   valid for the duration of that call only; copy what you keep. A text you return (name,
  *   author, the 1101/1102 targets) is copied by the host before your next call, except the
  *   description from ApiPluginGetInfo, which the host reads whenever it shows the module list:
@@ -159,12 +175,21 @@
 #define FQ_MAX_NESTED_FILE_SCANS 4096 /* files below one outermost nested request */
 #define FQ_MAX_QUEUED_SCANS 64        /* ApiScanFile/ApiScanDir requests in one busy spell */
 
+/* FQ_HOST_FUNCTION(Host, Name): the host function Name, looked up in the module InitApiPlug
+ * received; null when the host lacks it. GetProcAddress on Windows (include <windows.h>), dlsym
+ * elsewhere (include <dlfcn.h>). Cast the result to the function's type below. */
+#if defined(_WIN32)
+#define FQ_HOST_FUNCTION(Host, Name) ((void*)GetProcAddress((HMODULE)(Host), (Name)))
+#else
+#define FQ_HOST_FUNCTION(Host, Name) dlsym((Host), (Name))
+#endif
+
 /* ---- entry points a plug-in exports ---- */
 typedef const char* (*TFqApiPluginGetName)(void);
 typedef const char* (*TFqApiPluginGetAutor)(void);
 typedef const char* (*TFqApiPluginGetInfo)(void);
 typedef int32_t (*TFqApiPluginGetType)(void);
-/* HostModule: the program itself, for dlsym of the host functions. */
+/* HostModule: the program itself, for FQ_HOST_FUNCTION of the host functions. */
 typedef void (*TFqInitApiPlug)(void* HostModule);
 typedef void (*TFqAPIPlugInitOnScan)(void);
 /* Path: the file about to be scanned. Returns one of the answers above, or 0. */
@@ -175,7 +200,7 @@ typedef const char* (*TFqApiPlugGetScanFile)(void);
 /* Path: a file found infected (the virus name is not passed). */
 typedef void (*TFqApiPlugSendInfected)(const char* Path);
 
-/* ---- host functions, looked up with dlsym on the module given to InitApiPlug ---- */
+/* ---- host functions, looked up with FQ_HOST_FUNCTION on the module given to InitApiPlug ---- */
 /* Reports Path as infected with VirName (the report counts it; no plug-in is told). */
 typedef void (*TFqApiOnVirFound)(const char* Path, const char* VirName);
 /* Writes Text as a report line of kind 1 (skipped). */

@@ -14,6 +14,7 @@
 #include "avDataBase.h"
 #include "avHash.h"
 #include "fqCodePage.h"
+#include "fqConsole.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
 #include "fqSigSource.h"
@@ -150,7 +151,8 @@ int UsageError(const std::string& Message) {
 }  // namespace
 
 int main(int Argc, char** Argv) {
-  const std::vector<std::string> Args(Argv + 1, Argv + Argc);
+  platform::PrepareConsole();
+  const std::vector<std::string> Args = platform::CommandLineArguments(Argc, Argv);
   if (Args.empty()) return UsageError("no command given");
   const std::string& Command = Args[0];
   const std::vector<std::string> Rest(Args.begin() + 1, Args.end());

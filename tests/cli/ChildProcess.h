@@ -2,8 +2,7 @@
 // end-to-end tests of fqscan and fqsig.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,7 @@ TRunResult RunProgram(const std::string& Program, const std::vector<std::string>
 // A running child whose output is read piece by piece (for signals sent in mid-run).
 class TChildProcess {
  public:
-  // ErrOnTerminal: the child's stderr is a pseudo-terminal instead of a pipe.
+  // ErrOnTerminal: the child's stderr is a pseudo-terminal instead of a pipe (Linux only).
   TChildProcess(const std::string& Program, const std::vector<std::string>& Args,
                 bool ErrOnTerminal = false);
   ~TChildProcess();
@@ -35,16 +34,18 @@ class TChildProcess {
   bool ReadFirstLine();
   // Reads stderr until it contains Text; false at its end.
   bool WaitForErr(const std::string& Text);
+  // Sends a signal (Linux only).
   void Signal(int Number);
   // Reads everything to the end and waits for the exit.
   TRunResult Finish();
 
  private:
-  bool ReadSome(int Fd, std::string& Into);
+  bool ReadSome(std::intptr_t Fd, std::string& Into);
 
-  pid_t Pid = -1;
-  int OutFd = -1;
-  int ErrFd = -1;
+  // Linux: the process id and the pipe descriptors; Windows: the process and pipe handles.
+  std::intptr_t Pid = -1;
+  std::intptr_t OutFd = -1;
+  std::intptr_t ErrFd = -1;
   TRunResult Result;
 };
 

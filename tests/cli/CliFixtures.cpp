@@ -1,12 +1,16 @@
 #include "CliFixtures.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <cstdlib>
 #include <regex>
 #include <stdexcept>
 
+#include "fqFile.h"
+
 namespace fq::test {
+
+std::vector<std::string> TRunResult::OutLines() const { return platform::SplitLines(Out); }
+std::vector<std::string> TRunResult::ErrLines() const { return platform::SplitLines(Err); }
 
 std::string Untimed(const std::string& Line) {
   static const std::regex Stamp(R"(^\[\d\d:\d\d:\d\d\]  )");
@@ -20,12 +24,28 @@ std::vector<std::string> UntimedLines(const TRunResult& Run) {
   return Lines;
 }
 
-bool Contains(const std::vector<std::string>& Lines, const std::string& Line) {
-  return std::find(Lines.begin(), Lines.end(), Line) != Lines.end();
+void SetEnvironment(const std::string& Name, const std::string& Value) {
+#ifdef _WIN32
+  ::_putenv_s(Name.c_str(), Value.c_str());  // an empty value removes it
+#else
+  if (Value.empty())
+    ::unsetenv(Name.c_str());
+  else
+    ::setenv(Name.c_str(), Value.c_str(), 1);
+#endif
 }
 
-void MakeFifo(const std::string& Path) {
-  if (::mkfifo(Path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed: " + Path);
+std::string JsonText(const std::string& Text) {
+  std::string Out;
+  for (const char Ch : Text) {
+    if (Ch == '"' || Ch == '\\') Out += '\\';
+    Out += Ch;
+  }
+  return Out;
+}
+
+bool Contains(const std::vector<std::string>& Lines, const std::string& Line) {
+  return std::find(Lines.begin(), Lines.end(), Line) != Lines.end();
 }
 
 }  // namespace fq::test

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "HeldFiles.h"
 
 namespace fq::test {
 
@@ -16,9 +17,9 @@ std::string Untimed(const std::string& Line);
 // Every stdout line without its time stamp.
 std::vector<std::string> UntimedLines(const TRunResult& Run);
 bool Contains(const std::vector<std::string>& Lines, const std::string& Line);
-
-// Makes a FIFO: the scanner never opens one, so it stands for a file that cannot be read
-// (the tests run as any user, root included, for whom permissions deny nothing).
-void MakeFifo(const std::string& Path);
+// Text as a JSON string holds it (quotes and backslashes escaped), for expected output lines.
+std::string JsonText(const std::string& Text);
+// Sets a variable of this process's environment, which children inherit; empty removes it.
+void SetEnvironment(const std::string& Name, const std::string& Value);
 
 }  // namespace fq::test

@@ -2,7 +2,11 @@
  * the first scan it calls ApiScanDir with the folder named in FQ_TEST_QUEUED_DIR. The host
  * keeps the request and starts it when the running scan has completed, so fqscan's run must
  * include it. Later scans (the queued one included) ask for nothing. */
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 #include <stdlib.h>
 
 #include "fqplugin.h"
@@ -16,7 +20,7 @@ FQ_PLUGIN_EXPORT const char* ApiPluginGetInfo(void) { return "Queues one folder 
 FQ_PLUGIN_EXPORT int32_t ApiPluginGetType(void) { return FQ_PLUG_TYPE_SCAN_INIT; }
 
 FQ_PLUGIN_EXPORT void InitApiPlug(void* HostModule) {
-  ScanDir = (TFqApiScanDir)dlsym(HostModule, "ApiScanDir");
+  ScanDir = (TFqApiScanDir)FQ_HOST_FUNCTION(HostModule, "ApiScanDir");
 }
 
 FQ_PLUGIN_EXPORT void APIPlugInitOnScan(void) {

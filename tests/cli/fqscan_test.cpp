@@ -10,6 +10,8 @@
 #include "CliFixtures.h"
 #include "TempDir.h"
 #include "fqCodePage.h"
+#include "fqDirWalk.h"
+#include "fqDynLib.h"
 
 namespace fq::test {
 namespace {
@@ -22,26 +24,30 @@ const std::string Infected = "[Заражен - EICAR-Test-File ] ";
 class TEnv {
  public:
   TEnv(std::initializer_list<std::pair<std::string, std::string>> Vars) : Vars(Vars) {
-    for (const auto& [Name, Value] : Vars) ::setenv(Name.c_str(), Value.c_str(), 1);
+    for (const auto& [Name, Value] : Vars) SetEnvironment(Name, Value);
   }
   TEnv(const TEnv&) = delete;
   TEnv& operator=(const TEnv&) = delete;
   ~TEnv() {
-    for (const auto& [Name, Value] : Vars) ::unsetenv(Name.c_str());
+    for (const auto& [Name, Value] : Vars) SetEnvironment(Name, "");
   }
 
  private:
   std::vector<std::pair<std::string, std::string>> Vars;
 };
 const std::string Skipped = "[Пропущен] ";
+const std::string Module(platform::ModuleExtension);
 
 class FqScanTest : public ::testing::Test {
  protected:
   TempDir Dir;
+  mutable std::vector<TUnreadableFile> Held;
 
   // The folder to scan, without its trailing '/' (fqscan appends one).
   std::string Tree() const { return Dir.Path() + "tree"; }
-  std::string InTree(const std::string& Name) const { return Tree() + "/" + Name; }
+  std::string InTree(const std::string& Name) const { return Dir.In("tree/" + Name); }
+  // A file no scan can open, for as long as the test runs.
+  void MakeUnreadable(const std::string& Path) const { Held.emplace_back(Path); }
   void Put(const std::string& Name, const std::string& Content) const {
     Dir.Write("tree/" + Name, Content);
   }
@@ -50,7 +56,7 @@ class FqScanTest : public ::testing::Test {
     Put("eicar.com", EicarTestString());
     Put("clean.exe", "nothing to see");
     Put("notes.txt", EicarTestString());
-    MakeFifo(InTree("skip.exe"));
+    MakeUnreadable(InTree("skip.exe"));
   }
   static TRunResult Scan(const std::vector<std::string>& Args) { return RunProgram(FqScan, Args); }
 };
@@ -66,7 +72,7 @@ TEST_F(FqScanTest, InfectedFolderPrintsTheReportLinesAndExitsOne) {
   const TRunResult Run = Scan({"-e", "*.com,*.exe", Tree()});
   EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
   const std::vector<std::string> Expected = {"Сканирование запущено",
-                                             "Объект сканирования: " + Tree() + "/",
+                                             "Объект сканирования: " + Dir.In("tree/"),
                                              Infected + InTree("eicar.com"),
                                              "Сканирование завершено",
                                              "Файлов проверено: 1",
@@ -76,6 +82,18 @@ TEST_F(FqScanTest, InfectedFolderPrintsTheReportLinesAndExitsOne) {
   for (const std::string& Line : Run.OutLines())
     EXPECT_NE(Untimed(Line), Line) << "untimed: " << Line;
   EXPECT_EQ(Run.Err, "");
+}
+
+// Names in Cyrillic and in scripts that Windows-1251 lacks reach the files and the lines alike.
+TEST_F(FqScanTest, NamesInAnyAlphabetAreScannedAndReported) {
+  const std::string Names[] = {"Вирус.com", "日本語.com", "Ελλάδα.com"};
+  for (const std::string& Name : Names) Put(Name, EicarTestString());
+  const TRunResult Run = Scan({"-e", "*.com", Tree()});
+  EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+  const std::vector<std::string> Lines = UntimedLines(Run);
+  for (const std::string& Name : Names)
+    EXPECT_TRUE(Contains(Lines, Infected + InTree(Name))) << Name << "\n" << Run.Out;
+  EXPECT_TRUE(Contains(Lines, "Файлов заражено: 3")) << Run.Out;
 }
 
 TEST_F(FqScanTest, AFileGivenByNameIsScannedWhateverItsExtension) {
@@ -112,7 +130,8 @@ TEST_F(FqScanTest, ExitStatusFollowsInfectionsAndMissingPaths) {
     // Every existing path was scanned, before or after the missing one.
     for (const std::string& Path : C.Paths) {
       if (Path == Missing) continue;
-      EXPECT_TRUE(Contains(UntimedLines(Run), "Объект сканирования: " + Path + "/"));
+      EXPECT_TRUE(
+          Contains(UntimedLines(Run), "Объект сканирования: " + Path + platform::PathDelim));
     }
   }
 }
@@ -122,7 +141,7 @@ TEST_F(FqScanTest, ExitStatusFollowsInfectionsAndMissingPaths) {
 TEST_F(FqScanTest, OutputModesChooseTheLines) {
   MakeMixedTree();
   const std::vector<std::string> Head = {"Сканирование запущено",
-                                         "Объект сканирования: " + Tree() + "/"};
+                                         "Объект сканирования: " + Dir.In("tree/")};
   const std::vector<std::string> Counters = {"Файлов проверено: 1", "Файлов пропущено: 1",
                                              "Файлов заражено: 1"};
   const std::string InfectedLine = Infected + InTree("eicar.com");
@@ -158,18 +177,19 @@ TEST_F(FqScanTest, OutputModesChooseTheLines) {
 }
 
 TEST_F(FqScanTest, JsonReportsEveryEventOncePerScanInOrder) {
+  if (platform::PathDelim != '/') GTEST_SKIP() << "Windows has no file names that are not text";
   // ".com" twice in the filter: every .com file is scanned twice, with two events each.
   Put("eicar.com", EicarTestString());
   Put("bad\xff.com", "clean");
   Put("ignored.exe", EicarTestString());
-  MakeFifo(InTree("pipe.com"));
+  MakeUnreadable(InTree("pipe.com"));
   const TRunResult Run = Scan({"--json", "-e", "*.com,*.COM,*.com", Tree()});
   EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
   const std::vector<std::string> Lines = Run.OutLines();
   ASSERT_EQ(Lines.size(), 7u) << Run.Out;
   EXPECT_EQ(Lines.back(), R"({"event":"summary","checked":2,"skipped":2,"infected":2})");
 
-  const std::string Root = InTree("");
+  const std::string Root = JsonText(InTree(""));
   std::string BadHex;
   for (const char Ch : InTree("bad\xff.com")) {
     static constexpr char Hex[] = "0123456789abcdef";
@@ -257,12 +277,14 @@ TEST_F(FqScanTest, ExtensionListTakesEachCaptionsExtensionAsWritten) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     TempDir Root;
-    for (const std::string& File : C.Files) Root.Write(File, "clean");
+    for (const std::string& File : C.Files)
+      if (!File.ends_with('.') || platform::PathDelim == '/')  // Windows drops a trailing dot
+        Root.Write(File, "clean");
     const TRunResult Run = Scan({"--json", "-e", C.Ext, Root.Path()});
     EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
     std::vector<std::string> Expected;
     for (const std::string& File : C.Scanned)
-      Expected.push_back(R"({"event":"checked","path":")" + Root.Path() + File + R"("})");
+      Expected.push_back(R"({"event":"checked","path":")" + JsonText(Root.Path() + File) + R"("})");
     std::vector<std::string> Events = Run.OutLines();
     ASSERT_FALSE(Events.empty());
     Events.pop_back();  // the summary
@@ -277,9 +299,10 @@ TEST_F(FqScanTest, AllFilesScansEveryFileOnce) {
   const TRunResult Run = Scan({"--json", "--all-files", "-e", "*.exe,*.exe", Tree()});
   EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
   const std::vector<std::string> Expected = {
-      R"({"event":"checked","path":")" + InTree("a.xyz") + R"("})",
-      R"({"event":"checked","path":")" + InTree("b.exe") + R"("})",
-      R"({"event":"infected","path":")" + InTree("sub/README") + R"(","virus":"EICAR-Test-File"})",
+      R"({"event":"checked","path":")" + JsonText(InTree("a.xyz")) + R"("})",
+      R"({"event":"checked","path":")" + JsonText(InTree("b.exe")) + R"("})",
+      R"({"event":"infected","path":")" + JsonText(InTree("sub/README")) +
+          R"(","virus":"EICAR-Test-File"})",
   };
   std::vector<std::string> Events = Run.OutLines();
   ASSERT_EQ(Events.size(), 4u) << Run.Out;
@@ -291,6 +314,9 @@ TEST_F(FqScanTest, AllFilesScansEveryFileOnce) {
 // A progress line only on a terminal: drawn with a carriage return, cleared at the end, and
 // never mixed into stdout.
 TEST_F(FqScanTest, ProgressLineOnlyOnATerminal) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no pseudo-terminal on Windows";
+#endif
   Put("a.exe", "clean");
   const std::string Clear = "\r\033[K";
   for (const bool Terminal : {true, false}) {
@@ -348,7 +374,7 @@ TEST_F(FqScanTest, DatabaseThatFailsToLoadStopsEverything) {
   Put("eicar.com", EicarTestString());
   const std::string DataBases = Dir.MakeDir("db");
   fs::copy_file(fs::path(FqScan).parent_path() / "DataBases" / "main.av", DataBases + "good.av");
-  MakeFifo(DataBases + "broken.av");
+  MakeUnreadable(DataBases + "broken.av");
   struct Case {
     const char* Name;
     std::string Folder;
@@ -407,7 +433,7 @@ TEST_F(FqScanTest, DefaultFilterComesFromTheOptionsFileBesideTheProgram) {
     EXPECT_EQ(Warned, C.Exit == 2) << Run.Err;
     std::vector<std::string> Expected;
     for (const std::string& File : C.Infected)
-      Expected.push_back(R"({"event":"infected","path":")" + InTree(File) +
+      Expected.push_back(R"({"event":"infected","path":")" + JsonText(InTree(File)) +
                          R"(","virus":"EICAR-Test-File"})");
     std::vector<std::string> Events = Run.OutLines();
     ASSERT_FALSE(Events.empty()) << Run.Err;
@@ -426,16 +452,17 @@ TEST_F(FqScanTest, ListPluginsWithAnEmptyFolderListsNothing) {
 // and one after each detection; fqscan prints them in event order.
 TEST_F(FqScanTest, PluginLinesAndExtensionsJoinTheRun) {
   const std::string Modules = Dir.MakeDir("modules");
-  fs::copy_file(FQ_EXAMPLE_PLUGIN, Modules + "extlog.so");
+  fs::copy_file(FQ_EXAMPLE_PLUGIN, Modules + "extlog" + Module);
   Put("eicar.com", EicarTestString());
   Put("script.js", "clean");
   const std::string StartLine =
       R"({"event":"log","text":"Пример: проверяются также файлы .js, .vbs, .ps1"})";
-  const std::string Infected =
-      R"({"event":"infected","path":")" + InTree("eicar.com") + R"(","virus":"EICAR-Test-File"})";
+  const std::string Infected = R"({"event":"infected","path":")" + JsonText(InTree("eicar.com")) +
+                               R"(","virus":"EICAR-Test-File"})";
   const std::string Notice = R"({"event":"log","text":"Пример: модулю сообщено о заражении )" +
-                             InTree("eicar.com") + R"("})";
-  const std::string Checked = R"({"event":"checked","path":")" + InTree("script.js") + R"("})";
+                             JsonText(InTree("eicar.com")) + R"("})";
+  const std::string Checked =
+      R"({"event":"checked","path":")" + JsonText(InTree("script.js")) + R"("})";
 
   const TRunResult Run = Scan({"--json", "--plugins", Modules, "-e", "*.com", Tree()});
   EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
@@ -458,7 +485,7 @@ TEST_F(FqScanTest, PluginLinesAndExtensionsJoinTheRun) {
   const TRunResult Listed = Scan({"--list-plugins", "--plugins", Modules});
   EXPECT_EQ(Listed.ExitCode, 0);
   const std::vector<std::string> Expected = {"Пример: расширения и отчёт\tFerroQuill\t1002\t" +
-                                             Modules + "extlog.so\tloaded"};
+                                             Modules + "extlog" + Module + "\tloaded"};
   EXPECT_EQ(Listed.OutLines(), Expected);
 }
 
@@ -466,7 +493,7 @@ TEST_F(FqScanTest, PluginLinesAndExtensionsJoinTheRun) {
 // outside the excluded folder is reported, and the excluded one raises no event at all.
 TEST_F(FqScanTest, ExclusionPluginPassesOverListedFiles) {
   const std::string Modules = Dir.MakeDir("modules");
-  fs::copy_file(FQ_EXCLUDE_PLUGIN, Modules + "fqexclude.so");
+  fs::copy_file(FQ_EXCLUDE_PLUGIN, Modules + "fqexclude" + Module);
   Dir.Write("modules/exclude.txt", "# build output\n*/cache/*\n\n  *.tmp.com  \n");
   Put("cache/eicar.com", EicarTestString());
   Put("keep/copy.tmp.com", EicarTestString());
@@ -475,7 +502,7 @@ TEST_F(FqScanTest, ExclusionPluginPassesOverListedFiles) {
   const TRunResult Run = Scan({"--json", "--plugins", Modules, "-e", "*.com", Tree()});
   EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
   const std::vector<std::string> Expected = {
-      R"({"event":"infected","path":")" + InTree("keep/eicar.com") +
+      R"({"event":"infected","path":")" + JsonText(InTree("keep/eicar.com")) +
           R"(","virus":"EICAR-Test-File"})",
       R"({"event":"summary","checked":0,"skipped":0,"infected":1})"};
   EXPECT_EQ(Run.OutLines(), Expected);
@@ -485,9 +512,9 @@ TEST_F(FqScanTest, ExclusionPluginPassesOverListedFiles) {
 // and the run waits for it before the totals.
 TEST_F(FqScanTest, ScanQueuedByAPluginIsPartOfTheRun) {
   const std::string Modules = Dir.MakeDir("modules");
-  fs::copy_file(FQ_QUEUE_PLUGIN, Modules + "queue.so");
+  fs::copy_file(FQ_QUEUE_PLUGIN, Modules + "queue" + Module);
   Put("first/a.exe", "clean");
-  const std::string Queued = Dir.Path() + "queued/";
+  const std::string Queued = Dir.In("queued/");
   Dir.Write("queued/eicar.exe", EicarTestString());
   const TEnv Env{{"FQ_TEST_QUEUED_DIR", Queued}};
   const TRunResult Run = Scan({"--plugins", Modules, "-e", "*.exe", InTree("first")});
@@ -512,6 +539,9 @@ TEST_F(FqScanTest, ScanQueuedByAPluginIsPartOfTheRun) {
 // follows them. fqscan's stdout is left undrained until the stop is acknowledged on stderr,
 // so the scan is still blocked in its first thousand files when the signal arrives.
 TEST_F(FqScanTest, InterruptStopsTheScanAndPrintsTheCountersLast) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Ctrl-C cannot be sent to a child without a console of its own";
+#endif
   constexpr int Files = 4000;
   for (int I = 0; I < Files; ++I)
     Put("d" + std::to_string(I % 40) + "/file" + std::to_string(I) + ".exe", "clean");

@@ -10,6 +10,7 @@
 #include "avDataBase.h"
 #include "avHash.h"
 #include "fqCodePage.h"
+#include "fqDirWalk.h"
 
 namespace fq::test {
 namespace {
@@ -246,7 +247,7 @@ TEST_F(FqSigTest, ListOfAFolderFollowsTheLoadOrder) {
 
   const std::string Target = Dir.Write("target.bin", "xxabcxx");
   const TRunResult Scanned = RunProgram(FqScan, {"--json", "-d", Db, Target});
-  EXPECT_EQ(Scanned.OutLines().front(), R"({"event":"infected","path":")" + Target +
+  EXPECT_EQ(Scanned.OutLines().front(), R"({"event":"infected","path":")" + JsonText(Target) +
                                             R"(","virus":")" + DataBase.Records[0].VirNameText() +
                                             R"("})");
 }
@@ -275,8 +276,8 @@ TEST_F(FqSigTest, DefaultDatabaseDetectsTheTestFileWholeAndEmbedded) {
   const std::string Embedded = Dir.Write("embedded.com", "prefix " + EicarTestString() + " suffix");
   const TRunResult Run = RunProgram(FqScan, {"--json", Whole, Embedded});
   const std::vector<std::string> Expected = {
-      R"({"event":"infected","path":")" + Whole + R"(","virus":"EICAR-Test-File"})",
-      R"({"event":"infected","path":")" + Embedded + R"(","virus":"EICAR-Test-File"})",
+      R"({"event":"infected","path":")" + JsonText(Whole) + R"(","virus":"EICAR-Test-File"})",
+      R"({"event":"infected","path":")" + JsonText(Embedded) + R"(","virus":"EICAR-Test-File"})",
       R"({"event":"summary","checked":0,"skipped":0,"infected":2})"};
   EXPECT_EQ(Run.OutLines(), Expected);
 

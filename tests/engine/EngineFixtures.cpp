@@ -1,13 +1,13 @@
 #include "EngineFixtures.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
+#include "TempDir.h"
 #include "avDataBase.h"
 #include "avKernel.h"
+#include "fqDirWalk.h"
 
 namespace fq::test {
 
@@ -52,20 +52,20 @@ std::int64_t WalkVerdict(TWalkOutcome (*Walk)(const std::string&,
 }
 
 std::vector<std::string> ReaddirOrder(const std::string& Dir) {
+  namespace fs = std::filesystem;
   std::vector<std::string> Paths;
-  DIR* Listing = ::opendir(Dir.c_str());
-  if (Listing == nullptr) return Paths;
-  while (const dirent* Entry = ::readdir(Listing)) {
-    const std::string Name = Entry->d_name;
-    if (Name == "." || Name == "..") continue;
-    struct stat St {};
-    if (::lstat((Dir + Name).c_str(), &St) == 0 && S_ISDIR(St.st_mode)) {
-      for (std::string& Inner : ReaddirOrder(Dir + Name + "/")) Paths.push_back(std::move(Inner));
+  std::error_code Failed;
+  // The system's own listing order: readdir on Linux, FindFirstFileW on Windows.
+  for (const fs::directory_entry& Entry : fs::directory_iterator(FsPath(Dir), Failed)) {
+    const std::u8string Name = Entry.path().filename().u8string();
+    const std::string Full = Dir + std::string(Name.begin(), Name.end());
+    if (Entry.is_directory() && !Entry.is_symlink()) {
+      for (std::string& Inner : ReaddirOrder(Full + platform::PathDelim))
+        Paths.push_back(std::move(Inner));
     } else {
-      Paths.push_back(Dir + Name);
+      Paths.push_back(Full);
     }
   }
-  ::closedir(Listing);
   return Paths;
 }
 

@@ -10,7 +10,9 @@
 #include <cstdint>
 
 #include "EngineFixtures.h"
+#include "HeldFiles.h"
 #include "TempDir.h"
+#include "fqDirWalk.h"
 
 namespace fq {
 namespace {
@@ -59,7 +61,7 @@ TEST_F(DataBaseLoad, FollowsTheListingDepthFirstAndTheFileOrder) {
     Dir.Write(File, NamedRecords(std::string(File).substr(std::string(File).rfind('/') + 1), 2));
   std::vector<std::string> Expected;
   for (const std::string& Path : test::ReaddirOrder(Dir.Path())) {
-    const std::string Name = Path.substr(Path.rfind('/') + 1);
+    const std::string Name = platform::ExtractFileName(Path);
     Expected.push_back(Name + "#0");
     Expected.push_back(Name + "#1");
   }
@@ -116,12 +118,12 @@ TEST_F(DataBaseLoad, AFolderWithoutTrailingSeparatorIsLoadedToo) {
 TEST_F(DataBaseLoad, AnUnreadableFileStopsTheLoadAndKeepsEarlierRecords) {
   for (const char* File : {"a.av", "b.av", "c.av", "d.av"}) Dir.Write(File, NamedRecords(File, 1));
   const std::string Bad = Dir.Path() + "bad.av";
-  ASSERT_EQ(::mkfifo(Bad.c_str(), 0600), 0);
+  const test::TUnreadableFile Unreadable(Bad);
 
   std::vector<std::string> Before;
   for (const std::string& Path : test::ReaddirOrder(Dir.Path())) {
     if (Path == Bad) break;
-    Before.push_back(Path.substr(Path.rfind('/') + 1) + "#0");
+    Before.push_back(platform::ExtractFileName(Path) + "#0");
   }
   try {
     LoadDataBaseDir(Dir.Path());

@@ -1,12 +1,12 @@
 #include "avHash.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "HeldFiles.h"
 #include "TempDir.h"
 
 namespace fq {
@@ -103,9 +103,9 @@ TEST(Md5, StreamCoversTheWholeFileAndRestoresThePosition) {
 
 TEST(Fingerprint, AFileThatCannotBeOpenedRaisesAndHasSizeMinusOne) {
   test::TempDir Dir;
-  const std::string Fifo = Dir.Path() + "pipe";
-  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
-  for (const std::string& Path : {Dir.Path() + "missing", Fifo, Dir.Path()}) {
+  const std::string Held = Dir.Path() + "pipe";
+  const test::TUnreadableFile Unreadable(Held);
+  for (const std::string& Path : {Dir.Path() + "missing", Held, Dir.Path()}) {
     SCOPED_TRACE(Path);
     TMD5Digest Digest;
     EXPECT_THROW(MD5File(Path, Digest), EFileOpenError);
@@ -130,7 +130,7 @@ TEST(Fingerprint, SizeTextIsTheLow32BitsReadAsSigned) {
 TEST(Fingerprint, ASparseFileOf3GiBHasANegativeSize) {
   test::TempDir Dir;
   const std::string Path = Dir.Write("big.bin", "");
-  ASSERT_EQ(::truncate(Path.c_str(), 3ll << 30), 0);  // sparse: no disk blocks
+  std::filesystem::resize_file(test::FsPath(Path), 3ull << 30);  // sparse: no disk blocks
   EXPECT_EQ(FileSizeText(Path), "-1073741824");
 }
 

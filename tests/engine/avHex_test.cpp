@@ -1,10 +1,10 @@
 #include "avHex.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -105,11 +105,11 @@ TEST(PatternSearch, PositionsBeyond4GiBAreAnswered) {
   test::TempDir Dir;
   const std::string Path = Dir.Write("big.bin", "");
   const std::uint64_t At = (4ull << 30) + 10;
-  ASSERT_EQ(::truncate(Path.c_str(), static_cast<off_t>(At + 100)), 0);  // sparse
-  const int Fd = ::open(Path.c_str(), O_WRONLY);
-  ASSERT_GE(Fd, 0);
-  ASSERT_EQ(::pwrite(Fd, "ABCD", 4, static_cast<off_t>(At)), 4);
-  ::close(Fd);
+  std::filesystem::resize_file(test::FsPath(Path), At + 100);  // sparse
+  std::fstream Out(test::FsPath(Path), std::ios::in | std::ios::out | std::ios::binary);
+  Out.seekp(static_cast<std::streamoff>(At));
+  ASSERT_TRUE(Out.write("ABCD", 4));
+  Out.close();
   TScanStream Stream;
   Stream.OpenScanStream(Path);
   EXPECT_EQ(Stream.PatternSearch("41424344", 4ull << 30, 1), static_cast<std::int64_t>(At));

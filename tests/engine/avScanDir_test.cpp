@@ -1,20 +1,21 @@
 // The folder scan: walk order, the extension filters, and what a walk meets on Linux.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <ostream>
 #include <thread>
 
 #include "EngineFixtures.h"
+#include "HeldFiles.h"
 #include "TempDir.h"
 #include "avDataBase.h"
 #include "avExt.h"
 #include "avHash.h"
 #include "avScanner.h"
+#include "fqDirWalk.h"
 
 namespace fq {
 namespace {
@@ -148,6 +149,8 @@ class ExtensionRules : public AvScanDirTest, public testing::WithParamInterface<
 
 TEST_P(ExtensionRules, ScansOncePerEqualEntry) {
   const ExtCase& Case = GetParam();
+  if (platform::PathDelim != '/' && Case.FileName.ends_with("."))
+    GTEST_SKIP() << "Windows drops a trailing dot from a file name";
   const std::string File = Dir.Write("d.x/" + Case.FileName, "x");
   for (const std::string& Ext : Case.User) AddUserExt(Ext);
   for (const std::string& Ext : Case.Api) AddApiExt(Ext);
@@ -178,18 +181,20 @@ TEST_F(AvScanDirTest, AllFilesScansEveryFileOnce) {
 
 TEST_F(AvScanDirTest, ASymbolicLinkCycleIsWalkedOnce) {
   const std::string File = Dir.Write("a/b/f.exe", "x");
-  ASSERT_EQ(::symlink("..", (Dir.Path() + "a/b/up").c_str()), 0);
+  std::error_code Failed;
+  std::filesystem::create_directory_symlink("..", test::FsPath(Dir.In("a/b/up")), Failed);
+  if (Failed) GTEST_SKIP() << "no symbolic links here: " << Failed.message();
   AddUserExt(".exe");
   AvScanDir(Dir.Path());
   EXPECT_EQ(ScannedPaths(), std::vector<std::string>{File});
 }
 
 TEST_F(AvScanDirTest, AFifoIsReportedUnreadableWithoutBlocking) {
-  const std::string Fifo = Dir.Path() + "pipe.exe";
-  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+  const std::string Held = Dir.Path() + "pipe.exe";
+  const test::TUnreadableFile Unreadable(Held);
   AddUserExt(".exe");
   AvScanDir(Dir.Path());
-  EXPECT_EQ(Events.Lines, std::vector<std::string>{"error " + Fifo + " 1"});
+  EXPECT_EQ(Events.Lines, std::vector<std::string>{"error " + Held + " 1"});
 }
 
 TEST_F(AvScanDirTest, AnEntryAppendedDuringAScanCountsFromTheNextLoop) {

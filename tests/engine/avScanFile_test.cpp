@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "EngineFixtures.h"
+#include "HeldFiles.h"
 #include "TempDir.h"
 #include "avDataBase.h"
 #include "avHash.h"
@@ -85,9 +87,8 @@ TEST_P(AvScanFileTable, RaisesExactlyOneEvent) {
   test::TempDir Dir;
   std::string Path = Dir.Path() + Case.Target;
   if (std::string(Case.Target) == "file") Dir.Write("file", Content);
-  if (std::string(Case.Target) == "fifo") {
-    ASSERT_EQ(::mkfifo(Path.c_str(), 0600), 0);
-  }
+  std::optional<test::TUnreadableFile> Unreadable;
+  if (std::string(Case.Target) == "fifo") Unreadable.emplace(Path);
   test::UseDataBase(Case.Records);
   test::EventRecorder Events;
   AvScanFile(Path);
@@ -107,16 +108,6 @@ TEST_P(AvScanFileTable, RaisesExactlyOneEvent) {
 INSTANTIATE_TEST_SUITE_P(Cases, AvScanFileTable, testing::ValuesIn(ScanCases()),
                          [](const auto& Info) { return test::CaseName(Info.param.What); });
 
-// How many descriptors of this process are open on Path.
-int OpenDescriptorsOn(const std::string& Path) {
-  int Count = 0;
-  for (const auto& Entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code Ignored;
-    if (std::filesystem::read_symlink(Entry.path(), Ignored) == Path) ++Count;
-  }
-  return Count;
-}
-
 class AvScanFileStages : public testing::Test {
  protected:
   void TearDown() override {
@@ -134,21 +125,21 @@ TEST_F(AvScanFileStages, TheFileIsOpenDuringTheDetectionAndClosedBeforeOnFileChe
   std::vector<std::string> Seen;
   SetScanEvents(
       [&](const std::string& Path, int) {
-        Seen.push_back("checked open=" + std::to_string(OpenDescriptorsOn(Path)));
+        Seen.push_back("checked open=" + std::to_string(test::OpenHandlesOn(Path)));
       },
       [&](const std::string& Path, const std::string&) {
-        Seen.push_back("found open=" + std::to_string(OpenDescriptorsOn(Path)));
+        Seen.push_back("found open=" + std::to_string(test::OpenHandlesOn(Path)));
       },
       {}, {}, {}, {});
   TPluginStages Stages;
   Stages.DetectionNotice = [&](const std::string& Path) {
-    Seen.push_back("notice open=" + std::to_string(OpenDescriptorsOn(Path)));
+    Seen.push_back("notice open=" + std::to_string(test::OpenHandlesOn(Path)));
   };
   SetPluginStages(Stages);
   AvScanFile(Infected);
   AvScanFile(Clean);
   EXPECT_EQ(Seen, (std::vector<std::string>{"found open=1", "notice open=1", "checked open=0"}));
-  EXPECT_EQ(OpenDescriptorsOn(Infected), 0);
+  EXPECT_EQ(test::OpenHandlesOn(Infected), 0);
 }
 
 TEST_F(AvScanFileStages, AFileTakenOverByAPlugInGetsNoEvent) {

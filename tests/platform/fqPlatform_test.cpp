@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <stdexcept>
 
+
+#include "HeldFiles.h"
 #include "TempDir.h"
 #include "fqCodePage.h"
 #include "fqDirWalk.h"
@@ -22,10 +21,10 @@ TEST(ExtractFileExt, TakesTheLastDotOfTheNameOnly) {
 
 TEST(FileOpen, RefusesWhatIsNotARegularFile) {
   test::TempDir Dir;
-  const std::string Fifo = Dir.Path() + "pipe";
-  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
-  for (const std::string& Path :
-       {Fifo, Dir.Path(), Dir.Path() + "missing", std::string("/dev/null")})
+  const std::string Held = Dir.Path() + "pipe";
+  const test::TUnreadableFile Unreadable(Held);
+  const std::string Device = PathDelim == '/' ? "/dev/null" : "NUL";
+  for (const std::string& Path : {Held, Dir.Path(), Dir.Path() + "missing", Device})
     EXPECT_FALSE(File::Open(Path, Access::Read, Share::ReadWrite)) << Path;
   EXPECT_TRUE(File::Open(Dir.Write("f", "x"), Access::Read, Share::None));
 }
@@ -54,6 +53,7 @@ TEST(ReadWholeFile, SaysWhyAFileCannotBeRead) {
 }
 
 TEST(WalkTree, NeverEntersAPseudoFileSystem) {
+  if (PathDelim != '/') GTEST_SKIP() << "Linux only: /proc under Wine is a folder of drive Z:";
   int Files = 0;
   WalkVisitor Visitor;
   Visitor.OnFile = [&](const WalkEntry&) { ++Files; };

@@ -14,7 +14,7 @@ TEST_F(TExampleTest, ExtLogAddsScriptExtensionsAndWritesReportLines) {
   EXPECT_EQ(PluginTypeAt(0), PlugTypeScanInit);
   const std::string Infected = InfectedFile("dir/a.js");
   Dir.Write("scan/dir/b.exe", "not in the filter");
-  RunScanner(1, ScanDir() + "dir/");
+  RunScanner(1, Dir.In("scan/dir/"));
   EXPECT_EQ(
       Lines(),
       (TLines{"log Пример: проверяются также файлы .js, .vbs, .ps1 1", "found a.js Test.Marker",

@@ -1,14 +1,14 @@
 #include "PluginHarness.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "avDataBase.h"
 #include "avExt.h"
 #include "avTesting.h"
 #include "fqDirWalk.h"
+#include "fqPluginText.h"
 
 namespace fs = std::filesystem;
 
@@ -44,8 +44,18 @@ std::string NameOf(const std::string& Path) { return platform::ExtractFileName(P
 
 TPluginScript& ScriptOf(void* Context) { return *static_cast<TPluginScript*>(Context); }
 
-const char* OptionalText(const std::optional<std::string>& Text) {
-  return Text ? Text->c_str() : nullptr;
+const std::string* Held(const std::optional<std::string>& Text) { return Text ? &*Text : nullptr; }
+
+// The scripts hold UTF-8; the module speaks the plug-ins' code page (Windows-1251 on Windows).
+// A text that reads the same in both is handed over as the script's own (so a change to it shows
+// at the host's next read); any other is kept converted in the script, under the call's name.
+const char* ForHost(TPluginScript& Script, const char* Call, const std::string* Text) {
+  if (Text == nullptr) return nullptr;
+  std::string Converted = platform::TextForPlugin(*Text).value_or("?");
+  if (Converted == *Text) return Text->c_str();
+  std::string& Slot = Script.Handed[Call];
+  Slot = std::move(Converted);
+  return Slot.c_str();
 }
 
 void Note(TPluginScript& Script, const std::string& Call) {
@@ -55,9 +65,9 @@ void Note(TPluginScript& Script, const std::string& Call) {
 // The module's entry points arrive here.
 const FqTestHooks Trampolines{
     .Context = nullptr,
-    .Name = [](void* C) { return OptionalText(ScriptOf(C).Name); },
-    .Autor = [](void* C) { return OptionalText(ScriptOf(C).Autor); },
-    .Info = [](void* C) { return OptionalText(ScriptOf(C).Info); },
+    .Name = [](void* C) { return ForHost(ScriptOf(C), "name", Held(ScriptOf(C).Name)); },
+    .Autor = [](void* C) { return ForHost(ScriptOf(C), "autor", Held(ScriptOf(C).Autor)); },
+    .Info = [](void* C) { return ForHost(ScriptOf(C), "info", Held(ScriptOf(C).Info)); },
     .Type = [](void* C) { return ScriptOf(C).Type; },
     .Init =
         [](void* C) {
@@ -72,8 +82,9 @@ const FqTestHooks Trampolines{
           if (S.InitOnScan) S.InitOnScan();
         },
     .ScanFile =
-        [](void* C, const char* Path) {
+        [](void* C, const char* Text) {
           TPluginScript& S = ScriptOf(C);
+          const std::string Path = platform::TextFromPlugin(Text);
           Note(S, "offer " + NameOf(Path));
           return S.ScanFile ? S.ScanFile(Path) : std::int32_t{0};
         },
@@ -81,17 +92,18 @@ const FqTestHooks Trampolines{
         [](void* C) {
           TPluginScript& S = ScriptOf(C);
           Note(S, "getscandir");
-          return S.ScanDirTarget.c_str();
+          return ForHost(S, "dir", &S.ScanDirTarget);
         },
     .GetScanFile =
         [](void* C) {
           TPluginScript& S = ScriptOf(C);
           Note(S, "getscanfile");
-          return S.ScanFileTarget.c_str();
+          return ForHost(S, "file", &S.ScanFileTarget);
         },
     .SendInfected =
-        [](void* C, const char* Path) {
+        [](void* C, const char* Text) {
           TPluginScript& S = ScriptOf(C);
+          const std::string Path = platform::TextFromPlugin(Text);
           Note(S, "infected " + NameOf(Path));
           if (S.SendInfected) S.SendInfected(Path);
         },
@@ -111,9 +123,20 @@ std::string VariantFile(TVariant Variant) {
   return {};
 }
 
-std::string CopyModule(const std::string& From, const std::string& To) {
-  fs::create_directories(fs::path(To).parent_path());
-  fs::copy_file(From, To, fs::copy_options::overwrite_existing);
+// Tests name modules "x.so" (or "X.SO"); on Windows they become "x.dll" ("X.DLL").
+std::string SystemModuleName(std::string Name) {
+  if (LowerAscii(platform::ExtractFileExt(Name)) != ".so") return Name;
+  std::string Ext(platform::ModuleExtension);
+  if (Name.ends_with(".SO"))
+    for (char& Ch : Ext) Ch = static_cast<char>(std::toupper(static_cast<unsigned char>(Ch)));
+  return Name.replace(Name.size() - 3, 3, Ext);
+}
+
+std::string CopyModule(const std::string& From, const std::string& Relative,
+                       const test::TempDir& Dir) {
+  const std::string To = Dir.In("ModulesAPI/" + SystemModuleName(Relative));
+  fs::create_directories(test::FsPath(To).parent_path());
+  fs::copy_file(test::FsPath(From), test::FsPath(To), fs::copy_options::overwrite_existing);
   return To;
 }
 
@@ -175,25 +198,26 @@ TPluginHostTest::~TPluginHostTest() {
 }
 
 TPluginScript& TPluginHostTest::AddPlugin(const std::string& Relative, TVariant Variant) {
-  const std::string Path = CopyModule(std::string(FQ_TEST_MODULE_DIR) + "/" + VariantFile(Variant),
-                                      ModulesDir() + Relative);
+  const std::string Path =
+      CopyModule(std::string(FQ_TEST_MODULE_DIR) + "/" + SystemModuleName(VariantFile(Variant)),
+                 Relative, Dir);
   TPluginScript& Script = Scripts.emplace_back();
   Script.Tag = fs::path(Relative).stem().string();
   Script.Path = Path;
   Script.Journal = &Journal;
   // The host's dlopen of the same file finds this instance, already scripted.
-  void* Module = ::dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (Module == nullptr) throw std::runtime_error(::dlerror());
+  platform::ModuleHandle Module = platform::LoadModule(Path);
+  if (Module == nullptr) throw std::runtime_error("cannot load " + Path);
   FqTestHooks Hooks = Trampolines;
   Hooks.Context = &Script;
-  reinterpret_cast<TFqTestSetHooks>(::dlsym(Module, "FqTestSetHooks"))(&Hooks);
-  Script.Host = reinterpret_cast<TFqTestHost>(::dlsym(Module, "FqTestHost"))();
+  reinterpret_cast<TFqTestSetHooks>(platform::ModuleSymbol(Module, "FqTestSetHooks"))(&Hooks);
+  Script.Host = reinterpret_cast<TFqTestHost>(platform::ModuleSymbol(Module, "FqTestHost"))();
   return Script;
 }
 
 std::string TPluginHostTest::AddExample(const std::string& Name, const std::string& Relative) {
-  return CopyModule(std::string(FQ_EXAMPLE_MODULE_DIR) + "/" + Name + ".so",
-                    ModulesDir() + Relative);
+  return CopyModule(std::string(FQ_EXAMPLE_MODULE_DIR) + "/" + SystemModuleName(Name + ".so"),
+                    Relative, Dir);
 }
 
 void TPluginHostTest::LoadPlugins() { LoadApiModules(ModulesDir()); }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -56,6 +57,8 @@ struct TPluginScript {
   // The host functions as the module found them in InitApiPlug.
   const FqTestHostApi* Host = nullptr;
   TJournal* Journal = nullptr;
+  // The texts last handed to the host, by call, in the plug-ins' code page.
+  std::map<std::string, std::string> Handed;
 };
 
 inline constexpr const char* TestVirusName = "Test.Marker";
@@ -77,12 +80,12 @@ class TPluginHostTest : public ::testing::Test {
   // Loads the added modules one by one in the order they were added (a folder walk lists
   // them in the file system's order).
   void LoadInOrder();
-  std::string ModulesDir() const { return Dir.Path() + "ModulesAPI/"; }
+  std::string ModulesDir() const { return Dir.MakeDir("ModulesAPI"); }
 
   // Writes a file below scan/; Infected files hold the signature's byte pattern.
   std::string CleanFile(const std::string& Relative) const;
   std::string InfectedFile(const std::string& Relative) const;
-  std::string ScanDir() const { return Dir.Path() + "scan/"; }
+  std::string ScanDir() const { return Dir.MakeDir("scan"); }
 
   // Starts a scanner as the program's scan button does (InitPlugins on) or as the command line
   // does (off), and waits for its thread to end.

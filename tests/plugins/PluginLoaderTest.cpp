@@ -5,6 +5,7 @@
 
 #include "PluginHarness.h"
 #include "avDataBase.h"
+#include "fqDirWalk.h"
 
 namespace fs = std::filesystem;
 
@@ -24,7 +25,7 @@ void ExpectedModules(const fs::path& Dir, std::vector<std::string>& Out) {
   for (const auto& Entry : fs::directory_iterator(Dir)) {
     if (Entry.is_directory()) {
       ExpectedModules(Entry.path(), Out);
-    } else if (LowerAscii(Entry.path().extension().string()) == ".so") {
+    } else if (LowerAscii(Entry.path().extension().string()) == platform::ModuleExtension) {
       Out.push_back(Entry.path().string());
     }
   }
@@ -113,9 +114,9 @@ TEST_F(TLoaderTest, RegistersOnlyModulesWithEveryRequiredEntryPoint) {
     TPluginScript& Script = AddPlugin(Relative, Cases[I].Variant);
     if (Cases[I].Script) Cases[I].Script(Script);
     if (Cases[I].Failure == nullptr) {
-      Expected.push_back(ModulesDir() + Relative);
+      Expected.push_back(Script.Path);
     } else {
-      ExpectedFailures.push_back(ModulesDir() + Relative + ": " + Cases[I].Failure);
+      ExpectedFailures.push_back(Script.Path + ": " + Cases[I].Failure);
     }
   }
   LoadPlugins();
@@ -148,7 +149,7 @@ TEST_F(TLoaderTest, KeepsTextsAsTheModuleGaveThem) {
   LoadPlugins();
   ASSERT_EQ(PluginLastIndex(), 1);
 
-  const std::int32_t L = PluginPathAt(0).ends_with("long.so") ? 0 : 1;
+  const std::int32_t L = platform::ExtractFileName(PluginPathAt(0)).starts_with("long.") ? 0 : 1;
   EXPECT_EQ(PluginNameAt(L), std::string(255, 'n'));
   EXPECT_EQ(PluginAutorAt(L), std::string(200, 'a'));
   EXPECT_EQ(PluginInfoAt(L), std::string(1000, 'i'));

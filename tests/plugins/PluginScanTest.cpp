@@ -321,7 +321,7 @@ TEST_F(TScanTest, HostFunctionsWorkFromInsideTheHostsCalls) {
   EXPECT_EQ(VerdictName, TestVirusName);
   // The extension the plug-in added takes part in later folder scans.
   Dir.Write("scan/dir/x.dat", "clean");
-  RunScanner(1, ScanDir() + "dir/", false);
+  RunScanner(1, Dir.In("scan/dir/"), false);
   EXPECT_EQ(Lines().back(), "complete");
   EXPECT_EQ(Lines()[Lines().size() - 2], "checked x.dat");
 }

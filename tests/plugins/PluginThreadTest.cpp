@@ -218,7 +218,7 @@ TEST_F(TThreadTest, HostFunctionsWorkFromAPlugInsOwnThread) {
                     "A:infected x.dat", "A:offer x.dat", "found x.dat Test.Marker",
                     "A:infected x.dat", "start", "A:offer x.dat", "found x.dat Test.Marker",
                     "A:infected x.dat", "complete"}));
-  EXPECT_EQ(AvScanner.Get()->DirPath, ScanDir() + "dir/");
+  EXPECT_EQ(AvScanner.Get()->DirPath, Dir.In("scan/dir/"));
 }
 
 TEST_F(TThreadTest, OnScanStartStartsTheStartUpScannerOnce) {

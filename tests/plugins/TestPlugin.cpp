@@ -3,7 +3,11 @@
 //   FQ_TEST_NO_INFO        no ApiPluginGetInfo (not a plug-in at all)
 //   FQ_TEST_NO_INIT        no InitApiPlug (a required entry point missing)
 //   FQ_TEST_REQUIRED_ONLY  none of the optional entry points
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include "TestPluginHooks.h"
 
@@ -13,7 +17,7 @@ FqTestHostApi Host{};
 
 template <typename TFunction>
 TFunction HostFunction(void* Module, const char* Name) {
-  return reinterpret_cast<TFunction>(::dlsym(Module, Name));
+  return reinterpret_cast<TFunction>(FQ_HOST_FUNCTION(Module, Name));
 }
 }  // namespace
 

@@ -2,53 +2,78 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+
+#include "fqDirWalk.h"
 
 namespace fs = std::filesystem;
 
 namespace fq::test {
+namespace {
+
+std::string TextOf(const fs::path& Path) {
+  const std::u8string Text = Path.u8string();
+  return std::string(Text.begin(), Text.end());
+}
+
+}  // namespace
 
 TempDir::TempDir() {
-  std::string Pattern = (fs::temp_directory_path() / "fqtest-XXXXXX").string();
-  if (::mkdtemp(Pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  Root = Pattern + "/";
+  std::random_device Seed;
+  std::mt19937 Random(Seed());
+  for (int Attempt = 0; Attempt < 100; ++Attempt) {
+    const fs::path Made = fs::temp_directory_path() / ("fqtest-" + std::to_string(Random()));
+    if (fs::create_directory(Made)) {
+      Root = TextOf(Made) + platform::PathDelim;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary folder");
+}
+
+std::string TempDir::In(std::string Relative) const {
+  std::replace(Relative.begin(), Relative.end(), '/', platform::PathDelim);
+  return Root + Relative;
 }
 
 TempDir::~TempDir() {
   std::error_code Ignored;
   // Folders made unreadable by a test must be removable again.
   for (auto It = fs::recursive_directory_iterator(
-           Root, fs::directory_options::skip_permission_denied, Ignored);
+           FsPath(Root), fs::directory_options::skip_permission_denied, Ignored);
        It != fs::recursive_directory_iterator(); It.increment(Ignored)) {
     fs::permissions(It->path(), fs::perms::owner_all, fs::perm_options::add, Ignored);
   }
-  fs::remove_all(Root, Ignored);
+  fs::remove_all(FsPath(Root), Ignored);
 }
 
 std::string TempDir::Write(const std::string& Relative, std::string_view Content) const {
-  const fs::path Full = fs::path(Root) / Relative;
-  fs::create_directories(Full.parent_path());
-  std::ofstream Out(Full, std::ios::binary | std::ios::trunc);
+  const std::string Full = In(Relative);
+  fs::create_directories(FsPath(Full).parent_path());
+  std::ofstream Out(FsPath(Full), std::ios::binary | std::ios::trunc);
   Out.write(Content.data(), static_cast<std::streamsize>(Content.size()));
-  if (!Out) throw std::runtime_error("cannot write " + Full.string());
-  return Full.string();
+  if (!Out) throw std::runtime_error("cannot write " + Full);
+  return Full;
 }
 
 std::string TempDir::MakeDir(const std::string& Relative) const {
-  const fs::path Full = fs::path(Root) / Relative;
-  fs::create_directories(Full);
-  std::string Text = Full.string();
-  if (Text.back() != '/') Text += '/';
-  return Text;
+  const std::string Full = In(Relative);
+  fs::create_directories(FsPath(Full));
+  return platform::WithTrailingDelim(Full);
+}
+
+fs::path FsPath(const std::string& Utf8) {
+  return fs::path(std::u8string(Utf8.begin(), Utf8.end()));
 }
 
 std::string ReadWholeFile(const std::string& Path) {
-  std::ifstream In(Path, std::ios::binary);
+  std::ifstream In(FsPath(Path), std::ios::binary);
   std::ostringstream Buffer;
   Buffer << In.rdbuf();
   return Buffer.str();

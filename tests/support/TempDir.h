@@ -1,8 +1,9 @@
 // A temporary folder for one test, removed with everything in it afterwards, and small
-// helpers to lay out fixture trees.
+// helpers to lay out fixture trees. Paths are UTF-8 and use the system's separator.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -15,11 +16,13 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  // The folder, ending with '/'.
+  // The folder, ending with the system's separator.
   const std::string& Path() const { return Root; }
-  // Writes Content to Root + Relative, creating the folders on the way; returns the full path.
+  // Root + Relative, whose '/' become the system's separator.
+  std::string In(std::string Relative) const;
+  // Writes Content to In(Relative), creating the folders on the way; returns the full path.
   std::string Write(const std::string& Relative, std::string_view Content) const;
-  // Creates Root + Relative as a folder (and its parents); returns it with a trailing '/'.
+  // Creates In(Relative) as a folder (and its parents); returns it with a trailing separator.
   std::string MakeDir(const std::string& Relative) const;
 
  private:
@@ -27,6 +30,10 @@ class TempDir {
 };
 
 std::string ReadWholeFile(const std::string& Path);
+
+// A UTF-8 path as std::filesystem takes it (a plain std::string would be read in the ANSI code
+// page on Windows).
+std::filesystem::path FsPath(const std::string& Utf8);
 
 // A parameterised case's description as a test name: every character but letters and digits
 // becomes "_" ("hex with a space" -> "hex_with_a_space").

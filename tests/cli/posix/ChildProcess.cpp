@@ -9,12 +9,7 @@
 
 #include <stdexcept>
 
-#include "fqFile.h"
-
 namespace fq::test {
-
-std::vector<std::string> TRunResult::OutLines() const { return platform::SplitLines(Out); }
-std::vector<std::string> TRunResult::ErrLines() const { return platform::SplitLines(Err); }
 
 TChildProcess::TChildProcess(const std::string& Program, const std::vector<std::string>& Args,
                              bool ErrOnTerminal) {
@@ -47,17 +42,17 @@ TChildProcess::TChildProcess(const std::string& Program, const std::vector<std::
 
 TChildProcess::~TChildProcess() {
   if (Pid > 0) {
-    ::kill(Pid, SIGKILL);
-    ::waitpid(Pid, nullptr, 0);
+    ::kill(static_cast<pid_t>(Pid), SIGKILL);
+    ::waitpid(static_cast<pid_t>(Pid), nullptr, 0);
   }
-  if (OutFd >= 0) ::close(OutFd);
-  if (ErrFd >= 0) ::close(ErrFd);
+  if (OutFd >= 0) ::close(static_cast<int>(OutFd));
+  if (ErrFd >= 0) ::close(static_cast<int>(ErrFd));
 }
 
-bool TChildProcess::ReadSome(int Fd, std::string& Into) {
+bool TChildProcess::ReadSome(std::intptr_t Fd, std::string& Into) {
   char Buffer[4096];
   for (;;) {
-    const ssize_t N = ::read(Fd, Buffer, sizeof Buffer);
+    const ssize_t N = ::read(static_cast<int>(Fd), Buffer, sizeof Buffer);
     if (N < 0 && errno == EINTR) continue;
     if (N <= 0) return false;  // a terminal's master side reports EIO at the end
     Into.append(Buffer, static_cast<std::size_t>(N));
@@ -77,11 +72,11 @@ bool TChildProcess::WaitForErr(const std::string& Text) {
   return true;
 }
 
-void TChildProcess::Signal(int Number) { ::kill(Pid, Number); }
+void TChildProcess::Signal(int Number) { ::kill(static_cast<pid_t>(Pid), Number); }
 
 TRunResult TChildProcess::Finish() {
   // Both pipes are drained together, so a child blocked on either one always goes on.
-  pollfd Fds[2] = {{OutFd, POLLIN, 0}, {ErrFd, POLLIN, 0}};
+  pollfd Fds[2] = {{static_cast<int>(OutFd), POLLIN, 0}, {static_cast<int>(ErrFd), POLLIN, 0}};
   std::string* Into[2] = {&Result.Out, &Result.Err};
   int Open = 2;
   while (Open > 0) {
@@ -100,7 +95,7 @@ TRunResult TChildProcess::Finish() {
   }
   OutFd = ErrFd = -1;
   int Status = 0;
-  ::waitpid(Pid, &Status, 0);
+  ::waitpid(static_cast<pid_t>(Pid), &Status, 0);
   Pid = -1;
   Result.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
   return Result;

@@ -1,0 +1,40 @@
+#include "fqConsole.h"
+
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace fq::platform {
+namespace {
+
+void (*InterruptHandler)() = nullptr;
+
+void OnSignal(int) { InterruptHandler(); }
+
+}  // namespace
+
+void PrepareConsole() {}
+
+std::vector<std::string> CommandLineArguments(int Argc, char** Argv) {
+  return std::vector<std::string>(Argv + (Argc > 0 ? 1 : 0), Argv + Argc);
+}
+
+void OnInterrupt(void (*Handler)()) {
+  InterruptHandler = Handler;
+  struct sigaction Action {};
+  Action.sa_handler = OnSignal;
+  sigemptyset(&Action.sa_mask);
+  // A second Ctrl-C ends the program at once; a write blocked on a full pipe goes on.
+  Action.sa_flags = SA_RESETHAND | SA_RESTART;
+  ::sigaction(SIGINT, &Action, nullptr);
+}
+
+bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+std::size_t TerminalColumns() {
+  winsize Size{};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &Size) == 0 && Size.ws_col > 0) return Size.ws_col;
+  return 80;
+}
+
+}  // namespace fq::platform

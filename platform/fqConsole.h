@@ -1,0 +1,23 @@
+// What a command-line tool needs of its console: its arguments as UTF-8, UTF-8 output that shows
+// Cyrillic, the interrupt key, and whether stderr is a terminal and how wide it is.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace fq::platform {
+
+// Sets the console up for UTF-8 output and the progress line's control sequences (Windows);
+// nothing to do on Linux, where the terminal takes UTF-8 as it is.
+void PrepareConsole();
+// The program's arguments (without the program name) as UTF-8, whatever the system's code page.
+std::vector<std::string> CommandLineArguments(int Argc, char** Argv);
+// Calls Handler (from a signal handler or a console thread: it may only set an atomic flag) at
+// the first Ctrl-C; a second Ctrl-C ends the program at once.
+void OnInterrupt(void (*Handler)());
+bool StderrIsTerminal();
+// The width of the terminal behind stderr; 80 when unknown.
+std::size_t TerminalColumns();
+
+}  // namespace fq::platform

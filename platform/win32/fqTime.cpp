@@ -1,0 +1,11 @@
+#include "fqTime.h"
+
+namespace fq::platform {
+
+std::tm LocalTime(std::time_t Moment) {
+  std::tm Local{};
+  ::localtime_s(&Local, &Moment);
+  return Local;
+}
+
+}  // namespace fq::platform

@@ -1,0 +1,127 @@
+#include "ChildProcess.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+#include <thread>
+
+#include "fqWide.h"
+
+namespace fq::test {
+namespace {
+
+// One argument as CommandLineToArgvW reads it back: quoted, with the backslashes before a quote
+// doubled.
+std::wstring Quoted(const std::wstring& Argument) {
+  std::wstring Out = L"\"";
+  std::size_t Backslashes = 0;
+  for (const wchar_t Ch : Argument) {
+    if (Ch == L'\\') {
+      ++Backslashes;
+      continue;
+    }
+    Out.append(Ch == L'"' ? 2 * Backslashes + 1 : Backslashes, L'\\');
+    Backslashes = 0;
+    Out += Ch;
+  }
+  Out.append(2 * Backslashes, L'\\');
+  return Out + L"\"";
+}
+
+HANDLE AsHandle(std::intptr_t Value) { return reinterpret_cast<HANDLE>(Value); }
+
+}  // namespace
+
+TChildProcess::TChildProcess(const std::string& Program, const std::vector<std::string>& Args,
+                             bool) {
+  SECURITY_ATTRIBUTES Inherit{sizeof Inherit, nullptr, TRUE};
+  HANDLE OutRead, OutWrite, ErrRead, ErrWrite;
+  if (!::CreatePipe(&OutRead, &OutWrite, &Inherit, 0) ||
+      !::CreatePipe(&ErrRead, &ErrWrite, &Inherit, 0))
+    throw std::runtime_error("CreatePipe failed");
+  ::SetHandleInformation(OutRead, HANDLE_FLAG_INHERIT, 0);
+  ::SetHandleInformation(ErrRead, HANDLE_FLAG_INHERIT, 0);
+  std::wstring CommandLine = Quoted(platform::Wide(Program));
+  for (const std::string& Arg : Args) CommandLine += L" " + Quoted(platform::Wide(Arg));
+  STARTUPINFOW Startup{};
+  Startup.cb = sizeof Startup;
+  Startup.dwFlags = STARTF_USESTDHANDLES;
+  Startup.hStdInput = INVALID_HANDLE_VALUE;
+  Startup.hStdOutput = OutWrite;
+  Startup.hStdError = ErrWrite;
+  PROCESS_INFORMATION Info{};
+  const BOOL Started =
+      ::CreateProcessW(platform::Wide(Program).c_str(), CommandLine.data(), nullptr, nullptr, TRUE,
+                       0, nullptr, nullptr, &Startup, &Info);
+  ::CloseHandle(OutWrite);
+  ::CloseHandle(ErrWrite);
+  if (!Started) {
+    ::CloseHandle(OutRead);
+    ::CloseHandle(ErrRead);
+    throw std::runtime_error("cannot start " + Program);
+  }
+  ::CloseHandle(Info.hThread);
+  Pid = reinterpret_cast<std::intptr_t>(Info.hProcess);
+  OutFd = reinterpret_cast<std::intptr_t>(OutRead);
+  ErrFd = reinterpret_cast<std::intptr_t>(ErrRead);
+}
+
+TChildProcess::~TChildProcess() {
+  if (Pid != -1) {
+    ::TerminateProcess(AsHandle(Pid), 1);
+    ::WaitForSingleObject(AsHandle(Pid), INFINITE);
+    ::CloseHandle(AsHandle(Pid));
+  }
+  if (OutFd != -1) ::CloseHandle(AsHandle(OutFd));
+  if (ErrFd != -1) ::CloseHandle(AsHandle(ErrFd));
+}
+
+bool TChildProcess::ReadSome(std::intptr_t Fd, std::string& Into) {
+  char Buffer[4096];
+  DWORD Got = 0;
+  if (!::ReadFile(AsHandle(Fd), Buffer, sizeof Buffer, &Got, nullptr) || Got == 0) return false;
+  Into.append(Buffer, Got);
+  return true;
+}
+
+bool TChildProcess::ReadFirstLine() {
+  while (Result.Out.find('\n') == std::string::npos)
+    if (!ReadSome(OutFd, Result.Out)) return false;
+  return true;
+}
+
+bool TChildProcess::WaitForErr(const std::string& Text) {
+  while (Result.Err.find(Text) == std::string::npos)
+    if (!ReadSome(ErrFd, Result.Err)) return false;
+  return true;
+}
+
+void TChildProcess::Signal(int) { throw std::logic_error("no signals on Windows"); }
+
+TRunResult TChildProcess::Finish() {
+  // stderr is drained beside stdout, so a child blocked on either pipe always goes on.
+  std::thread ErrReader([this] {
+    while (ReadSome(ErrFd, Result.Err)) {
+    }
+  });
+  while (ReadSome(OutFd, Result.Out)) {
+  }
+  ErrReader.join();
+  ::CloseHandle(AsHandle(OutFd));
+  ::CloseHandle(AsHandle(ErrFd));
+  OutFd = ErrFd = -1;
+  ::WaitForSingleObject(AsHandle(Pid), INFINITE);
+  DWORD Code = 0;
+  ::GetExitCodeProcess(AsHandle(Pid), &Code);
+  ::CloseHandle(AsHandle(Pid));
+  Pid = -1;
+  Result.ExitCode = static_cast<int>(Code);
+  return Result;
+}
+
+TRunResult RunProgram(const std::string& Program, const std::vector<std::string>& Args,
+                      bool ErrOnTerminal) {
+  return TChildProcess(Program, Args, ErrOnTerminal).Finish();
+}
+
+}  // namespace fq::test

@@ -1,0 +1,130 @@
+// What only the Windows backend shows: junctions, drives, the plug-ins' code page and short
+// paths, share modes between handles.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "HeldFiles.h"
+#include "TempDir.h"
+#include "fqCodePage.h"
+#include "fqDirWalk.h"
+#include "fqDrives.h"
+#include "fqFile.h"
+#include "fqPluginText.h"
+#include "fqProgramDir.h"
+#include "fqWide.h"
+// After the platform headers, whose DeleteFile and FreeModule <windows.h> would rename:
+#include <windows.h>
+#include <winioctl.h>
+
+namespace fq::platform {
+namespace {
+
+// Makes Link a junction (a mount-point reparse point) to the folder Target; false when the
+// file system cannot hold one.
+bool MakeJunction(const std::string& Link, const std::string& Target) {
+  if (!::CreateDirectoryW(Wide(Link).c_str(), nullptr)) return false;
+  const HANDLE Handle =
+      ::CreateFileW(Wide(Link).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (Handle == INVALID_HANDLE_VALUE) return false;
+  const std::wstring Substitute = L"\\??\\" + Wide(Target);
+  const std::wstring Print = Wide(Target);
+  // The mount-point layout: tag, data length, reserved, then the two names' offsets and
+  // lengths in bytes, then both names, each ending with a zero.
+  std::vector<WORD> Data = {0, static_cast<WORD>(Substitute.size() * 2),
+                            static_cast<WORD>((Substitute.size() + 1) * 2),
+                            static_cast<WORD>(Print.size() * 2)};
+  Data.insert(Data.end(), Substitute.begin(), Substitute.end());
+  Data.push_back(0);
+  Data.insert(Data.end(), Print.begin(), Print.end());
+  Data.push_back(0);
+  std::vector<BYTE> Buffer(8 + Data.size() * 2);
+  const DWORD Tag = IO_REPARSE_TAG_MOUNT_POINT;
+  const WORD Length = static_cast<WORD>(Data.size() * 2);
+  std::memcpy(Buffer.data(), &Tag, 4);
+  std::memcpy(Buffer.data() + 4, &Length, 2);
+  std::memcpy(Buffer.data() + 8, Data.data(), Data.size() * 2);
+  DWORD Returned = 0;
+  const bool Made =
+      ::DeviceIoControl(Handle, FSCTL_SET_REPARSE_POINT, Buffer.data(),
+                        static_cast<DWORD>(Buffer.size()), nullptr, 0, &Returned, nullptr) != 0;
+  ::CloseHandle(Handle);
+  return Made;
+}
+
+TEST(Win32Walk, AJunctionLoopEnds) {
+  test::TempDir Dir;
+  const std::string File = Dir.Write("a/f.exe", "x");
+  if (!MakeJunction(Dir.In("a/loop"), Dir.In("a")))
+    GTEST_SKIP() << "this file system holds no junctions (Wine before 9 has none)";
+  std::vector<std::string> Files;
+  WalkVisitor Visitor;
+  Visitor.OnFile = [&](const WalkEntry& Entry) { Files.push_back(Entry.Path); };
+  WalkTree(Dir.Path(), Visitor);
+  EXPECT_EQ(Files, std::vector<std::string>{File});
+}
+
+TEST(Win32Walk, HiddenAndSystemFilesAreListed) {
+  test::TempDir Dir;
+  const std::string File = Dir.Write("h.exe", "x");
+  ASSERT_TRUE(
+      ::SetFileAttributesW(Wide(File).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  std::vector<std::string> Files;
+  WalkVisitor Visitor;
+  Visitor.OnFile = [&](const WalkEntry& Entry) { Files.push_back(Entry.Path); };
+  WalkTree(Dir.Path(), Visitor);
+  EXPECT_EQ(Files, std::vector<std::string>{File});
+}
+
+TEST(Win32File, ShareModesDecideWhoMayOpenAFileBeside) {
+  test::TempDir Dir;
+  const std::string Path = Dir.Write("f.bin", "x");
+  struct Case {
+    Share Held;   // how the first handle shares the file
+    Share Asked;  // how the second open shares it
+    bool Opens;
+  } Cases[] = {
+      {Share::None, Share::ReadWrite, false},   // a fingerprint open locks everybody out
+      {Share::Write, Share::ReadWrite, false},  // the scan stream lets nobody else read
+      {Share::Read, Share::ReadWrite, true},      {Share::ReadWrite, Share::None, false},
+      {Share::ReadWrite, Share::ReadWrite, true},
+  };
+  for (const Case& C : Cases) {
+    const auto First = File::Open(Path, Access::Read, C.Held);
+    ASSERT_TRUE(First);
+    EXPECT_EQ(File::Open(Path, Access::Read, C.Asked).has_value(), C.Opens)
+        << static_cast<int>(C.Held) << " " << static_cast<int>(C.Asked);
+  }
+}
+
+TEST(Win32PluginText, PathsReachPluginsInWindows1251OrTheirShortForm) {
+  test::TempDir Dir;
+  const std::string Cyrillic = Dir.Write("Вирус.exe", "x");
+  EXPECT_EQ(TextForPlugin(Cyrillic), Utf8ToCp1251(Cyrillic));
+  const std::string Foreign = Dir.Write("日本語のファイル.exe", "x");
+  const std::optional<std::string> Short = TextForPlugin(Foreign);
+  ASSERT_TRUE(Short) << "no short name for " << Foreign;
+  // The short form names the same file, and comes back unchanged.
+  EXPECT_TRUE(FileExists(TextFromPlugin(Short->c_str())));
+  EXPECT_TRUE(TextFromPlugin(Short->c_str()).ends_with(".EXE") ||
+              TextFromPlugin(Short->c_str()).ends_with(".exe"));
+  // Neither form exists for a name that names nothing.
+  EXPECT_FALSE(TextForPlugin(Dir.Path() + "нет-日本.exe"));
+}
+
+TEST(Win32Drives, TheProgramsDriveIsAFixedDriveRoot) {
+  const std::string Drv = MountPointOf(ExecutablePath());
+  ASSERT_EQ(Drv.size(), 3u) << Drv;
+  EXPECT_EQ(Drv.substr(1), ":\\");
+  bool Listed = false;
+  for (const Drive& D : LogicalDrives()) {
+    EXPECT_EQ(D.Root.size(), 3u) << D.Root;
+    if (D.Root == Drv) Listed = D.Type == DriveType::Fixed;
+  }
+  EXPECT_TRUE(Listed) << Drv;
+}
+
+}  // namespace
+}  // namespace fq::platform

@@ -1,0 +1,22 @@
+# Checks a program's export table: every host function by name, with its ordinal (1 to 11 in
+# the order of NAMES), as a plug-in DLL sees them. Run with -DOBJDUMP=... -DPROGRAM=... -DNAMES=...
+execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE table RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${OBJDUMP} -p ${PROGRAM} failed")
+endif()
+if(NOT table MATCHES "Ordinal Base 1\n")
+  message(FATAL_ERROR "the ordinals do not start at 1")
+endif()
+list(LENGTH NAMES count)
+if(NOT table MATCHES "Export Address Table[ \t]+0*([0-9a-f]+)\n" OR NOT CMAKE_MATCH_1 STREQUAL "b")
+  message(FATAL_ERROR "not exactly ${count} exports")
+endif()
+set(index 0)
+foreach(name IN LISTS NAMES)
+  # objdump lists each name with its ordinal less the base.
+  if(NOT table MATCHES "\\[ *${index}\\] ${name}\n")
+    math(EXPR ordinal "${index} + 1")
+    message(FATAL_ERROR "${name} is not exported with ordinal ${ordinal}")
+  endif()
+  math(EXPR index "${index} + 1")
+endforeach()
