@@ -30,6 +30,7 @@ scripts/install-deps.sh mingw-w64 wine64
 start=$(date +%s)
 cmake --preset windows >/dev/null
 export WINEPREFIX="$PWD/build/windows/wine" WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver -p
 /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
 cmake --build --preset windows -j "$jobs"

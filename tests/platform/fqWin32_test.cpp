@@ -1,5 +1,5 @@
 // What only the Windows backend shows: junctions, drives, the plug-ins' code page and short
-// paths, share modes between handles.
+// paths, share modes between handles, the registry.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +13,7 @@
 #include "fqFile.h"
 #include "fqPluginText.h"
 #include "fqProgramDir.h"
+#include "fqRegistry.h"
 #include "fqWide.h"
 // After the platform headers, whose DeleteFile and FreeModule <windows.h> would rename:
 #include <windows.h>
@@ -124,6 +125,25 @@ TEST(Win32Drives, TheProgramsDriveIsAFixedDriveRoot) {
     if (D.Root == Drv) Listed = D.Type == DriveType::Fixed;
   }
   EXPECT_TRUE(Listed) << Drv;
+}
+
+TEST(Win32Registry, KeysBelowClassesRootAreMadeReadAndRemovedWithTheirSubkeys) {
+  const std::string Class = "FerroQuill.Test." + std::to_string(::GetCurrentProcessId());
+  const std::string Verb = Class + "\\shell\\ZIZO.Scan";
+  ASSERT_TRUE(ClassesRootSetDefaultValue(Verb, "Сканировать в FerroQuill..."));
+  EXPECT_TRUE(ClassesRootCreateKey(Verb + "\\command"));
+  EXPECT_TRUE(ClassesRootHasSubKey(Class + "\\shell", "ZIZO.Scan"));
+  EXPECT_TRUE(ClassesRootHasSubKey(Verb, "COMMAND"));  // names compare without case
+  EXPECT_FALSE(ClassesRootHasSubKey(Verb, "missing"));
+  wchar_t Text[64] = {};
+  DWORD Size = sizeof Text;
+  ASSERT_EQ(::RegGetValueW(HKEY_CLASSES_ROOT, Wide(Verb).c_str(), nullptr, RRF_RT_REG_SZ, nullptr,
+                           Text, &Size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(Utf8(Text), "Сканировать в FerroQuill...");
+  EXPECT_TRUE(ClassesRootDeleteKeyTree(Class));
+  EXPECT_FALSE(ClassesRootHasSubKey("", Class));
+  EXPECT_FALSE(ClassesRootDeleteKeyTree(""));
 }
 
 }  // namespace

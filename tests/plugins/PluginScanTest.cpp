@@ -363,5 +363,21 @@ TEST_F(TScanTest, ScanFileInPluginAnswersTheVerdict) {
   }
 }
 
+#ifdef _WIN32
+// A path that neither Windows-1251 nor a short name can hold is not handed to plug-ins: their
+// calls for that file are skipped, a report line says why, and the scan of the file goes on.
+TEST_F(TScanTest, APathPlugInsCannotReceiveSkipsTheirCallsWithAReportLine) {
+  AddPlugin("A.so");
+  LoadInOrder();
+  const std::string Missing = ScanDir() + "нет-日本.txt";  // names nothing: no short form either
+  RunScanner(0, Missing);
+  EXPECT_EQ(Lines(), (TLines{"A:init",
+                             "log Путь не передан модулям: в нём есть знаки вне кодировки "
+                             "Windows-1251: " +
+                                 Missing + " 1",
+                             "readerror нет-日本.txt 1", "complete"}));
+}
+#endif
+
 }  // namespace
 }  // namespace fq::test
