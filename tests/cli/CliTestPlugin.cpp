@@ -5,7 +5,11 @@
 //          FQ_TEST_QUEUED_DIR and answers "wait" without ever ending it: only a stop does.
 //   busy   (type 7) starts a thread at load that asks for verdicts on FQ_TEST_BUSY_FILE
 //          without pause until the process is gone.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +28,7 @@ std::string Mode() {
 
 template <typename TFunction>
 TFunction Host(void* Module, const char* Name) {
-  return reinterpret_cast<TFunction>(::dlsym(Module, Name));
+  return reinterpret_cast<TFunction>(FQ_HOST_FUNCTION(Module, Name));
 }
 
 TFqApiScanDir ScanDir;

@@ -218,7 +218,7 @@ TEST_F(FqScanTest, JsonIsTheSameLineForLineOnOneOrManyThreads) {
   for (int K = 0; K < 120; ++K)
     Put("d" + std::to_string(K % 4) + "/f" + std::to_string(K) + ".com",
         K % 9 == 0 ? EicarTestString() : "clean " + std::to_string(K));
-  MakeFifo(InTree("d2/pipe.com"));
+  const TUnreadableFile Pipe(InTree("d2/pipe.com"));
   const TRunResult One = Scan({"--json", "-e", "*.com", "-j", "1", Tree()});
   const TRunResult Many = Scan({"--json", "-e", "*.com", "--jobs", "4", Tree()});
   EXPECT_EQ(One.ExitCode, 1) << One.Err;
@@ -577,6 +577,7 @@ TEST_F(FqScanTest, InterruptStopsTheScanAndPrintsTheCountersLast) {
 }
 
 TEST_F(FqScanTest, ModulesThatFailToLoadAreReportedAndListed) {
+  if (platform::PathDelim != '/') GTEST_SKIP() << "Linux modules and a FIFO";
   const std::string Modules = Dir.MakeDir("modules");
   fs::copy_file(FQ_EXAMPLE_PLUGIN, Modules + "extlog.so");
   Dir.Write("modules/broken.so", "not an ELF file");

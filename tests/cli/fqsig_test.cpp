@@ -29,6 +29,8 @@ class FqSigTest : public ::testing::Test {
 };
 
 TEST_F(FqSigTest, FingerprintPrintsHdbLinesAndNamesUnreadableFiles) {
+  if (platform::PathDelim != '/')
+    GTEST_SKIP() << "a FIFO, and names with a colon or control characters: Linux only";
   const std::string Abc = Dir.Write("abc.txt", "abc");
   const std::string Odd = Dir.Write("a:b.bin", "abc");
   const std::string Controls = Dir.Write("tab\tesc\x1b.bin", "abc");

@@ -1,13 +1,16 @@
 #include "avDataBase.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if __has_include(<sys/resource.h>)
+#include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 
 #include "EngineFixtures.h"
 #include "HeldFiles.h"
@@ -147,7 +150,7 @@ TEST_F(DataBaseLoad, AFileWithoutReadPermissionRaises) {
 // A sparse file stands for a database of any size without taking the room.
 std::string SparseFile(const test::TempDir& Dir, std::uint64_t Records) {
   const std::string Path = Dir.Write("huge.av", "");
-  EXPECT_EQ(::truncate(Path.c_str(), static_cast<off_t>(Records * sizeof(TVirusRecord))), 0);
+  std::filesystem::resize_file(Path, Records * sizeof(TVirusRecord));
   return Path;
 }
 
@@ -166,6 +169,8 @@ TEST_F(DataBaseLoad, ADatabaseBeyondTheRecordCounterIsRefusedAtOnce) {
   EXPECT_EQ(RecordCount, 1);
 }
 
+// The address space can be capped only where the system has resource limits.
+#if __has_include(<sys/resource.h>)
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool AllocationFailureThrows = false;  // the sanitizer ends the process instead
 #else
@@ -192,6 +197,7 @@ TEST_F(DataBaseLoad, ADatabaseBeyondMemoryIsAnErrorThatSaysSo) {
             "cannot load signature file \"" + Huge + "\": not enough memory for its records");
   EXPECT_EQ(RecordCount, 0);
 }
+#endif
 
 TEST_F(DataBaseLoad, ReadSignatureFileLeavesTheDataBaseAlone) {
   const std::string Path = Dir.Write("a.av", NamedRecords("a.av", 3) + "tail");

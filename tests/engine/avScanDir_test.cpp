@@ -1,6 +1,7 @@
 // The folder scan: walk order, the extension filters, and what a walk meets on Linux.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -68,6 +69,8 @@ TEST_F(AvScanDirTest, AMissingFolderOrAnEmptyPathScansNothing) {
   EXPECT_TRUE(Events.Lines.empty());
 }
 
+// The chain below is made through folder handles (openat), which only the POSIX build has.
+#ifndef _WIN32
 // A chain of Depth folders named Name below Root, made and removed through folder handles
 // because its full path is longer than any path the system takes.
 class DeepChain {
@@ -114,6 +117,7 @@ TEST_F(AvScanDirTest, AFileDeeperThanTheLongestPathIsReachedAndReportedUnreadabl
   AvScanDir(Dir.Path());
   EXPECT_EQ(Events.Lines, std::vector<std::string>{"error " + File + " 1"});
 }
+#endif
 
 struct ExtCase {
   const char* What;
@@ -239,7 +243,7 @@ TEST_F(AvScanDirTest, ManyThreadsRaiseTheEventsOfOneThread) {
     if (K % 7 == 0) Content.insert(Content.size() / 2, std::string("MZ\x90\x00PLANT", 9));
     Dir.Write(Name, Content);
   }
-  ASSERT_EQ(::mkfifo((Dir.Path() + "d1/pipe.exe").c_str(), 0600), 0);
+  const test::TUnreadableFile Pipe(Dir.Path() + "d1/pipe.exe");
   const std::string Whole = Dir.Write("d2/whole.exe", "fingerprinted");
   test::UseDataBase({test::MakeRecord("Fp", 0, FileFingerprint(Whole)),
                      test::MakeRecord("Plant", 1, "4d5a900050 4c 41 4e 54")});

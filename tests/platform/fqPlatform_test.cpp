@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdexcept>
 
 
 #include "HeldFiles.h"
@@ -27,29 +26,6 @@ TEST(FileOpen, RefusesWhatIsNotARegularFile) {
   for (const std::string& Path : {Held, Dir.Path(), Dir.Path() + "missing", Device})
     EXPECT_FALSE(File::Open(Path, Access::Read, Share::ReadWrite)) << Path;
   EXPECT_TRUE(File::Open(Dir.Write("f", "x"), Access::Read, Share::None));
-}
-
-TEST(ReadWholeFile, SaysWhyAFileCannotBeRead) {
-  test::TempDir Dir;
-  const std::string Fifo = Dir.Path() + "pipe";
-  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
-  const std::string Loop = Dir.Path() + "loop";
-  ASSERT_EQ(::symlink("loop", Loop.c_str()), 0);
-  const std::pair<std::string, const char*> Cases[] = {
-      {Fifo, "it is a FIFO, not a regular file"},
-      {Dir.Path(), "it is a folder"},
-      {"/dev/zero", "it is a character device, not a regular file"},
-      {Dir.Path() + "missing", "No such file or directory"},
-      {Loop, "Too many levels of symbolic links"},
-  };
-  for (const auto& [Path, Reason] : Cases) {
-    try {
-      ReadWholeFile(Path);
-      ADD_FAILURE() << Path << " read";
-    } catch (const std::runtime_error& Error) {
-      EXPECT_EQ(std::string(Error.what()), "cannot read \"" + Path + "\": " + Reason);
-    }
-  }
 }
 
 TEST(WalkTree, NeverEntersAPseudoFileSystem) {

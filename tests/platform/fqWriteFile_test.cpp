@@ -1,5 +1,6 @@
-// Writing a file safely: a regular file is replaced whole by a rename, whatever else the path
-// names (a link, a FIFO, a device) keeps its kind, and the process's umask is never changed.
+// Files on Linux: writing a file safely (a regular file is replaced whole by a rename, whatever
+// else the path names - a link, a FIFO, a device - keeps its kind, and the process's umask is
+// never changed), and reading one that cannot be read says why.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -171,6 +172,29 @@ TEST(WriteFileAtomically, NewFileTakesTheUmaskWithoutChangingIt) {
   EXPECT_EQ(UmaskCalls.load(), 0);
   ::umask(Saved);
   EXPECT_EQ(ModeOf(Dir.Path() + "new.txt"), S_IFREG | 0640);
+}
+
+TEST(ReadWholeFile, SaysWhyAFileCannotBeRead) {
+  test::TempDir Dir;
+  const std::string Fifo = Dir.Path() + "pipe";
+  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+  const std::string Loop = Dir.Path() + "loop";
+  ASSERT_EQ(::symlink("loop", Loop.c_str()), 0);
+  const std::pair<std::string, const char*> Cases[] = {
+      {Fifo, "it is a FIFO, not a regular file"},
+      {Dir.Path(), "it is a folder"},
+      {"/dev/zero", "it is a character device, not a regular file"},
+      {Dir.Path() + "missing", "No such file or directory"},
+      {Loop, "Too many levels of symbolic links"},
+  };
+  for (const auto& [Path, Reason] : Cases) {
+    try {
+      ReadWholeFile(Path);
+      ADD_FAILURE() << Path << " read";
+    } catch (const std::runtime_error& Error) {
+      EXPECT_EQ(std::string(Error.what()), "cannot read \"" + Path + "\": " + Reason);
+    }
+  }
 }
 
 }  // namespace

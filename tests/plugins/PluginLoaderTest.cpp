@@ -67,6 +67,7 @@ TEST_F(TLoaderTest, FindsModulesAtAnyDepthInWalkOrder) {
   EXPECT_EQ(Got, Inits);
 }
 
+#ifndef _WIN32  // Windows has no FIFOs
 // A FIFO named like a module would block the loader's open for ever: it is never opened.
 TEST_F(TLoaderTest, AFifoNamedLikeAModuleIsPassedOverWithItsReason) {
   AddPlugin("a/real.so");
@@ -79,6 +80,7 @@ TEST_F(TLoaderTest, AFifoNamedLikeAModuleIsPassedOverWithItsReason) {
   EXPECT_EQ(Failed[0].FileName, ModulesDir() + "b/pipe.so");
   EXPECT_EQ(Failed[0].Reason, "not a regular file");
 }
+#endif
 
 struct TModuleCase {
   const char* What;

@@ -9,6 +9,10 @@
 
 namespace fq::test {
 
+void MakeFifo(const std::string& Path) {
+  throw std::runtime_error("Windows has no FIFOs: " + Path);
+}
+
 TUnreadableFile::TUnreadableFile(const std::string& Path) {
   const HANDLE Handle = ::CreateFileW(platform::Wide(Path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
