@@ -8,7 +8,7 @@
 #include "avExt.h"
 #include "avHash.h"
 #include "avHex.h"
-#include "avKernel.h"
+#include "avEngine.h"
 #include "avMatcher.h"
 #include "avVerdictQueue.h"
 #include "fqCodePage.h"

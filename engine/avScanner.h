@@ -12,7 +12,7 @@ namespace fq {
 
 struct TVirusRecord;
 
-// --- the six hooks (registered with SetScanEvents, avKernel.h) ---
+// --- the six hooks (registered with SetScanEvents, avEngine.h) ---
 // Raising an event while the calling thread's scanner has been asked to stop does nothing.
 void RaiseFileChecked(const std::string& Path, int Code);
 void RaiseVirFound(const std::string& Path, const std::string& VirName);

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "avDataBase.h"
-#include "avKernel.h"
+#include "avEngine.h"
 
 namespace fq::test {
 

@@ -156,7 +156,7 @@ TEST(FastMatcher, AFolderScanOnManyThreadsAgreesWithTheReferenceWalk) {
     test::UseDataBase(Case.DataBaseFor(Target, Contents[1]));
     std::vector<std::string> Expected;
     for (const std::string& Path : test::ReaddirOrder(Dir.Path())) {
-      const std::int64_t Index = Verdict(SignatureWalk, Path);
+      const std::int64_t Index = WalkVerdict(SignatureWalk, Path);
       Expected.push_back(Index == -2 ? "error " + Path + " 1"
                          : Index < 0
                              ? "checked " + Path + " 0"

@@ -7,7 +7,7 @@
 
 #include "avDataBase.h"
 #include "avExt.h"
-#include "avTesting.h"
+#include "avHostTesting.h"
 #include "fqDirWalk.h"
 
 namespace fs = std::filesystem;
