@@ -5,11 +5,12 @@
 #include <thread>
 
 #include "avDataBase.h"
+#include "avEngine.h"
 #include "avExt.h"
 #include "avHash.h"
 #include "avHex.h"
-#include "avEngine.h"
 #include "avMatcher.h"
+#include "avSignatures.h"
 #include "avVerdictQueue.h"
 #include "fqCodePage.h"
 #include "fqDirWalk.h"
@@ -92,23 +93,30 @@ TWalkOutcome SignatureWalk(const std::string& Path,
   return TWalkOutcome::Clean;
 }
 
-TWalkOutcome FastSignatureWalk(const std::string& Path,
-                               const std::function<void(const TVirusRecord&)>& OnMatch) {
-  const std::shared_ptr<const TSignatureMatcher> Matcher = LoadedDataBaseMatcher();
-  auto File = platform::File::Open(Path, platform::Access::Read, platform::Share::None);
-  if (!File) return TWalkOutcome::ReadError;
-  const std::int32_t Index = Matcher->FirstMatch(*File);
-  if (Index < 0) return TWalkOutcome::Clean;
-  OnMatch(DataBase.Records[static_cast<std::size_t>(Index)]);
-  return TWalkOutcome::Infected;
+namespace {
+
+// The verdict of the signatures on an open file; a file that could not be opened (null) is a
+// read error.
+TFileVerdict FileVerdict(const TSignatureSet& Signatures, platform::File* File) {
+  if (!File) return {TWalkOutcome::ReadError, -1};
+  const std::int32_t Index = Signatures.FirstMatch(*File);
+  return {Index < 0 ? TWalkOutcome::Clean : TWalkOutcome::Infected, Index};
 }
 
-TFileVerdict FastFileVerdict(const std::string& Path) {
-  std::int32_t Index = -1;
-  const TWalkOutcome Outcome = FastSignatureWalk(Path, [&](const TVirusRecord& Rec) {
-    Index = static_cast<std::int32_t>(&Rec - DataBase.Records.data());
-  });
-  return {Outcome, Index};
+TFileVerdict FileVerdict(const TSignatureSet& Signatures, const std::string& Path) {
+  auto File = platform::File::Open(Path, platform::Access::Read, platform::Share::None);
+  return FileVerdict(Signatures, File ? &*File : nullptr);
+}
+
+}  // namespace
+
+TWalkOutcome FastSignatureWalk(const std::string& Path,
+                               const std::function<void(const TVirusRecord&)>& OnMatch) {
+  const std::shared_ptr<const TSignatureSet> Signatures = LoadedSignatures();
+  auto File = platform::File::Open(Path, platform::Access::Read, platform::Share::None);
+  const TFileVerdict Verdict = FileVerdict(*Signatures, File ? &*File : nullptr);
+  if (Verdict.Outcome == TWalkOutcome::Infected) OnMatch(Signatures->Record(Verdict.RecordIndex));
+  return Verdict.Outcome;
 }
 
 void AvScanFile(const std::string& FilePath) {
@@ -151,7 +159,8 @@ bool PluginsTakePart() {
 
 // The events AvScanFile raises for a verdict when no plug-in takes part: the same, in the same
 // order, on the walking thread.
-void ReportVerdict(const std::string& Path, const TFileVerdict& Verdict) {
+void ReportVerdict(const TSignatureSet& Signatures, const std::string& Path,
+                   const TFileVerdict& Verdict) {
   if (ScanStopRequested()) return;  // the check point at the start of each file
   switch (Verdict.Outcome) {
     case TWalkOutcome::ReadError:
@@ -161,9 +170,8 @@ void ReportVerdict(const std::string& Path, const TFileVerdict& Verdict) {
       RaiseFileChecked(Path, 0);
       break;
     case TWalkOutcome::Infected:
-      RaiseVirFound(
-          Path, platform::Cp1251ToUtf8(
-                    DataBase.Records[static_cast<std::size_t>(Verdict.RecordIndex)].VirNameText()));
+      RaiseVirFound(Path,
+                    platform::Cp1251ToUtf8(Signatures.Record(Verdict.RecordIndex).VirNameText()));
       break;
   }
 }
@@ -178,7 +186,14 @@ void AvScanDir(const std::string& DirPath) {
   }
   // The walk queues the files, the workers compute their verdicts, and this thread raises
   // their events in walk order. Once a stop is asked for, the files not yet taken are dropped.
-  TVerdictQueue Queue(Threads, 64 * std::size_t(Threads), FastFileVerdict, ReportVerdict);
+  // Every file of the scan is matched against the same signatures.
+  const std::shared_ptr<const TSignatureSet> Signatures = LoadedSignatures();
+  TVerdictQueue Queue(
+      Threads, 64 * std::size_t(Threads),
+      [&](const std::string& Path) { return FileVerdict(*Signatures, Path); },
+      [&](const std::string& Path, const TFileVerdict& Verdict) {
+        ReportVerdict(*Signatures, Path, Verdict);
+      });
   WalkFilesToScan(DirPath, [&](const std::string& Path) { Queue.Push(Path); });
   if (!ScanStopRequested()) Queue.Finish();
 }

@@ -48,13 +48,12 @@ TWalkOutcome SignatureWalk(const std::string& Path,
 // pattern records. AvScanFile uses it; OnMatch runs while the file is still open.
 TWalkOutcome FastSignatureWalk(const std::string& Path,
                                const std::function<void(const TVirusRecord&)>& OnMatch);
-// The outcome of the fast walk with the index of the matching record (-1 unless Infected),
-// for a verdict computed on one thread and reported on another.
+// The outcome of a walk with the index of the matching record (-1 unless Infected), for a
+// verdict computed on one thread and reported on another.
 struct TFileVerdict {
   TWalkOutcome Outcome;
   std::int32_t RecordIndex;
 };
-TFileVerdict FastFileVerdict(const std::string& Path);
 
 // Scans one file: offer pass, signature walk, then exactly one of OnVirFound (followed by
 // the detection notice), OnFileChecked or OnReadError.
