@@ -1,7 +1,9 @@
 /* A test plug-in that keeps a scan running until it is stopped: it lets the first five files
  * below a folder named "big" through, then answers "wait" (1103) for every further one there and
  * never ends the wait. Only a stop ends such a wait, so a test can press Stop at its leisure.
- * Files anywhere else are let through. */
+ * Files anywhere else are let through. It ends a wait once, from InitApiPlug, which is what makes
+ * the host wait for its answers at all. */
+#include <dlfcn.h>
 #include <string.h>
 
 #include "fqplugin.h"
@@ -12,7 +14,10 @@ FQ_PLUGIN_EXPORT const char* ApiPluginGetName(void) { return "Hold"; }
 FQ_PLUGIN_EXPORT const char* ApiPluginGetAutor(void) { return "FerroQuill tests"; }
 FQ_PLUGIN_EXPORT const char* ApiPluginGetInfo(void) { return "Holds a scan until it is stopped"; }
 FQ_PLUGIN_EXPORT int32_t ApiPluginGetType(void) { return FQ_PLUG_TYPE_FILE_SCAN; }
-FQ_PLUGIN_EXPORT void InitApiPlug(void* HostModule) { (void)HostModule; }
+FQ_PLUGIN_EXPORT void InitApiPlug(void* HostModule) {
+  TFqExitWaitForPlugin ExitWait = (TFqExitWaitForPlugin)dlsym(HostModule, "ExitWaitForPlugin");
+  if (ExitWait != NULL) ExitWait();
+}
 
 FQ_PLUGIN_EXPORT int32_t ApiPlugScanFile(const char* Path) {
   if (strstr(Path, "/big/") == NULL) return 0;
