@@ -7,9 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
-#include <mutex>
 
-#include "avDataBase.h"
 #include "avHash.h"
 #include "avHex.h"
 
@@ -328,20 +326,6 @@ void TSignatureMatcher::SearchPatterns(const TWindow& Window, std::uint64_t From
   }
   for (; P < AtomTo; P += Step)
     if (TestBit(First, FirstHash(LoadAtom(Base + P), Shift)) && TryAtom(P)) return;
-}
-
-std::shared_ptr<const TSignatureMatcher> LoadedDataBaseMatcher() {
-  static std::mutex Lock;
-  // Never destroyed: a process that ends does not take its index apart first.
-  static auto& Built = *new std::shared_ptr<const TSignatureMatcher>;
-  static std::uint64_t BuiltFor = 0;
-  std::lock_guard<std::mutex> Guard(Lock);
-  if (!Built || BuiltFor != DataBaseGeneration()) {
-    Built = std::make_shared<const TSignatureMatcher>(std::span<const TVirusRecord>(
-        DataBase.Records.data(), static_cast<std::size_t>(RecordCount)));
-    BuiltFor = DataBaseGeneration();
-  }
-  return Built;
 }
 
 }  // namespace fq

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -98,8 +97,5 @@ class TSignatureMatcher {
   std::size_t ChunkSize;
   std::int32_t FirstPatternIndex;  // the lowest record index of any pattern
 };
-
-// The matcher of the loaded database, rebuilt when the database has changed since.
-std::shared_ptr<const TSignatureMatcher> LoadedDataBaseMatcher();
 
 }  // namespace fq

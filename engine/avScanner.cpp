@@ -5,11 +5,12 @@
 #include <thread>
 
 #include "avDataBase.h"
+#include "avEngine.h"
 #include "avExt.h"
 #include "avHash.h"
 #include "avHex.h"
-#include "avKernel.h"
 #include "avMatcher.h"
+#include "avSignatures.h"
 #include "avVerdictQueue.h"
 #include "fqCodePage.h"
 #include "fqDirWalk.h"
@@ -17,15 +18,8 @@
 namespace fq {
 namespace {
 
-// Registered once at start-up, before any scan; read by every scanning thread afterwards.
-struct TScanEvents {
-  TOnFileChecked FileChecked;
-  TOnVirFound VirFound;
-  TOnReadError ReadError;
-  TOnScanStart ScanStart;
-  TOnAddToLogString AddToLogString;
-  TOnScanComplete ScanComplete;
-};
+// The default instance's events and stages: registered once at start-up, before any scan;
+// read by every scanning thread afterwards.
 TScanEvents Events;
 TPluginStages Stages;
 
@@ -33,6 +27,14 @@ TPluginStages Stages;
 template <typename THook, typename... TArgs>
 void Raise(const THook& Hook, const TArgs&... Args) {
   if (Hook && !ScanStopRequested()) Hook(Args...);
+}
+
+bool Stopped(const TScanContext& Scan) { return Scan.StopRequested && Scan.StopRequested(); }
+
+// Calls the handler of one of the scan's events unless it is unset or the scan was asked to stop.
+template <typename THook, typename... TArgs>
+void RaiseIn(const TScanContext& Scan, THook TScanEvents::*Hook, const TArgs&... Args) {
+  if (Scan.Events.*Hook && !Stopped(Scan)) (Scan.Events.*Hook)(Args...);
 }
 
 bool RecordMatches(const TVirusRecord& Rec, const std::string& LowerFingerprint,
@@ -92,47 +94,62 @@ TWalkOutcome SignatureWalk(const std::string& Path,
   return TWalkOutcome::Clean;
 }
 
+namespace {
+
+// The verdict of the signatures on an open file; a file that could not be opened (null) is a
+// read error.
+TFileVerdict FileVerdict(const TSignatureSet& Signatures, platform::File* File) {
+  if (!File) return {TWalkOutcome::ReadError, -1};
+  const std::int32_t Index = Signatures.FirstMatch(*File);
+  return {Index < 0 ? TWalkOutcome::Clean : TWalkOutcome::Infected, Index};
+}
+
+TFileVerdict FileVerdict(const TSignatureSet& Signatures, const std::string& Path) {
+  auto File = platform::File::Open(Path, platform::Access::Read, platform::Share::None);
+  return FileVerdict(Signatures, File ? &*File : nullptr);
+}
+
+// The fast walk through the given signatures; OnMatch runs while the file is still open.
+TWalkOutcome WalkThrough(const TSignatureSet& Signatures, const std::string& Path,
+                         const std::function<void(const TVirusRecord&)>& OnMatch) {
+  auto File = platform::File::Open(Path, platform::Access::Read, platform::Share::None);
+  const TFileVerdict Verdict = FileVerdict(Signatures, File ? &*File : nullptr);
+  if (Verdict.Outcome == TWalkOutcome::Infected) OnMatch(Signatures.Record(Verdict.RecordIndex));
+  return Verdict.Outcome;
+}
+
+}  // namespace
+
 TWalkOutcome FastSignatureWalk(const std::string& Path,
                                const std::function<void(const TVirusRecord&)>& OnMatch) {
-  const std::shared_ptr<const TSignatureMatcher> Matcher = LoadedDataBaseMatcher();
-  auto File = platform::File::Open(Path, platform::Access::Read, platform::Share::None);
-  if (!File) return TWalkOutcome::ReadError;
-  const std::int32_t Index = Matcher->FirstMatch(*File);
-  if (Index < 0) return TWalkOutcome::Clean;
-  OnMatch(DataBase.Records[static_cast<std::size_t>(Index)]);
-  return TWalkOutcome::Infected;
+  return WalkThrough(*LoadedSignatures(), Path, OnMatch);
 }
 
-TFileVerdict FastFileVerdict(const std::string& Path) {
-  std::int32_t Index = -1;
-  const TWalkOutcome Outcome = FastSignatureWalk(Path, [&](const TVirusRecord& Rec) {
-    Index = static_cast<std::int32_t>(&Rec - DataBase.Records.data());
-  });
-  return {Outcome, Index};
-}
-
-void AvScanFile(const std::string& FilePath) {
-  if (ScanStopRequested()) return;
+void ScanFile(const TScanContext& Scan, const std::string& FilePath) {
+  if (Stopped(Scan)) return;
   const std::string Path = FilePath;
+  const TPluginStages& Stages = Scan.Stages;
   if (Stages.OfferPass && !Stages.OfferPass(Path)) return;
-  const TWalkOutcome Outcome = FastSignatureWalk(Path, [&](const TVirusRecord& Rec) {
-    RaiseVirFound(Path, platform::Cp1251ToUtf8(Rec.VirNameText()));
-    if (Stages.DetectionNotice && !ScanStopRequested()) Stages.DetectionNotice(Path);
+  const TWalkOutcome Outcome = WalkThrough(*Scan.Signatures, Path, [&](const TVirusRecord& Rec) {
+    RaiseIn(Scan, &TScanEvents::VirFound, Path, platform::Cp1251ToUtf8(Rec.VirNameText()));
+    if (Stages.DetectionNotice && !Stopped(Scan)) Stages.DetectionNotice(Path);
   });
   // The walk has released its stream by now, also before OnFileChecked.
-  if (Outcome == TWalkOutcome::ReadError) RaiseReadError(Path, 1);
-  if (Outcome == TWalkOutcome::Clean) RaiseFileChecked(Path, 0);
+  if (Outcome == TWalkOutcome::ReadError) RaiseIn(Scan, &TScanEvents::ReadError, Path, 1);
+  if (Outcome == TWalkOutcome::Clean) RaiseIn(Scan, &TScanEvents::FileChecked, Path, 0);
 }
+
+void AvScanFile(const std::string& FilePath) { ScanFile(DefaultScanContext(), FilePath); }
 
 namespace {
 
 std::atomic<unsigned> ScanThreadCount{0};
 
 // Hands every file of the tree that passes the filters to Scan, once per matching entry.
-void WalkFilesToScan(const std::string& DirPath,
+void WalkFilesToScan(const TScanContext& Context, const std::string& DirPath,
                      const std::function<void(const std::string&)>& Scan) {
   platform::WalkVisitor Visitor;
-  Visitor.ShouldStop = ScanStopRequested;
+  Visitor.ShouldStop = [&] { return Stopped(Context); };
   Visitor.OnFile = [&](const platform::WalkEntry& Entry) {
     if (ScanAllFiles()) {
       Scan(Entry.Path);
@@ -144,43 +161,57 @@ void WalkFilesToScan(const std::string& DirPath,
 }
 
 // Whether the file stages would call a plug-in; without the host's answer, whenever they exist.
-bool PluginsTakePart() {
+bool PluginsTakePart(const TPluginStages& Stages) {
   if (!Stages.OfferPass && !Stages.DetectionNotice) return false;
   return !Stages.TakesPartInFileScans || Stages.TakesPartInFileScans();
 }
 
-// The events AvScanFile raises for a verdict when no plug-in takes part: the same, in the same
+// The events ScanFile raises for a verdict when no plug-in takes part: the same, in the same
 // order, on the walking thread.
-void ReportVerdict(const std::string& Path, const TFileVerdict& Verdict) {
-  if (ScanStopRequested()) return;  // the check point at the start of each file
+void ReportVerdict(const TScanContext& Scan, const std::string& Path, const TFileVerdict& Verdict) {
+  if (Stopped(Scan)) return;  // the check point at the start of each file
   switch (Verdict.Outcome) {
     case TWalkOutcome::ReadError:
-      RaiseReadError(Path, 1);
+      RaiseIn(Scan, &TScanEvents::ReadError, Path, 1);
       break;
     case TWalkOutcome::Clean:
-      RaiseFileChecked(Path, 0);
+      RaiseIn(Scan, &TScanEvents::FileChecked, Path, 0);
       break;
     case TWalkOutcome::Infected:
-      RaiseVirFound(
-          Path, platform::Cp1251ToUtf8(
-                    DataBase.Records[static_cast<std::size_t>(Verdict.RecordIndex)].VirNameText()));
+      RaiseIn(Scan, &TScanEvents::VirFound, Path,
+              platform::Cp1251ToUtf8(Scan.Signatures->Record(Verdict.RecordIndex).VirNameText()));
       break;
   }
 }
 
 }  // namespace
 
-void AvScanDir(const std::string& DirPath) {
-  const unsigned Threads = ScanThreads();
-  if (Threads <= 1 || PluginsTakePart()) {
-    WalkFilesToScan(DirPath, AvScanFile);
+void ScanDir(const TScanContext& Scan, const std::string& DirPath) {
+  const auto ScanOne = [&](const std::string& Path) { ScanFile(Scan, Path); };
+  if (Scan.Threads <= 1 || PluginsTakePart(Scan.Stages)) {
+    WalkFilesToScan(Scan, DirPath, ScanOne);
     return;
   }
   // The walk queues the files, the workers compute their verdicts, and this thread raises
   // their events in walk order. Once a stop is asked for, the files not yet taken are dropped.
-  TVerdictQueue Queue(Threads, 64 * std::size_t(Threads), FastFileVerdict, ReportVerdict);
-  WalkFilesToScan(DirPath, [&](const std::string& Path) { Queue.Push(Path); });
-  if (!ScanStopRequested()) Queue.Finish();
+  TVerdictQueue Queue(
+      Scan.Threads, 64 * std::size_t(Scan.Threads),
+      [&](const std::string& Path) { return FileVerdict(*Scan.Signatures, Path); },
+      [&](const std::string& Path, const TFileVerdict& Verdict) {
+        ReportVerdict(Scan, Path, Verdict);
+      });
+  WalkFilesToScan(Scan, DirPath, [&](const std::string& Path) { Queue.Push(Path); });
+  if (!Stopped(Scan)) Queue.Finish();
+}
+
+void AvScanDir(const std::string& DirPath) { ScanDir(DefaultScanContext(), DirPath); }
+
+TScanContext DefaultScanContext() {
+  return TScanContext{.Signatures = LoadedSignatures(),
+                      .Events = Events,
+                      .Stages = Stages,
+                      .StopRequested = ScanStopRequested,
+                      .Threads = ScanThreads()};
 }
 
 void SetScanThreads(unsigned Threads) { ScanThreadCount = Threads; }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "avTypes.h"
@@ -11,8 +12,19 @@
 namespace fq {
 
 struct TVirusRecord;
+class TSignatureSet;
 
-// --- the six hooks (registered with SetScanEvents, avKernel.h) ---
+// The handlers of the six events; an unset one is not called.
+struct TScanEvents {
+  TOnFileChecked FileChecked;
+  TOnVirFound VirFound;
+  TOnReadError ReadError;
+  TOnScanStart ScanStart;
+  TOnAddToLogString AddToLogString;
+  TOnScanComplete ScanComplete;
+};
+
+// --- the six hooks (registered with SetScanEvents, avEngine.h) ---
 // Raising an event while the calling thread's scanner has been asked to stop does nothing.
 void RaiseFileChecked(const std::string& Path, int Code);
 void RaiseVirFound(const std::string& Path, const std::string& VirName);
@@ -48,21 +60,40 @@ TWalkOutcome SignatureWalk(const std::string& Path,
 // pattern records. AvScanFile uses it; OnMatch runs while the file is still open.
 TWalkOutcome FastSignatureWalk(const std::string& Path,
                                const std::function<void(const TVirusRecord&)>& OnMatch);
-// The outcome of the fast walk with the index of the matching record (-1 unless Infected),
-// for a verdict computed on one thread and reported on another.
+// The outcome of a walk with the index of the matching record (-1 unless Infected), for a
+// verdict computed on one thread and reported on another.
 struct TFileVerdict {
   TWalkOutcome Outcome;
   std::int32_t RecordIndex;
 };
-TFileVerdict FastFileVerdict(const std::string& Path);
+
+// What one scan works with: the signatures it matches against, the handlers of its events, the
+// plug-in stages and its stop request. Any number of scans with contexts of their own may run
+// at once.
+struct TScanContext {
+  std::shared_ptr<const TSignatureSet> Signatures;
+  TScanEvents Events;
+  TPluginStages Stages;
+  // Asked at the scan's check points; unset, the scan is never stopped.
+  std::function<bool()> StopRequested;
+  unsigned Threads = 1;  // the threads of a folder scan
+};
+// The context of a scan of the engine's default instance: the loaded signatures, the events of
+// SetScanEvents, the plug-in stages installed, the calling thread's stop request
+// (ScanStopRequested) and ScanThreads().
+TScanContext DefaultScanContext();
 
 // Scans one file: offer pass, signature walk, then exactly one of OnVirFound (followed by
 // the detection notice), OnFileChecked or OnReadError.
+void ScanFile(const TScanContext& Scan, const std::string& Path);
+// The same in the default instance.
 void AvScanFile(const std::string& FilePath);
 // Scans a folder tree (DirPath ends with '/'; one is appended when missing), handing every
-// file whose extension passes the filters to AvScanFile once per matching entry. Unless a
-// plug-in takes part in file scans, the files are scanned on ScanThreads() threads while the
+// file whose extension passes the filters to ScanFile once per matching entry. Unless a
+// plug-in takes part in file scans, the files are scanned on the context's threads while the
 // events come in exactly the order, and on the thread, of a scan on one thread.
+void ScanDir(const TScanContext& Scan, const std::string& DirPath);
+// The same in the default instance.
 void AvScanDir(const std::string& DirPath);
 
 // The threads of a folder scan; 0 (the default) means one per core.

@@ -5,9 +5,8 @@
 
 namespace fq {
 
-// Forgets the registered plug-ins and the failed modules (the modules stay loaded), the plug-in
-// scan requests kept for later, the wait flag and which plug-ins end their waits, and the
-// current scanner, and reopens a kernel that was shut down. Call only when no scan runs.
-void ResetPluginHostForTesting();
+// Forgets the current scanner and reopens a kernel that was shut down. Call only when no scan
+// runs.
+void ReopenKernelForTesting();
 
 }  // namespace fq

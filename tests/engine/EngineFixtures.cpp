@@ -6,7 +6,7 @@
 
 #include "TempDir.h"
 #include "avDataBase.h"
-#include "avKernel.h"
+#include "avEngine.h"
 #include "fqDirWalk.h"
 
 namespace fq::test {
@@ -43,9 +43,16 @@ void UseDataBase(const std::vector<TVirusRecord>& Records) {
 std::int64_t WalkVerdict(TWalkOutcome (*Walk)(const std::string&,
                                               const std::function<void(const TVirusRecord&)>&),
                          const std::string& Path) {
+  // A walk may hand out a record of its own copy of the database: the first record equal to it
+  // byte for byte is the one, as a walk in load order stops at the first of equal records.
   std::int64_t Index = -1;
-  const TWalkOutcome Outcome =
-      Walk(Path, [&](const TVirusRecord& Rec) { Index = &Rec - DataBase.Records.data(); });
+  const TWalkOutcome Outcome = Walk(Path, [&](const TVirusRecord& Rec) {
+    const auto Equal = [&](const TVirusRecord& Other) {
+      return std::memcmp(&Other, &Rec, sizeof Rec) == 0;
+    };
+    const auto Found = std::find_if(DataBase.Records.begin(), DataBase.Records.end(), Equal);
+    Index = Found - DataBase.Records.begin();
+  });
   if (Outcome == TWalkOutcome::ReadError) return -2;
   const bool Consistent = (Outcome == TWalkOutcome::Infected) == (Index >= 0);
   return Consistent ? Index : -3;

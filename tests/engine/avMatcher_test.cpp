@@ -14,6 +14,7 @@
 #include "avExt.h"
 #include "avHash.h"
 #include "avScanner.h"
+#include "avSignatures.h"
 
 namespace fq {
 namespace {
@@ -225,6 +226,26 @@ TEST(FastMatcher, IsRebuiltWhenTheDataBaseChanges) {
   test::UseDataBase({test::MakeRecord("B", 1, "0000"), test::MakeRecord("C", 1, "5a")});
   EXPECT_EQ(WalkVerdict(FastSignatureWalk, Path), 1);
   ClearDataBase();
+}
+
+TEST(SignatureSet, AScanKeepsTheSignaturesItStartedWithWhenTheDataBaseChanges) {
+  test::TempDir Dir;
+  const std::string Path = Dir.Write("f.bin", "MZ");
+  const auto FirstMatch = [&](const TSignatureSet& Set) {
+    auto File = platform::File::Open(Path, platform::Access::Read, platform::Share::None);
+    return File ? Set.FirstMatch(*File) : -2;
+  };
+  test::UseDataBase({test::MakeRecord("B", 1, "0000"), test::MakeRecord("A", 1, "4d5a")});
+  const std::shared_ptr<const TSignatureSet> Held = LoadedSignatures();
+  test::UseDataBase({test::MakeRecord("C", 1, "5a")});
+  const std::shared_ptr<const TSignatureSet> Now = LoadedSignatures();
+  ClearDataBase();  // the records the held set was copied from are gone
+  ASSERT_EQ(Held->Count(), 2);
+  EXPECT_EQ(FirstMatch(*Held), 1);
+  EXPECT_EQ(Held->Record(1).VirNameText(), "A");
+  ASSERT_EQ(Now->Count(), 1);
+  EXPECT_EQ(FirstMatch(*Now), 0);
+  EXPECT_EQ(Now->Record(0).VirNameText(), "C");
 }
 
 }  // namespace

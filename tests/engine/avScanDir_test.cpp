@@ -16,6 +16,7 @@
 #include "avExt.h"
 #include "avHash.h"
 #include "avScanner.h"
+#include "avSignatures.h"
 #include "fqDirWalk.h"
 
 namespace fq {
@@ -264,6 +265,48 @@ TEST_F(AvScanDirTest, ManyThreadsRaiseTheEventsOfOneThread) {
   EXPECT_EQ(Runs[1], Runs[0]);
   EXPECT_EQ(Runs[2], Runs[0]);
   ClearDataBase();
+}
+
+// Scans with contexts of their own run side by side, each with its own signatures, handlers and
+// threads, and leave the default instance's handlers alone.
+TEST_F(AvScanDirTest, ScansWithContextsOfTheirOwnRunSideBySide) {
+  // Files named after what they hold: "mz.." hold "MZ", "pe.." hold "PE".
+  for (int K = 0; K < 40; ++K)
+    Dir.Write("d" + std::to_string(K % 3) + (K % 2 ? "/mz" : "/pe") + std::to_string(K) + ".exe",
+              K % 2 ? "xxMZyy" : "xxPEyy");
+  AddUserExt(".exe");
+  struct TRun {
+    std::string Name;  // also the start of the names of the files it detects, lower-cased
+    const char* Pattern;
+    unsigned Threads;
+    std::vector<std::string> Lines;
+  };
+  std::vector<TRun> Runs = {{"Mz", "4d5a", 1, {}}, {"Pe", "5045", 3, {}}};
+  std::vector<std::thread> Threads;
+  for (TRun& Run : Runs) {
+    TScanContext Scan;
+    const std::vector<TVirusRecord> Records = {test::MakeRecord(Run.Name, 1, Run.Pattern)};
+    Scan.Signatures = std::make_shared<const TSignatureSet>(Records);
+    Scan.Events.VirFound = [&Run](const std::string& Path, const std::string& Name) {
+      Run.Lines.push_back(Name + " " + Path);
+    };
+    Scan.Events.FileChecked = [&Run](const std::string& Path, int) {
+      Run.Lines.push_back("clean " + Path);
+    };
+    Scan.Threads = Run.Threads;
+    Threads.emplace_back([this, Scan] { ScanDir(Scan, Dir.Path()); });
+  }
+  for (std::thread& Thread : Threads) Thread.join();
+  for (const TRun& Run : Runs) {
+    SCOPED_TRACE(Run.Name);
+    std::vector<std::string> Expected;
+    for (const std::string& Path : test::ReaddirOrder(Dir.Path())) {
+      const bool Detected = Path.substr(Path.rfind('/') + 1).starts_with(LowerAscii(Run.Name));
+      Expected.push_back((Detected ? Run.Name : "clean") + " " + Path);
+    }
+    EXPECT_EQ(Run.Lines, Expected);
+  }
+  EXPECT_TRUE(Events.Lines.empty());
 }
 
 }  // namespace

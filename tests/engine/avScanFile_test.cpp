@@ -12,7 +12,7 @@
 #include "TempDir.h"
 #include "avDataBase.h"
 #include "avHash.h"
-#include "avKernel.h"
+#include "avEngine.h"
 #include "avScanner.h"
 
 namespace fq {

@@ -9,7 +9,7 @@
 #include "TempDir.h"
 #include "avDataBase.h"
 #include "avExt.h"
-#include "avKernel.h"
+#include "avEngine.h"
 #include "avScanner.h"
 
 namespace fq {

@@ -6,7 +6,7 @@
 
 #include "avDataBase.h"
 #include "avExt.h"
-#include "avTesting.h"
+#include "avHostTesting.h"
 #include "fqDirWalk.h"
 #include "fqPluginText.h"
 

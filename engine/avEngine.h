@@ -1,19 +1,21 @@
-// The kernel facade: everything the desktop program, fqscan and the plug-in host use to set
-// up and drive the engine, and the scanner thread TAvScanner.
+// The engine's half of the kernel facade: the scanner thread TAvScanner, the engine's start-up
+// calls, and the hooks through which a layer above (the plug-in host) takes part in every
+// scanner run and in the shut-down. The programs use the whole facade, which adds the plug-in
+// host's half to this one.
 //
 // Start-up order: CreateExtLists, SetScanEvents, LoadDataBase, (a start-up scanner),
-// CreateApiPlugins, LoadApiModules. The database and the plug-in list are read-only after
-// start-up and shared by every scan.
+// CreateApiPlugins, LoadApiModules. The database is read-only after start-up and shared by
+// every scan.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "avTypes.h"
 
@@ -54,6 +56,7 @@ class TAvScanner : public std::enable_shared_from_this<TAvScanner> {
   void Run();  // the thread: Execute under the thread's guard, then the end state
   void Execute();
   void Finish(TState End);
+  std::function<void()> RunEnded();  // the hook of that name, if set
 
   std::atomic<bool> StopRequest{false};
   std::atomic<bool> StartedOnce{false};
@@ -89,6 +92,22 @@ bool ScanStopRequested();
 bool ShutDownKernel(std::chrono::milliseconds Grace);
 bool KernelClosed();
 
+// What a layer above the engine does around every scanner run and at shut-down. Set once,
+// before the first scanner starts; each hook left empty does nothing.
+struct TKernelHooks {
+  // Before a scanner's thread is started.
+  std::function<void()> RunStarting;
+  // When the run has ended, just before its end state is set (also for a run whose thread could
+  // not start); what it returns runs once the end state is set.
+  std::function<std::function<void()>()> RunEnded;
+  // ShutDownKernel, once the kernel is closed and before the current scan is asked to stop.
+  std::function<void()> Closing;
+  // ShutDownKernel, last: waits up to Grace for the work of that layer still in progress; false
+  // when some still runs.
+  std::function<bool(std::chrono::milliseconds Grace)> Closed;
+};
+void SetKernelHooks(TKernelHooks Hooks);
+
 // --- facade, in start-up order ---
 void CreateExtLists();
 void SetScanEvents(TOnFileChecked FileChecked, TOnVirFound VirFound, TOnReadError ReadError,
@@ -96,25 +115,6 @@ void SetScanEvents(TOnFileChecked FileChecked, TOnVirFound VirFound, TOnReadErro
                    TOnScanStart ScanStart);
 // Loads the signature folder (ending with '/'); loader errors reach the caller.
 void LoadDataBase(const std::string& Dir);
-void CreateApiPlugins();
-// Loads the plug-in folder (ending with '/'); every error is swallowed.
-void LoadApiModules(const std::string& Dir);
-
-std::int32_t PluginLastIndex();
-std::string PluginNameAt(std::int32_t Index);
-std::string PluginPathAt(std::int32_t Index);
-std::string PluginAutorAt(std::int32_t Index);
-std::string PluginInfoAt(std::int32_t Index);
-std::int32_t PluginTypeAt(std::int32_t Index);
-
-// A module file under the plug-in folder that did not become a plug-in, and why: the
-// loader's error, a missing entry point, or a failure inside the module while it was set up.
-struct TModuleFailure {
-  std::string FileName;
-  std::string Reason;
-};
-// Every such module of LoadApiModules, in walk order.
-std::vector<TModuleFailure> FailedModules();
 
 std::string KernelVersion();    // "v0.01"
 std::string KernelBuildDate();  // "1 June 2008"

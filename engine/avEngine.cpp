@@ -1,11 +1,9 @@
-// The scanner thread and the kernel facade.
-#include "avKernel.h"
+// The scanner thread and the engine's half of the kernel facade.
+#include "avEngine.h"
 
 #include <thread>
 
-#include "avAPI.h"
 #include "avDataBase.h"
-#include "avScanRequests.h"
 #include "avScanner.h"
 #include "avTesting.h"
 
@@ -27,7 +25,23 @@ namespace {
 // The scanner whose run the calling thread executes; null on every other thread.
 thread_local const TAvScanner* RunningScanner = nullptr;
 std::atomic<bool> Closed{false};
+// Set before the first scanner starts (possibly before main), read only afterwards.
+TKernelHooks& Hooks() {
+  static TKernelHooks Installed;
+  return Installed;
+}
+
+template <typename THook, typename... TArgs>
+void CallHook(const THook& Hook, const TArgs&... Args) {
+  if (Hook) Hook(Args...);
+}
 }  // namespace
+
+void SetKernelHooks(TKernelHooks NewHooks) { Hooks() = std::move(NewHooks); }
+
+std::function<void()> TAvScanner::RunEnded() {
+  return Hooks().RunEnded ? Hooks().RunEnded() : nullptr;
+}
 
 bool ScanStopRequested() {
   return Closed || (RunningScanner != nullptr && RunningScanner->StopRequested());
@@ -37,10 +51,9 @@ bool KernelClosed() { return Closed; }
 
 bool ShutDownKernel(std::chrono::milliseconds Grace) {
   Closed = true;
-  DiscardScanRequests();
+  CallHook(Hooks().Closing);
   if (const auto Scanner = AvScanner.Get()) Scanner->RequestStop();
-  EndPluginWait();
-  return WaitForHostCalls(Grace);
+  return !Hooks().Closed || Hooks().Closed(Grace);
 }
 
 // --- TAvScanner ---
@@ -57,14 +70,15 @@ void TAvScanner::Resume() {
     std::lock_guard<std::mutex> Guard(StateLock);
     CurrentState = TState::Running;
   }
-  // Counted before the thread exists, so a plug-in's scan request made meanwhile waits.
-  EnterBusy();
+  // Before the thread exists, so that what the layer above keeps for after the run waits.
+  CallHook(Hooks().RunStarting);
   try {
     // The thread owns a reference: the scanner lives while it runs, whoever drops theirs.
     std::thread([Self = shared_from_this()] { Self->Run(); }).detach();
   } catch (const std::system_error&) {
+    const std::function<void()> Next = RunEnded();
     Finish(TState::Failed);
-    HandOut(LeaveBusy());
+    if (Next) Next();
   }
 }
 
@@ -78,10 +92,10 @@ void TAvScanner::Run() {
   }
   if (StopRequested()) End = TState::Stopped;
   RunningScanner = nullptr;
-  TScanStart Next = LeaveBusy();
+  const std::function<void()> Next = RunEnded();
   Finish(End);
-  // A plug-in's scan kept while this one ran starts now, with this run already ended.
-  HandOut(std::move(Next));
+  // What waited for this run (a plug-in's scan request) starts now, with this run ended.
+  if (Next) Next();
 }
 
 void TAvScanner::Execute() {
@@ -121,33 +135,6 @@ TAvScanner::TState TAvScanner::State() const {
 
 void LoadDataBase(const std::string& Dir) { LoadDataBaseDir(Dir); }
 
-void CreateApiPlugins() { InstallPluginStages(); }
-
-void LoadApiModules(const std::string& Dir) {
-  // Scans that plug-ins ask for from InitApiPlug wait until every module is loaded.
-  EnterBusy();
-  try {
-    FindApiModules(Dir);
-  } catch (...) {
-    // The modules registered so far stay; start-up goes on.
-  }
-  HandOut(LeaveBusy());
-}
-
-std::int32_t PluginLastIndex() { return static_cast<std::int32_t>(ApiPlugins.Count()) - 1; }
-
-std::string PluginNameAt(std::int32_t Index) { return ApiPlugins.At(Index).Name; }
-
-std::string PluginPathAt(std::int32_t Index) { return ApiPlugins.At(Index).FileName; }
-
-std::string PluginAutorAt(std::int32_t Index) { return ApiPlugins.At(Index).Autor; }
-
-std::string PluginInfoAt(std::int32_t Index) { return PluginText(ApiPlugins.At(Index).Info); }
-
-std::int32_t PluginTypeAt(std::int32_t Index) { return ApiPlugins.At(Index).PlugType; }
-
-std::vector<TModuleFailure> FailedModules() { return ApiPlugins.Failures(); }
-
 std::string KernelVersion() { return "v0.01"; }
 
 std::string KernelBuildDate() { return "1 June 2008"; }
@@ -156,11 +143,7 @@ std::int32_t DataBaseRecordCount() { return RecordCount; }
 
 // --- tests ---
 
-void ResetPluginHostForTesting() {
-  ApiPlugins.Clear();
-  ResetScanRequests();
-  ResetPluginWaitsForTesting();
-  WaitingForPlugin = false;
+void ReopenKernelForTesting() {
   AvScanner.Set(nullptr);
   Closed = false;
 }
