@@ -179,8 +179,23 @@ void AvScanDir(const std::string& DirPath) {
   // The walk queues the files, the workers compute their verdicts, and this thread raises
   // their events in walk order. Once a stop is asked for, the files not yet taken are dropped.
   TVerdictQueue Queue(Threads, 64 * std::size_t(Threads), FastFileVerdict, ReportVerdict);
-  WalkFilesToScan(DirPath, [&](const std::string& Path) { Queue.Push(Path); });
-  if (!ScanStopRequested()) Queue.Finish();
+  // A file that several filter entries match comes in turn once per entry. Its verdict is
+  // computed once: two workers opening it at once would collide where a scan's open shares the
+  // file with nobody.
+  std::string Pending;
+  unsigned Times = 0;
+  const auto PushPending = [&] {
+    if (Times != 0) Queue.Push(std::move(Pending), Times);
+    Times = 0;
+  };
+  WalkFilesToScan(DirPath, [&](const std::string& Path) {
+    if (Times != 0 && Path != Pending) PushPending();
+    if (Times == 0) Pending = Path;
+    ++Times;
+  });
+  if (ScanStopRequested()) return;
+  PushPending();
+  Queue.Finish();
 }
 
 void SetScanThreads(unsigned Threads) { ScanThreadCount = Threads; }
