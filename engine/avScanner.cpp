@@ -200,8 +200,23 @@ void ScanDir(const TScanContext& Scan, const std::string& DirPath) {
       [&](const std::string& Path, const TFileVerdict& Verdict) {
         ReportVerdict(Scan, Path, Verdict);
       });
-  WalkFilesToScan(Scan, DirPath, [&](const std::string& Path) { Queue.Push(Path); });
-  if (!Stopped(Scan)) Queue.Finish();
+  // A file that several filter entries match comes in turn once per entry. Its verdict is
+  // computed once: two workers opening it at once would collide where a scan's open shares the
+  // file with nobody.
+  std::string Pending;
+  unsigned Times = 0;
+  const auto PushPending = [&] {
+    if (Times != 0) Queue.Push(std::move(Pending), Times);
+    Times = 0;
+  };
+  WalkFilesToScan(Scan, DirPath, [&](const std::string& Path) {
+    if (Times != 0 && Path != Pending) PushPending();
+    if (Times == 0) Pending = Path;
+    ++Times;
+  });
+  if (Stopped(Scan)) return;
+  PushPending();
+  Queue.Finish();
 }
 
 void AvScanDir(const std::string& DirPath) { ScanDir(DefaultScanContext(), DirPath); }

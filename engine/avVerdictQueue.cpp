@@ -27,11 +27,12 @@ void TVerdictQueue::Close() {
   Threads.clear();
 }
 
-void TVerdictQueue::Push(std::string Path) {
+void TVerdictQueue::Push(std::string Path, unsigned Times) {
   std::unique_lock<std::mutex> Guard(Lock);
   DeliverDone(Guard, false);
   TSlot& Slot = Slots[Tail % Slots.size()];
   Slot.Path = std::move(Path);
+  Slot.Times = Times;
   Slot.Done = false;
   Slot.Error = nullptr;
   ++Tail;
@@ -55,7 +56,7 @@ void TVerdictQueue::DeliverDone(std::unique_lock<std::mutex>& Guard, bool All) {
     Guard.unlock();
     // An error of the verdict leaves the scan as it would on one thread.
     if (Slot.Error) std::rethrow_exception(Slot.Error);
-    Deliver(Slot.Path, Slot.Verdict);
+    for (unsigned I = 0; I < Slot.Times; ++I) Deliver(Slot.Path, Slot.Verdict);
     Guard.lock();
     ++Head;
   }

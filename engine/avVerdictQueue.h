@@ -35,14 +35,16 @@ class TVerdictQueue {
   TVerdictQueue(const TVerdictQueue&) = delete;
   TVerdictQueue& operator=(const TVerdictQueue&) = delete;
 
-  // Delivers the verdicts that are in, then queues Path, first waiting for room.
-  void Push(std::string Path);
+  // Delivers the verdicts that are in, then queues Path, first waiting for room. Its one
+  // verdict is delivered Times times in a row.
+  void Push(std::string Path, unsigned Times);
   // Delivers every remaining verdict, waiting for each in turn.
   void Finish();
 
  private:
   struct TSlot {
     std::string Path;
+    unsigned Times = 1;
     TFileVerdict Verdict;
     std::exception_ptr Error;  // raised by Verdict, raised again on delivery
     bool Done = false;

@@ -84,6 +84,9 @@ class Walker {
 
 }  // namespace
 
-void WalkTree(const std::string& Dir, const WalkVisitor& Visitor) { Walker(Visitor).Walk(Dir); }
+void WalkTree(const std::string& Dir, const WalkVisitor& Visitor) {
+  if (Dir.empty()) return;  // names no folder; never the current drive's root by accident
+  Walker(Visitor).Walk(WithTrailingDelim(Dir));
+}
 
 }  // namespace fq::platform

@@ -604,19 +604,22 @@ TEST_F(FqScanTest, ModulesThatFailToLoadAreReportedAndListed) {
 // cannot pass for clean.
 TEST_F(FqScanTest, AScanThatFailsIsAnError) {
   const std::string Modules = Dir.MakeDir("modules");
-  fs::copy_file(FQ_TEST_PLUGIN, Modules + "throw.so");
+  fs::copy_file(FQ_TEST_PLUGIN, Modules + "throw" + Module);
   Put("eicar.exe", EicarTestString());
   const TEnv Env{{"FQ_TEST_PLUGIN", "throw"}};
   const TRunResult Run = Scan({"--plugins", Modules, "-e", "*.exe", Tree()});
   EXPECT_EQ(Run.ExitCode, 2) << Run.Err;
-  EXPECT_NE(Run.Err.find("the scan of " + Tree() + "/ failed"), std::string::npos) << Run.Err;
+  EXPECT_NE(Run.Err.find("the scan of " + Tree() + platform::PathDelim + " failed"),
+            std::string::npos)
+      << Run.Err;
 }
 
 // Ctrl-C while a plug-in holds the first scan and has queued another: the queued scan never
 // starts, not even while the program ends.
 TEST_F(FqScanTest, InterruptDropsTheScansPlugInsQueued) {
+  if (platform::PathDelim != '/') GTEST_SKIP() << "Linux only: Windows has no SIGINT to send";
   const std::string Modules = Dir.MakeDir("modules");
-  fs::copy_file(FQ_TEST_PLUGIN, Modules + "hold.so");
+  fs::copy_file(FQ_TEST_PLUGIN, Modules + "hold" + Module);
   Put("held.exe", "clean");
   const std::string Queued = Dir.Path() + "queued/";
   Dir.Write("queued/q.exe", "clean");
@@ -633,9 +636,12 @@ TEST_F(FqScanTest, InterruptDropsTheScansPlugInsQueued) {
 // cleanly, every time.
 TEST_F(FqScanTest, PlugInThreadCallingTheHostDuringExitIsHarmless) {
   const std::string Modules = Dir.MakeDir("modules");
-  fs::copy_file(FQ_TEST_PLUGIN, Modules + "busy.so");
+  fs::copy_file(FQ_TEST_PLUGIN, Modules + "busy" + Module);
   Put("eicar.exe", EicarTestString());
-  const TEnv Env{{"FQ_TEST_PLUGIN", "busy"}, {"FQ_TEST_BUSY_FILE", InTree("eicar.exe")}};
+  // Its own file: on Windows a scan's open shares the file with nobody, so the thread's scans
+  // of the scanned file would make the main scan's open fail now and then.
+  const std::string Busy = Dir.Write("busy/eicar.exe", EicarTestString());
+  const TEnv Env{{"FQ_TEST_PLUGIN", "busy"}, {"FQ_TEST_BUSY_FILE", Busy}};
   for (int Round = 0; Round < 5; ++Round) {
     const TRunResult Run = Scan({"-i", "--plugins", Modules, "-e", "*.exe", Tree()});
     EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
@@ -646,6 +652,8 @@ TEST_F(FqScanTest, PlugInThreadCallingTheHostDuringExitIsHarmless) {
 // File names may hold control characters; text output shows them escaped, so no name can
 // clear the screen or set the terminal's title.
 TEST_F(FqScanTest, ControlCharactersInNamesAreShownEscaped) {
+  if (platform::PathDelim != '/')
+    GTEST_SKIP() << "Linux only: Windows file names cannot hold control characters";
   Put("bad\x1b]0;title\x07.com", EicarTestString());
   Put("c1\xc2\x9b"
       "2J.com",
@@ -660,6 +668,7 @@ TEST_F(FqScanTest, ControlCharactersInNamesAreShownEscaped) {
 }
 
 TEST_F(FqScanTest, AFailedWriteOfTheOutputIsAnError) {
+  if (platform::PathDelim != '/') GTEST_SKIP() << "Linux only: Windows has no /dev/full";
   Put("clean.exe", "clean");
   for (const char* Format : {"--json", "-v"}) {
     SCOPED_TRACE(Format);

@@ -182,7 +182,9 @@ TEST_F(FqSigTest, BuildNeverWritesOverAnInput) {
     TempDir Work;
     const std::string Hdb = Work.Write("main.hdb", AbcMd5 + ":3:Abc\n");
     const std::string Main = Work.Write("main.ndb", Ndb);
-    fs::create_symlink("main.ndb", Work.Path() + "link.av");
+    std::error_code NoLink;
+    fs::create_symlink("main.ndb", Work.Path() + "link.av", NoLink);
+    if (NoLink && C.Out == "link.av") continue;  // a file system without symbolic links (Wine's)
     std::vector<std::string> Args = {"build", Work.Path() + C.Out};
     for (const std::string& Input : C.Inputs) Args.push_back(Work.Path() + Input);
     const TRunResult Run = Sig(Args);
@@ -211,7 +213,7 @@ TEST_F(FqSigTest, ListShowsControlCharactersAsQuestionMarks) {
   const std::string File =
       Dir.Write("odd.av", std::string(reinterpret_cast<const char*>(&Record), sizeof Record));
   const TRunResult Listed = List(File);
-  EXPECT_EQ(Listed.Out, "0\t1\tA?B?[2J?C\t6?1\n");
+  EXPECT_EQ(Listed.OutLines(), std::vector<std::string>{"0\t1\tA?B?[2J?C\t6?1"});
 }
 
 TEST_F(FqSigTest, BadCommandLinesShowUsage) {

@@ -115,9 +115,9 @@ TEST_F(DataBaseLoad, AFolderWithoutTrailingSeparatorIsLoadedToo) {
 }
 
 // A signature file that cannot be read stops the load there, naming it; what came before
-// stays. The tests run as root, where chmod does not deny a read, so a FIFO named like a
-// signature file stands for it (it is never opened: a read of it could block); chmod 000 is
-// tried as well where it denies.
+// stays. The tests run as root, where chmod does not deny a read, so an unreadable file named
+// like a signature file stands for it (on Linux a FIFO, never opened as a read of it could
+// block; on Windows a file held without sharing); chmod 000 is tried as well where it denies.
 TEST_F(DataBaseLoad, AnUnreadableFileStopsTheLoadAndKeepsEarlierRecords) {
   for (const char* File : {"a.av", "b.av", "c.av", "d.av"}) Dir.Write(File, NamedRecords(File, 1));
   const std::string Bad = Dir.Path() + "bad.av";
@@ -133,7 +133,7 @@ TEST_F(DataBaseLoad, AnUnreadableFileStopsTheLoadAndKeepsEarlierRecords) {
     FAIL() << "no error raised";
   } catch (const EDataBaseError& Error) {
     EXPECT_EQ(std::string(Error.what()),
-              "cannot open signature file \"" + Bad + "\": it is a FIFO, not a regular file");
+              "cannot open signature file \"" + Bad + "\": " + test::UnreadableReason);
   }
   EXPECT_EQ(LoadedNames(), Before);
   EXPECT_EQ(RecordCount, static_cast<std::int32_t>(Before.size()));
@@ -150,7 +150,7 @@ TEST_F(DataBaseLoad, AFileWithoutReadPermissionRaises) {
 // A sparse file stands for a database of any size without taking the room.
 std::string SparseFile(const test::TempDir& Dir, std::uint64_t Records) {
   const std::string Path = Dir.Write("huge.av", "");
-  std::filesystem::resize_file(Path, Records * sizeof(TVirusRecord));
+  test::ResizeSparse(Path, Records * sizeof(TVirusRecord));
   return Path;
 }
 

@@ -42,7 +42,7 @@ TEST(WalkTree, TakesAFolderWithOrWithoutItsSeparatorAndNeverAnEmptyPath) {
   const std::string File = Dir.Write("sub/f", "x");
   const std::string Sub = Dir.Path() + "sub";
   const std::pair<std::string, std::vector<std::string>> Cases[] = {
-      {Sub + "/", {File}}, {Sub, {File}}, {"", {}}};
+      {Sub + PathDelim, {File}}, {Sub, {File}}, {"", {}}};
   for (const auto& [Folder, Expected] : Cases) {
     std::vector<std::string> Files;
     WalkVisitor Visitor;

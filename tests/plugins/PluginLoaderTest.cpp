@@ -45,13 +45,14 @@ TEST_F(TLoaderTest, FindsModulesAtAnyDepthInWalkOrder) {
   AddPlugin("extra.so/inside.so");  // a folder named like a module is walked, not loaded
   AddPlugin("old/plug.so.bak");
   Dir.Write("ModulesAPI/readme.txt", "not a module");
-  Dir.Write("ModulesAPI/broken.so", "not an ELF file");
+  const std::string Broken = "broken" + std::string(platform::ModuleExtension);
+  Dir.Write("ModulesAPI/" + Broken, "not a module file");
 
   LoadPlugins();
 
   std::vector<std::string> Expected;
   ExpectedModules(ModulesDir(), Expected);
-  std::erase(Expected, ModulesDir() + "broken.so");
+  std::erase(Expected, ModulesDir() + Broken);
   ASSERT_EQ(Expected.size(), 6u);
   EXPECT_EQ(RegisteredPaths(), Expected);
   // InitApiPlug ran once per module, in the same order; the file that is no module is reported.
@@ -60,9 +61,9 @@ TEST_F(TLoaderTest, FindsModulesAtAnyDepthInWalkOrder) {
     Inits.push_back(fs::path(Path).stem().string() + ":init");
   std::vector<std::string> Got = Lines();
   const auto Reported = std::find_if(Got.begin(), Got.end(), [&](const std::string& Line) {
-    return Line.starts_with("log Модуль не загружен: " + ModulesDir() + "broken.so: ");
+    return Line.starts_with("log Модуль не загружен: " + ModulesDir() + Broken + ": ");
   });
-  ASSERT_NE(Reported, Got.end());
+  ASSERT_NE(Reported, Got.end()) << testing::PrintToString(Got);
   Got.erase(Reported);
   EXPECT_EQ(Got, Inits);
 }

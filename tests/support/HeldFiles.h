@@ -1,7 +1,8 @@
-// Files the scanner cannot open, and a look at whether the process holds a file open: the
-// ways to show both differ between the systems.
+// Files the scanner cannot open, a look at whether the process holds a file open, and files far
+// larger than the disk: the ways to show them differ between the systems.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace fq::test {
@@ -22,11 +23,18 @@ class TUnreadableFile {
   void* Held = nullptr;  // the Windows handle; unused on Linux
 };
 
+// Why the file layer refuses to open a TUnreadableFile, as its error messages say it.
+extern const char* const UnreadableReason;
+
 // Makes a FIFO at Path, a kind of file that Linux has and Windows has not.
 void MakeFifo(const std::string& Path);
 
 // How many handles of this process are open on Path (on Windows: 1 when any is, as far as an
 // open without sharing can tell).
 int OpenHandlesOn(const std::string& Path);
+
+// Sets the size of the existing file Path without taking disk room for it, whatever room the
+// disk has left.
+void ResizeSparse(const std::string& Path, std::uint64_t Size);
 
 }  // namespace fq::test

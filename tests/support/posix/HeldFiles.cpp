@@ -12,6 +12,8 @@ void MakeFifo(const std::string& Path) {
   if (::mkfifo(Path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed: " + Path);
 }
 
+const char* const UnreadableReason = "it is a FIFO, not a regular file";
+
 TUnreadableFile::TUnreadableFile(const std::string& Path) { MakeFifo(Path); }
 
 TUnreadableFile::~TUnreadableFile() = default;
@@ -26,6 +28,10 @@ int OpenHandlesOn(const std::string& Path) {
     if (std::filesystem::read_symlink(Entry.path(), Ignored) == Path) ++Count;
   }
   return Count;
+}
+
+void ResizeSparse(const std::string& Path, std::uint64_t Size) {
+  std::filesystem::resize_file(Path, Size);  // a file system with holes takes no blocks for it
 }
 
 }  // namespace fq::test

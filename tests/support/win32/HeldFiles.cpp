@@ -1,6 +1,7 @@
 #include "HeldFiles.h"
 
 #include <windows.h>
+#include <winioctl.h>
 
 #include <stdexcept>
 #include <utility>
@@ -12,6 +13,9 @@ namespace fq::test {
 void MakeFifo(const std::string& Path) {
   throw std::runtime_error("Windows has no FIFOs: " + Path);
 }
+
+// The sharing violation of the held file reaches the file layer as a denied access.
+const char* const UnreadableReason = "Permission denied";
 
 TUnreadableFile::TUnreadableFile(const std::string& Path) {
   const HANDLE Handle = ::CreateFileW(platform::Wide(Path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
@@ -35,6 +39,22 @@ int OpenHandlesOn(const std::string& Path) {
     return 0;
   }
   return ::GetLastError() == ERROR_SHARING_VIOLATION ? 1 : 0;
+}
+
+// The C runtime's resize refuses a size beyond the free disk room; the file marked sparse and
+// its end set directly take no room.
+void ResizeSparse(const std::string& Path, std::uint64_t Size) {
+  const HANDLE Handle = ::CreateFileW(platform::Wide(Path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (Handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + Path);
+  DWORD Returned = 0;
+  ::DeviceIoControl(Handle, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &Returned, nullptr);
+  LARGE_INTEGER End{};
+  End.QuadPart = static_cast<LONGLONG>(Size);
+  const bool Resized =
+      ::SetFilePointerEx(Handle, End, nullptr, FILE_BEGIN) && ::SetEndOfFile(Handle);
+  ::CloseHandle(Handle);
+  if (!Resized) throw std::runtime_error("cannot resize " + Path);
 }
 
 }  // namespace fq::test
