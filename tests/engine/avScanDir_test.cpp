@@ -270,11 +270,6 @@ TEST_F(AvScanDirTest, ManyThreadsRaiseTheEventsOfOneThread) {
 // Scans with contexts of their own run side by side, each with its own signatures, handlers and
 // threads, and leave the default instance's handlers alone.
 TEST_F(AvScanDirTest, ScansWithContextsOfTheirOwnRunSideBySide) {
-  // Files named after what they hold: "mz.." hold "MZ", "pe.." hold "PE".
-  for (int K = 0; K < 40; ++K)
-    Dir.Write("d" + std::to_string(K % 3) + (K % 2 ? "/mz" : "/pe") + std::to_string(K) + ".exe",
-              K % 2 ? "xxMZyy" : "xxPEyy");
-  AddUserExt(".exe");
   struct TRun {
     std::string Name;  // also the start of the names of the files it detects, lower-cased
     const char* Pattern;
@@ -282,6 +277,14 @@ TEST_F(AvScanDirTest, ScansWithContextsOfTheirOwnRunSideBySide) {
     std::vector<std::string> Lines;
   };
   std::vector<TRun> Runs = {{"Mz", "4d5a", 1, {}}, {"Pe", "5045", 3, {}}};
+  // Each run walks a tree of its own (a scan's open shares a file with no other reader on
+  // Windows); files are named after what they hold: "mz.." hold "MZ", "pe.." hold "PE".
+  for (const TRun& Run : Runs)
+    for (int K = 0; K < 40; ++K)
+      Dir.Write(Run.Name + "/d" + std::to_string(K % 3) + (K % 2 ? "/mz" : "/pe") +
+                    std::to_string(K) + ".exe",
+                K % 2 ? "xxMZyy" : "xxPEyy");
+  AddUserExt(".exe");
   std::vector<std::thread> Threads;
   for (TRun& Run : Runs) {
     TScanContext Scan;
@@ -294,14 +297,17 @@ TEST_F(AvScanDirTest, ScansWithContextsOfTheirOwnRunSideBySide) {
       Run.Lines.push_back("clean " + Path);
     };
     Scan.Threads = Run.Threads;
-    Threads.emplace_back([this, Scan] { ScanDir(Scan, Dir.Path()); });
+    Threads.emplace_back([this, Scan, Tree = platform::WithTrailingDelim(Dir.Path() + Run.Name)] {
+      ScanDir(Scan, Tree);
+    });
   }
   for (std::thread& Thread : Threads) Thread.join();
   for (const TRun& Run : Runs) {
     SCOPED_TRACE(Run.Name);
     std::vector<std::string> Expected;
-    for (const std::string& Path : test::ReaddirOrder(Dir.Path())) {
-      const bool Detected = Path.substr(Path.rfind('/') + 1).starts_with(LowerAscii(Run.Name));
+    for (const std::string& Path :
+         test::ReaddirOrder(platform::WithTrailingDelim(Dir.Path() + Run.Name))) {
+      const bool Detected = platform::ExtractFileName(Path).starts_with(LowerAscii(Run.Name));
       Expected.push_back((Detected ? Run.Name : "clean") + " " + Path);
     }
     EXPECT_EQ(Run.Lines, Expected);
