@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "avEngine.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
 
@@ -93,6 +94,11 @@ void TSignatureDataBase::LoadFile(const std::string& FileName) {
   AppendRecordsOfFile(FileName, Writable());
 }
 
+void TSignatureDataBase::Add(const TVirusRecord& Rec) {
+  std::lock_guard<std::mutex> Guard(Lock);
+  Writable().push_back(Rec);
+}
+
 void TSignatureDataBase::StoreRecord(std::int32_t Index, const TVirusRecord& Rec) {
   std::lock_guard<std::mutex> Guard(Lock);
   TSignatureRecords& Records = Writable();
@@ -135,11 +141,7 @@ TSignatureRecords& TSignatureDataBase::Writable() {
 
 namespace {
 
-// Never destroyed: a process that ends does not take its records apart first.
-TSignatureDataBase& DefaultDataBase() {
-  static auto& Default = *new TSignatureDataBase;
-  return Default;
-}
+TSignatureDataBase& DefaultDataBase() { return DefaultEngine().DataBase(); }
 
 // Shows what the default database holds through DataBase and RecordCount, the same as
 // AddVirusRecord and an increment of RecordCount for each record appended.
@@ -178,9 +180,7 @@ void ClearDataBase() {
   RecordCount = 0;
 }
 
-std::shared_ptr<const TSignatureSet> LoadedSignatures() {
-  return DefaultDataBase().Signatures(RecordCount);
-}
+std::shared_ptr<const TSignatureSet> LoadedSignatures() { return DefaultEngine().Signatures(); }
 
 std::vector<TVirusRecord> ReadSignatureFile(const std::string& FileName) {
   std::vector<TVirusRecord> Records;

@@ -25,7 +25,9 @@ class TSignatureDataBase {
   // As LoadDataBaseDir and LoadDataBaseFile below, into this database.
   void LoadDir(const std::string& Dir);
   void LoadFile(const std::string& FileName);
-  // Stores Rec at Index, dropping the records from Index on; Index is at most Count().
+  void Add(const TVirusRecord& Rec);
+  // Makes the records Index + 1 long (zeroed records added, the records after Index dropped) and
+  // stores Rec last: AddVirusRecord's store at RecordCount.
   void StoreRecord(std::int32_t Index, const TVirusRecord& Rec);
   void Clear();
 
