@@ -1,4 +1,4 @@
-// The scanner thread and the engine's half of the kernel facade.
+// The engine object, the scanner thread and the engine's half of the kernel facade.
 #include "avEngine.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-// The engine's half of the kernel facade: the scanner thread TAvScanner, the engine's start-up
-// calls, and the hooks through which a layer above (the plug-in host) takes part in every
-// scanner run and in the shut-down. The programs use the whole facade, which adds the plug-in
-// host's half to this one.
+// The engine object TAvEngine, and the engine's half of the kernel facade over the default
+// engine: the scanner thread TAvScanner, the engine's start-up calls, and the hooks through which a
+// layer above (the plug-in host) takes part in every scanner run and in the shut-down. The programs
+// use the whole facade, which adds the plug-in host's half to this one.
 //
 // Start-up order: CreateExtLists, SetScanEvents, LoadDataBase, (a start-up scanner),
 // CreateApiPlugins, LoadApiModules. The database is read-only after start-up and shared by
