@@ -40,6 +40,9 @@ class TAvEngine {
   TAvEngine(const TAvEngine&) = delete;
   TAvEngine& operator=(const TAvEngine&) = delete;
 
+  // The default engine's database is changed only through the loader procedures
+  // (LoadDataBaseDir, AddVirusRecord, ClearDataBase, ...), which keep DataBase and RecordCount
+  // showing it.
   TSignatureDataBase& DataBase() { return Loaded; }
   const TSignatureDataBase& DataBase() const { return Loaded; }
   // The set built from the loaded records, shared by every scan that starts until the next load.
