@@ -1,12 +1,13 @@
 #include "avDataBase.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 
+#include "avEngine.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
 
@@ -16,8 +17,6 @@ TStreamDB DataBase;
 std::int32_t RecordCount = 0;
 
 namespace {
-
-std::atomic<std::uint64_t> Generation{0};
 
 EDataBaseError Failure(const std::string& FileName, const char* What, const std::string& Why) {
   return EDataBaseError(std::string(What) + " signature file \"" + FileName + "\": " + Why);
@@ -72,48 +71,116 @@ void AppendRecordsOfFile(const std::string& FileName, TRecords& Records) {
   }
 }
 
-}  // namespace
-
-void LoadDataBaseDir(const std::string& Dir) {
+// Calls Load for every ".av" file under Dir, depth first in listing order.
+void ForEachSignatureFile(const std::string& Dir,
+                          const std::function<void(const std::string&)>& Load) {
   platform::WalkVisitor Visitor;
-  Visitor.OnFile = [](const platform::WalkEntry& Entry) {
-    if (LowerAscii(platform::ExtractFileExt(Entry.Path)) == ".av") LoadDataBaseFile(Entry.Path);
+  Visitor.OnFile = [&](const platform::WalkEntry& Entry) {
+    if (LowerAscii(platform::ExtractFileExt(Entry.Path)) == ".av") Load(Entry.Path);
   };
   platform::WalkTree(Dir, Visitor);
 }
 
+}  // namespace
+
+TSignatureDataBase::TSignatureDataBase() : Stored(std::make_shared<TSignatureRecords>()) {}
+
+void TSignatureDataBase::LoadDir(const std::string& Dir) {
+  ForEachSignatureFile(Dir, [this](const std::string& FileName) { LoadFile(FileName); });
+}
+
+void TSignatureDataBase::LoadFile(const std::string& FileName) {
+  std::lock_guard<std::mutex> Guard(Lock);
+  AppendRecordsOfFile(FileName, Writable());
+}
+
+void TSignatureDataBase::Add(const TVirusRecord& Rec) {
+  std::lock_guard<std::mutex> Guard(Lock);
+  Writable().push_back(Rec);
+}
+
+void TSignatureDataBase::StoreRecord(std::int32_t Index, const TVirusRecord& Rec) {
+  std::lock_guard<std::mutex> Guard(Lock);
+  TSignatureRecords& Records = Writable();
+  Records.resize(static_cast<std::size_t>(Index) + 1);
+  Records.back() = Rec;
+}
+
+void TSignatureDataBase::Clear() {
+  std::lock_guard<std::mutex> Guard(Lock);
+  Built.reset();
+  Stored = std::make_shared<TSignatureRecords>();
+}
+
+std::int32_t TSignatureDataBase::Count() const {
+  std::lock_guard<std::mutex> Guard(Lock);
+  return static_cast<std::int32_t>(Stored->size());
+}
+
+std::span<const TVirusRecord> TSignatureDataBase::Records() const {
+  std::lock_guard<std::mutex> Guard(Lock);
+  return *Stored;
+}
+
+std::shared_ptr<const TSignatureSet> TSignatureDataBase::Signatures(std::int32_t Count) const {
+  std::lock_guard<std::mutex> Guard(Lock);
+  const auto Wanted = static_cast<std::int32_t>(
+      std::min(Stored->size(), static_cast<std::size_t>(std::max(Count, 0))));
+  if (!Built || Built->Count() != Wanted)
+    Built = std::make_shared<const TSignatureSet>(Stored, Wanted);
+  return Built;
+}
+
+TSignatureRecords& TSignatureDataBase::Writable() {
+  Built.reset();
+  // Every other owner of the records is a set that some scan still holds: it keeps them as
+  // they are. Owners are only added under Lock, so a count of one stays one.
+  if (Stored.use_count() > 1) Stored = std::make_shared<TSignatureRecords>(*Stored);
+  return *Stored;
+}
+
+namespace {
+
+TSignatureDataBase& DefaultDataBase() { return DefaultEngine().DataBase(); }
+
+// Shows what the default database holds through DataBase and RecordCount, the same as
+// AddVirusRecord and an increment of RecordCount for each record appended.
+void ShowLoadedRecords() {
+  DataBase.Records = DefaultDataBase().Records();
+  const auto Count = static_cast<std::int32_t>(DataBase.Records.size());
+  if (Count == RecordCount) return;
+  RecordCount = Count;
+  DataBase.LastIndex = RecordCount - 1;
+}
+
+}  // namespace
+
+void LoadDataBaseDir(const std::string& Dir) { ForEachSignatureFile(Dir, LoadDataBaseFile); }
+
 void LoadDataBaseFile(const std::string& FileName) {
-  // The same as AddVirusRecord and an increment of RecordCount for each record, in bulk; the
-  // records read before a failure count.
-  const auto Count = [] {
-    if (static_cast<std::int32_t>(DataBase.Records.size()) == RecordCount) return;
-    RecordCount = static_cast<std::int32_t>(DataBase.Records.size());
-    DataBase.LastIndex = RecordCount - 1;
-    ++Generation;
-  };
+  // The records read before a failure count.
   try {
-    AppendRecordsOfFile(FileName, DataBase.Records);
+    DefaultDataBase().LoadFile(FileName);
   } catch (...) {
-    Count();
+    ShowLoadedRecords();
     throw;
   }
-  Count();
+  ShowLoadedRecords();
 }
 
 void AddVirusRecord(const TVirusRecord& Rec) {
   DataBase.LastIndex = RecordCount;
-  DataBase.Records.resize(static_cast<std::size_t>(RecordCount) + 1);
-  DataBase.Records[static_cast<std::size_t>(RecordCount)] = Rec;
-  ++Generation;
+  DefaultDataBase().StoreRecord(RecordCount, Rec);
+  DataBase.Records = DefaultDataBase().Records();
 }
 
 void ClearDataBase() {
+  DefaultDataBase().Clear();
   DataBase = TStreamDB{};
   RecordCount = 0;
-  ++Generation;
 }
 
-std::uint64_t DataBaseGeneration() { return Generation; }
+std::shared_ptr<const TSignatureSet> LoadedSignatures() { return DefaultEngine().Signatures(); }
 
 std::vector<TVirusRecord> ReadSignatureFile(const std::string& FileName) {
   std::vector<TVirusRecord> Records;

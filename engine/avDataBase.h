@@ -3,19 +3,53 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "avSignatures.h"
 #include "avTypes.h"
-#include "fqMemory.h"
 
 namespace fq {
 
+// The records one engine loads, in load order, and the signature set its scans use. The set
+// shares the records instead of copying them: loading appends in place while no scan holds the
+// set, and to a copy of the records while one does, so a scan never sees them change.
+class TSignatureDataBase {
+ public:
+  TSignatureDataBase();
+
+  // As LoadDataBaseDir and LoadDataBaseFile below, into this database.
+  void LoadDir(const std::string& Dir);
+  void LoadFile(const std::string& FileName);
+  void Add(const TVirusRecord& Rec);
+  // Makes the records Index + 1 long (zeroed records added, the records after Index dropped) and
+  // stores Rec last: AddVirusRecord's store at RecordCount.
+  void StoreRecord(std::int32_t Index, const TVirusRecord& Rec);
+  void Clear();
+
+  std::int32_t Count() const;
+  // The records, valid until the next change.
+  std::span<const TVirusRecord> Records() const;
+  // The set of the first Count records (all when there are fewer), built once per change.
+  std::shared_ptr<const TSignatureSet> Signatures(std::int32_t Count) const;
+
+ private:
+  // The records, copied first when a set built from them is still held elsewhere.
+  TSignatureRecords& Writable();
+
+  mutable std::mutex Lock;
+  std::shared_ptr<TSignatureRecords> Stored;
+  mutable std::shared_ptr<const TSignatureSet> Built;  // dropped at every change
+};
+
+// The default engine's database as the loader procedures see it: a view of its records.
 struct TStreamDB {
-  std::int32_t LastIndex = 0;  // index of the last record appended
-  // Load order; 105,000 records take 32 MB, hence the large-block allocator.
-  std::vector<TVirusRecord, platform::LargeAllocator<TVirusRecord>> Records;
+  std::int32_t LastIndex = 0;             // index of the last record appended
+  std::span<const TVirusRecord> Records;  // load order; valid until the next load
 };
 
 extern TStreamDB DataBase;
@@ -41,8 +75,10 @@ void AddVirusRecord(const TVirusRecord& Rec);
 
 // Empties the database. The program never does; tests and tools that load another database do.
 void ClearDataBase();
-// Changes whenever the database changes, so that what is derived from it knows to rebuild.
-std::uint64_t DataBaseGeneration();
+
+// The set of the first RecordCount records of DataBase, built anew when the database has
+// changed since.
+std::shared_ptr<const TSignatureSet> LoadedSignatures();
 
 // Reads the records of one signature file without touching DataBase (fqsig list, tests).
 std::vector<TVirusRecord> ReadSignatureFile(const std::string& FileName);

@@ -1,6 +1,7 @@
-// The scanner thread and the engine's half of the kernel facade.
+// The engine object, the scanner thread and the engine's half of the kernel facade.
 #include "avEngine.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "avDataBase.h"
@@ -130,6 +131,42 @@ TAvScanner::TState TAvScanner::State() const {
   std::lock_guard<std::mutex> Guard(StateLock);
   return CurrentState;
 }
+
+// --- TAvEngine ---
+
+TAvEngine::TAvEngine() : Filters(std::make_shared<TExtLists>()) {}
+
+TAvEngine::TAvEngine(const std::int32_t& Counted) : TAvEngine() { CountedRecords = &Counted; }
+
+TAvEngine& DefaultEngine() {
+  // Never destroyed: plug-in threads may still raise events while the process exits.
+  static auto& Default = *new TAvEngine(RecordCount);
+  return Default;
+}
+
+std::shared_ptr<const TSignatureSet> TAvEngine::Signatures() const {
+  return Loaded.Signatures(CountedRecords ? *CountedRecords : Loaded.Count());
+}
+
+unsigned TAvEngine::ScanThreads() const {
+  const unsigned Threads = ThreadCount;
+  return Threads != 0 ? Threads : std::max(1u, std::thread::hardware_concurrency());
+}
+
+TScanContext TAvEngine::ScanContext(std::function<bool()> StopRequested) const {
+  return TScanContext{.Signatures = Signatures(),
+                      .ExtLists = Filters,
+                      .Events = Events,
+                      .Stages = Stages,
+                      .StopRequested = std::move(StopRequested),
+                      .Threads = ScanThreads()};
+}
+
+void TAvEngine::ScanFile(const std::string& FilePath) const {
+  fq::ScanFile(ScanContext(), FilePath);
+}
+
+void TAvEngine::ScanDir(const std::string& DirPath) const { fq::ScanDir(ScanContext(), DirPath); }
 
 // --- facade ---
 

@@ -1,7 +1,7 @@
-// The engine's half of the kernel facade: the scanner thread TAvScanner, the engine's start-up
-// calls, and the hooks through which a layer above (the plug-in host) takes part in every
-// scanner run and in the shut-down. The programs use the whole facade, which adds the plug-in
-// host's half to this one.
+// The engine object TAvEngine, and the engine's half of the kernel facade over the default
+// engine: the scanner thread TAvScanner, the engine's start-up calls, and the hooks through which a
+// layer above (the plug-in host) takes part in every scanner run and in the shut-down. The programs
+// use the whole facade, which adds the plug-in host's half to this one.
 //
 // Start-up order: CreateExtLists, SetScanEvents, LoadDataBase, (a start-up scanner),
 // CreateApiPlugins, LoadApiModules. The database is read-only after start-up and shared by
@@ -17,9 +17,69 @@
 #include <mutex>
 #include <string>
 
+#include "avDataBase.h"
+#include "avExt.h"
+#include "avScanner.h"
+#include "avSignatures.h"
 #include "avTypes.h"
 
 namespace fq {
+
+// One engine: its signature database, its extension filters, the handlers of its six scan
+// events, its plug-in stages and its folder-scan threads. Each scan takes its context from the
+// engine when it starts, so engines never share state and any number may live in one process
+// (a test makes its own). The kernel facade, the six Raise functions, AvScanFile, AvScanDir and
+// the loader procedures work on the default engine, DefaultEngine().
+//
+// Set the handlers, stages and threads before the engine's first scan; loading and the filters
+// may change between scans, and a scan keeps the signatures it started with. An engine outlives
+// its scans.
+class TAvEngine {
+ public:
+  TAvEngine();
+  TAvEngine(const TAvEngine&) = delete;
+  TAvEngine& operator=(const TAvEngine&) = delete;
+
+  // The default engine's database is changed only through the loader procedures
+  // (LoadDataBaseDir, AddVirusRecord, ClearDataBase, ...), which keep DataBase and RecordCount
+  // showing it.
+  TSignatureDataBase& DataBase() { return Loaded; }
+  const TSignatureDataBase& DataBase() const { return Loaded; }
+  // The set built from the loaded records, shared by every scan that starts until the next load.
+  std::shared_ptr<const TSignatureSet> Signatures() const;
+
+  TExtLists& ExtLists() { return *Filters; }
+
+  void SetScanEvents(TScanEvents Handlers) { Events = std::move(Handlers); }
+  const TScanEvents& ScanEvents() const { return Events; }
+  void SetPluginStages(TPluginStages NewStages) { Stages = std::move(NewStages); }
+  const TPluginStages& PluginStages() const { return Stages; }
+  // The threads of a folder scan; 0 (the default) means one per core.
+  void SetScanThreads(unsigned Threads) { ThreadCount = Threads; }
+  unsigned ScanThreads() const;
+
+  // What a scan of this engine starting now works with; StopRequested as in TScanContext.
+  TScanContext ScanContext(std::function<bool()> StopRequested = nullptr) const;
+  // ScanFile and ScanDir (avScanner.h) with ScanContext(): events on the calling thread.
+  void ScanFile(const std::string& FilePath) const;
+  void ScanDir(const std::string& DirPath) const;
+
+ private:
+  friend TAvEngine& DefaultEngine();
+  // For the default engine, whose scans match the first RecordCount records, as the callers of
+  // AddVirusRecord count them.
+  explicit TAvEngine(const std::int32_t& CountedRecords);
+
+  TSignatureDataBase Loaded;
+  const std::int32_t* CountedRecords = nullptr;  // null: every loaded record counts
+  std::shared_ptr<TExtLists> Filters;
+  TScanEvents Events;
+  TPluginStages Stages;
+  std::atomic<unsigned> ThreadCount{0};
+};
+
+// The engine of the kernel facade; created at first use, never destroyed.
+TAvEngine& DefaultEngine();
 
 // One scan on its own thread. Created suspended; Resume starts it once.
 //

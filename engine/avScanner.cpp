@@ -1,9 +1,5 @@
 #include "avScanner.h"
 
-#include <algorithm>
-#include <atomic>
-#include <thread>
-
 #include "avDataBase.h"
 #include "avEngine.h"
 #include "avExt.h"
@@ -18,15 +14,12 @@
 namespace fq {
 namespace {
 
-// The default instance's events and stages: registered once at start-up, before any scan;
-// read by every scanning thread afterwards.
-TScanEvents Events;
-TPluginStages Stages;
-
-// Calls Hook unless it was never registered or the calling thread's scan was asked to stop.
+// Calls the default engine's handler of an event unless it was never registered or the calling
+// thread's scan was asked to stop.
 template <typename THook, typename... TArgs>
-void Raise(const THook& Hook, const TArgs&... Args) {
-  if (Hook && !ScanStopRequested()) Hook(Args...);
+void Raise(THook TScanEvents::*Hook, const TArgs&... Args) {
+  const THook& Handler = DefaultEngine().ScanEvents().*Hook;
+  if (Handler && !ScanStopRequested()) Handler(Args...);
 }
 
 bool Stopped(const TScanContext& Scan) { return Scan.StopRequested && Scan.StopRequested(); }
@@ -54,23 +47,28 @@ bool RecordMatches(const TVirusRecord& Rec, const std::string& LowerFingerprint,
 void SetScanEvents(TOnFileChecked FileChecked, TOnVirFound VirFound, TOnReadError ReadError,
                    TOnScanComplete ScanComplete, TOnAddToLogString AddToLogString,
                    TOnScanStart ScanStart) {
-  Events = TScanEvents{std::move(FileChecked), std::move(VirFound),       std::move(ReadError),
-                       std::move(ScanStart),   std::move(AddToLogString), std::move(ScanComplete)};
+  DefaultEngine().SetScanEvents(TScanEvents{std::move(FileChecked), std::move(VirFound),
+                                            std::move(ReadError), std::move(ScanStart),
+                                            std::move(AddToLogString), std::move(ScanComplete)});
 }
 
-void RaiseFileChecked(const std::string& Path, int Code) { Raise(Events.FileChecked, Path, Code); }
+void RaiseFileChecked(const std::string& Path, int Code) {
+  Raise(&TScanEvents::FileChecked, Path, Code);
+}
 void RaiseVirFound(const std::string& Path, const std::string& VirName) {
-  Raise(Events.VirFound, Path, VirName);
+  Raise(&TScanEvents::VirFound, Path, VirName);
 }
-void RaiseReadError(const std::string& Path, int Code) { Raise(Events.ReadError, Path, Code); }
-void RaiseScanStart() { Raise(Events.ScanStart); }
+void RaiseReadError(const std::string& Path, int Code) {
+  Raise(&TScanEvents::ReadError, Path, Code);
+}
+void RaiseScanStart() { Raise(&TScanEvents::ScanStart); }
 void RaiseAddToLogString(const std::string& Text, int Kind) {
-  Raise(Events.AddToLogString, Text, Kind);
+  Raise(&TScanEvents::AddToLogString, Text, Kind);
 }
-void RaiseScanComplete() { Raise(Events.ScanComplete); }
+void RaiseScanComplete() { Raise(&TScanEvents::ScanComplete); }
 
-void SetPluginStages(TPluginStages NewStages) { Stages = std::move(NewStages); }
-const TPluginStages& PluginStages() { return Stages; }
+void SetPluginStages(TPluginStages Stages) { DefaultEngine().SetPluginStages(std::move(Stages)); }
+const TPluginStages& PluginStages() { return DefaultEngine().PluginStages(); }
 
 // The reference walk, step by step as the scan is defined: one fingerprint, one stream of the
 // walk's own, one pattern search per pattern record. The fast matcher must agree with it.
@@ -143,19 +141,20 @@ void AvScanFile(const std::string& FilePath) { ScanFile(DefaultScanContext(), Fi
 
 namespace {
 
-std::atomic<unsigned> ScanThreadCount{0};
-
 // Hands every file of the tree that passes the filters to Scan, once per matching entry.
 void WalkFilesToScan(const TScanContext& Context, const std::string& DirPath,
                      const std::function<void(const std::string&)>& Scan) {
   platform::WalkVisitor Visitor;
   Visitor.ShouldStop = [&] { return Stopped(Context); };
   Visitor.OnFile = [&](const platform::WalkEntry& Entry) {
-    if (ScanAllFiles()) {
+    const TExtLists* Filters = Context.ExtLists.get();
+    if (!Filters) return;
+    if (Filters->ScanAllFiles()) {
       Scan(Entry.Path);
       return;
     }
-    ForEachMatchingExt(LowerAscii(platform::ExtractFileExt(Entry.Path)), [&] { Scan(Entry.Path); });
+    Filters->ForEachMatchingExt(LowerAscii(platform::ExtractFileExt(Entry.Path)),
+                                [&] { Scan(Entry.Path); });
   };
   platform::WalkTree(DirPath, Visitor);
 }
@@ -221,19 +220,10 @@ void ScanDir(const TScanContext& Scan, const std::string& DirPath) {
 
 void AvScanDir(const std::string& DirPath) { ScanDir(DefaultScanContext(), DirPath); }
 
-TScanContext DefaultScanContext() {
-  return TScanContext{.Signatures = LoadedSignatures(),
-                      .Events = Events,
-                      .Stages = Stages,
-                      .StopRequested = ScanStopRequested,
-                      .Threads = ScanThreads()};
-}
+TScanContext DefaultScanContext() { return DefaultEngine().ScanContext(ScanStopRequested); }
 
-void SetScanThreads(unsigned Threads) { ScanThreadCount = Threads; }
+void SetScanThreads(unsigned Threads) { DefaultEngine().SetScanThreads(Threads); }
 
-unsigned ScanThreads() {
-  const unsigned Threads = ScanThreadCount;
-  return Threads != 0 ? Threads : std::max(1u, std::thread::hardware_concurrency());
-}
+unsigned ScanThreads() { return DefaultEngine().ScanThreads(); }
 
 }  // namespace fq

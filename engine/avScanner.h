@@ -13,6 +13,7 @@ namespace fq {
 
 struct TVirusRecord;
 class TSignatureSet;
+class TExtLists;
 
 // The handlers of the six events; an unset one is not called.
 struct TScanEvents {
@@ -67,18 +68,19 @@ struct TFileVerdict {
   std::int32_t RecordIndex;
 };
 
-// What one scan works with: the signatures it matches against, the handlers of its events, the
-// plug-in stages and its stop request. Any number of scans with contexts of their own may run
-// at once.
+// What one scan works with: the signatures it matches against, the extension filters of its
+// folder walks, the handlers of its events, the plug-in stages and its stop request. Any number
+// of scans with contexts of their own may run at once.
 struct TScanContext {
   std::shared_ptr<const TSignatureSet> Signatures;
+  std::shared_ptr<const TExtLists> ExtLists;  // unset, a folder walk passes no file
   TScanEvents Events;
   TPluginStages Stages;
   // Asked at the scan's check points; unset, the scan is never stopped.
   std::function<bool()> StopRequested;
   unsigned Threads = 1;  // the threads of a folder scan
 };
-// The context of a scan of the engine's default instance: the loaded signatures, the events of
+// The context of a scan of the default engine: the loaded signatures, the filters, the events of
 // SetScanEvents, the plug-in stages installed, the calling thread's stop request
 // (ScanStopRequested) and ScanThreads().
 TScanContext DefaultScanContext();
@@ -96,7 +98,7 @@ void ScanDir(const TScanContext& Scan, const std::string& DirPath);
 // The same in the default instance.
 void AvScanDir(const std::string& DirPath);
 
-// The threads of a folder scan; 0 (the default) means one per core.
+// The threads of a folder scan of the default engine; 0 (the default) means one per core.
 void SetScanThreads(unsigned Threads);
 unsigned ScanThreads();
 

@@ -1,26 +1,17 @@
 #include "avSignatures.h"
 
-#include <mutex>
-
-#include "avDataBase.h"
+#include <algorithm>
 
 namespace fq {
 
-TSignatureSet::TSignatureSet(std::span<const TVirusRecord> Records, std::size_t ChunkSize)
-    : Stored(Records.begin(), Records.end()), Matcher(Stored, ChunkSize) {}
+TSignatureSet::TSignatureSet(std::shared_ptr<const TSignatureRecords> Shared, std::int32_t Count,
+                             std::size_t ChunkSize)
+    : Owner(std::move(Shared)),
+      Records(Owner->data(), std::min(Owner->size(), static_cast<std::size_t>(std::max(Count, 0)))),
+      Matcher(Records, ChunkSize) {}
 
-std::shared_ptr<const TSignatureSet> LoadedSignatures() {
-  static std::mutex Lock;
-  // Never destroyed: a process that ends does not take its index apart first.
-  static auto& Built = *new std::shared_ptr<const TSignatureSet>;
-  static std::uint64_t BuiltFor = 0;
-  std::lock_guard<std::mutex> Guard(Lock);
-  if (!Built || BuiltFor != DataBaseGeneration()) {
-    Built = std::make_shared<const TSignatureSet>(std::span<const TVirusRecord>(
-        DataBase.Records.data(), static_cast<std::size_t>(RecordCount)));
-    BuiltFor = DataBaseGeneration();
-  }
-  return Built;
-}
+TSignatureSet::TSignatureSet(std::span<const TVirusRecord> Copied, std::size_t ChunkSize)
+    : TSignatureSet(std::make_shared<const TSignatureRecords>(Copied.begin(), Copied.end()),
+                    static_cast<std::int32_t>(Copied.size()), ChunkSize) {}
 
 }  // namespace fq

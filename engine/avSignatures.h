@@ -16,26 +16,31 @@
 
 namespace fq {
 
+// Records in load order; 105,000 records take 32 MB, hence the large-block allocator.
+using TSignatureRecords = std::vector<TVirusRecord, platform::LargeAllocator<TVirusRecord>>;
+
 class TSignatureSet {
  public:
-  // Copies the records and compiles the matcher; ChunkSize as for TSignatureMatcher.
+  // Shares the first Count records of Records (no copy; nobody may change them while the set
+  // lives) and compiles the matcher; ChunkSize as for TSignatureMatcher.
+  TSignatureSet(std::shared_ptr<const TSignatureRecords> Records, std::int32_t Count,
+                std::size_t ChunkSize = TSignatureMatcher::DefaultChunkSize);
+  // Copies the records.
   explicit TSignatureSet(std::span<const TVirusRecord> Records,
                          std::size_t ChunkSize = TSignatureMatcher::DefaultChunkSize);
 
-  std::int32_t Count() const { return static_cast<std::int32_t>(Stored.size()); }
+  std::int32_t Count() const { return static_cast<std::int32_t>(Records.size()); }
   // Index from 0 to Count() - 1.
   const TVirusRecord& Record(std::int32_t Index) const {
-    return Stored[static_cast<std::size_t>(Index)];
+    return Records[static_cast<std::size_t>(Index)];
   }
   // Index of the first record that matches the open file, or -1 (TSignatureMatcher::FirstMatch).
   std::int32_t FirstMatch(platform::File& File) const { return Matcher.FirstMatch(File); }
 
  private:
-  std::vector<TVirusRecord, platform::LargeAllocator<TVirusRecord>> Stored;
-  TSignatureMatcher Matcher;  // built from Stored, after it
+  std::shared_ptr<const TSignatureRecords> Owner;
+  std::span<const TVirusRecord> Records;  // the set's part of *Owner
+  TSignatureMatcher Matcher;              // built from Records, after it
 };
-
-// The set of the database now loaded (DataBase), built anew when the database has changed since.
-std::shared_ptr<const TSignatureSet> LoadedSignatures();
 
 }  // namespace fq

@@ -40,6 +40,11 @@ void UseDataBase(const std::vector<TVirusRecord>& Records) {
   }
 }
 
+void UseDataBase(TAvEngine& Engine, const std::vector<TVirusRecord>& Records) {
+  Engine.DataBase().Clear();
+  for (const TVirusRecord& Rec : Records) Engine.DataBase().Add(Rec);
+}
+
 std::int64_t WalkVerdict(TWalkOutcome (*Walk)(const std::string&,
                                               const std::function<void(const TVirusRecord&)>&),
                          const std::string& Path) {
@@ -76,24 +81,27 @@ std::vector<std::string> ReaddirOrder(const std::string& Dir) {
   return Paths;
 }
 
-EventRecorder::EventRecorder() {
-  SetScanEvents(
-      [this](const std::string& Path, int Code) {
-        Lines.push_back("checked " + Path + " " + std::to_string(Code));
-      },
-      [this](const std::string& Path, const std::string& Name) {
-        Lines.push_back("found " + Path + " " + Name);
-      },
-      [this](const std::string& Path, int Code) {
-        Lines.push_back("error " + Path + " " + std::to_string(Code));
-      },
-      [this] { Lines.push_back("complete"); },
-      [this](const std::string& Text, int Kind) {
-        Lines.push_back("log " + Text + " " + std::to_string(Kind));
-      },
-      [this] { Lines.push_back("start"); });
+EventRecorder::EventRecorder(TAvEngine& Engine) : Engine(Engine) {
+  Engine.SetScanEvents(TScanEvents{
+      .FileChecked =
+          [this](const std::string& Path, int Code) {
+            Lines.push_back("checked " + Path + " " + std::to_string(Code));
+          },
+      .VirFound = [this](
+                      const std::string& Path,
+                      const std::string& Name) { Lines.push_back("found " + Path + " " + Name); },
+      .ReadError = [this](
+                       const std::string& Path,
+                       int Code) { Lines.push_back("error " + Path + " " + std::to_string(Code)); },
+      .ScanStart = [this] { Lines.push_back("start"); },
+      .AddToLogString =
+          [this](const std::string& Text, int Kind) {
+            Lines.push_back("log " + Text + " " + std::to_string(Kind));
+          },
+      .ScanComplete = [this] { Lines.push_back("complete"); },
+  });
 }
 
-EventRecorder::~EventRecorder() { SetScanEvents({}, {}, {}, {}, {}, {}); }
+EventRecorder::~EventRecorder() { Engine.SetScanEvents({}); }
 
 }  // namespace fq::test

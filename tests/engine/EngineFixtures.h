@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "avEngine.h"
 #include "avScanner.h"
 #include "avTypes.h"
 
@@ -21,6 +22,8 @@ TVirusRecord MakeRecord(std::string_view VirName, std::int32_t SignType,
 std::string SignatureFileBytes(std::initializer_list<TVirusRecord> Records);
 // Empties the database and appends Records as the loader would.
 void UseDataBase(const std::vector<TVirusRecord>& Records);
+// The same in an engine of its own.
+void UseDataBase(TAvEngine& Engine, const std::vector<TVirusRecord>& Records);
 
 // The record a signature walk (SignatureWalk, FastSignatureWalk) reports for Path, as its
 // index in DataBase, or -1 when none matches; -2 for an unreadable file, -3 when the outcome
@@ -33,18 +36,21 @@ std::int64_t WalkVerdict(TWalkOutcome (*Walk)(const std::string&,
 // them: what a walk must visit, without assuming any sorting.
 std::vector<std::string> ReaddirOrder(const std::string& Dir);
 
-// Registers all six scan events and records each as one line:
+// Registers all six scan events of Engine and records each as one line:
 //   "checked <path> <code>", "found <path> <name>", "error <path> <code>",
 //   "start", "log <text> <kind>", "complete".
 // Unregisters them when destroyed.
 class EventRecorder {
  public:
-  EventRecorder();
+  explicit EventRecorder(TAvEngine& Engine = DefaultEngine());
   ~EventRecorder();
   EventRecorder(const EventRecorder&) = delete;
   EventRecorder& operator=(const EventRecorder&) = delete;
 
   std::vector<std::string> Lines;
+
+ private:
+  TAvEngine& Engine;
 };
 
 }  // namespace fq::test

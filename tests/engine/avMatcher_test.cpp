@@ -239,13 +239,33 @@ TEST(SignatureSet, AScanKeepsTheSignaturesItStartedWithWhenTheDataBaseChanges) {
   const std::shared_ptr<const TSignatureSet> Held = LoadedSignatures();
   test::UseDataBase({test::MakeRecord("C", 1, "5a")});
   const std::shared_ptr<const TSignatureSet> Now = LoadedSignatures();
-  ClearDataBase();  // the records the held set was copied from are gone
+  ClearDataBase();  // the database lets go of the records
   ASSERT_EQ(Held->Count(), 2);
   EXPECT_EQ(FirstMatch(*Held), 1);
   EXPECT_EQ(Held->Record(1).VirNameText(), "A");
   ASSERT_EQ(Now->Count(), 1);
   EXPECT_EQ(FirstMatch(*Now), 0);
   EXPECT_EQ(Now->Record(0).VirNameText(), "C");
+}
+
+TEST(SignatureSet, SharesTheLoadedRecordsAndKeepsThemWhileMoreAreLoaded) {
+  test::TempDir Dir;
+  const std::string Path = Dir.Write("f.bin", "MZ");
+  test::UseDataBase({test::MakeRecord("A", 1, "4d5a")});
+  const std::shared_ptr<const TSignatureSet> Held = LoadedSignatures();
+  EXPECT_EQ(&Held->Record(0), DataBase.Records.data());
+  // Enough records to move the array: a held set must not see them, nor lose its own.
+  for (int K = 0; K < 5000; ++K) {
+    AddVirusRecord(test::MakeRecord("B", 1, "5a"));
+    ++RecordCount;
+  }
+  auto File = platform::File::Open(Path, platform::Access::Read, platform::Share::None);
+  ASSERT_TRUE(File);
+  ASSERT_EQ(Held->Count(), 1);
+  EXPECT_EQ(Held->Record(0).VirNameText(), "A");
+  EXPECT_EQ(Held->FirstMatch(*File), 0);
+  EXPECT_EQ(LoadedSignatures()->Count(), 5001);
+  ClearDataBase();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "HeldFiles.h"
 #include "TempDir.h"
 #include "avDataBase.h"
+#include "avEngine.h"
 #include "avExt.h"
 #include "avHash.h"
 #include "avScanner.h"
@@ -267,38 +268,43 @@ TEST_F(AvScanDirTest, ManyThreadsRaiseTheEventsOfOneThread) {
   ClearDataBase();
 }
 
-// Scans with contexts of their own run side by side, each with its own signatures, handlers and
-// threads, and leave the default instance's handlers alone.
-TEST_F(AvScanDirTest, ScansWithContextsOfTheirOwnRunSideBySide) {
+// Engines of their own scan side by side, each with its own signatures, filters, handlers and
+// threads, and leave the default engine alone.
+TEST_F(AvScanDirTest, EnginesOfTheirOwnScanSideBySide) {
   struct TRun {
     std::string Name;  // also the start of the names of the files it detects, lower-cased
     const char* Pattern;
+    const char* Ext;
     unsigned Threads;
+    TAvEngine Engine;
     std::vector<std::string> Lines;
   };
-  std::vector<TRun> Runs = {{"Mz", "4d5a", 1, {}}, {"Pe", "5045", 3, {}}};
+  TRun Runs[] = {{"Mz", "4d5a", ".exe", 1, {}, {}}, {"Pe", "5045", ".com", 3, {}, {}}};
   // Each run walks a tree of its own (a scan's open shares a file with no other reader on
-  // Windows); files are named after what they hold: "mz.." hold "MZ", "pe.." hold "PE".
+  // Windows); files are named after what they hold: "mz.." hold "MZ", "pe.." hold "PE". Every
+  // tree also holds files with the other run's extension, which its filter leaves out.
   for (const TRun& Run : Runs)
     for (int K = 0; K < 40; ++K)
       Dir.Write(Run.Name + "/d" + std::to_string(K % 3) + (K % 2 ? "/mz" : "/pe") +
-                    std::to_string(K) + ".exe",
+                    std::to_string(K) + (K % 5 ? ".exe" : ".com"),
                 K % 2 ? "xxMZyy" : "xxPEyy");
   AddUserExt(".exe");
+  AddUserExt(".com");
   std::vector<std::thread> Threads;
   for (TRun& Run : Runs) {
-    TScanContext Scan;
-    const std::vector<TVirusRecord> Records = {test::MakeRecord(Run.Name, 1, Run.Pattern)};
-    Scan.Signatures = std::make_shared<const TSignatureSet>(Records);
-    Scan.Events.VirFound = [&Run](const std::string& Path, const std::string& Name) {
+    Run.Engine.DataBase().Add(test::MakeRecord(Run.Name, 1, Run.Pattern));
+    Run.Engine.ExtLists().AddUserExt(Run.Ext);
+    TScanEvents Handlers;
+    Handlers.VirFound = [&Run](const std::string& Path, const std::string& Name) {
       Run.Lines.push_back(Name + " " + Path);
     };
-    Scan.Events.FileChecked = [&Run](const std::string& Path, int) {
+    Handlers.FileChecked = [&Run](const std::string& Path, int) {
       Run.Lines.push_back("clean " + Path);
     };
-    Scan.Threads = Run.Threads;
-    Threads.emplace_back([this, Scan, Tree = platform::WithTrailingDelim(Dir.Path() + Run.Name)] {
-      ScanDir(Scan, Tree);
+    Run.Engine.SetScanEvents(Handlers);
+    Run.Engine.SetScanThreads(Run.Threads);
+    Threads.emplace_back([&Run, Tree = platform::WithTrailingDelim(Dir.Path() + Run.Name)] {
+      Run.Engine.ScanDir(Tree);
     });
   }
   for (std::thread& Thread : Threads) Thread.join();
@@ -307,12 +313,15 @@ TEST_F(AvScanDirTest, ScansWithContextsOfTheirOwnRunSideBySide) {
     std::vector<std::string> Expected;
     for (const std::string& Path :
          test::ReaddirOrder(platform::WithTrailingDelim(Dir.Path() + Run.Name))) {
+      if (!Path.ends_with(Run.Ext)) continue;
       const bool Detected = platform::ExtractFileName(Path).starts_with(LowerAscii(Run.Name));
       Expected.push_back((Detected ? Run.Name : "clean") + " " + Path);
     }
     EXPECT_EQ(Run.Lines, Expected);
   }
   EXPECT_TRUE(Events.Lines.empty());
+  EXPECT_EQ(RecordCount, 0);
+  EXPECT_EQ(DefaultEngine().DataBase().Count(), 0);
 }
 
 }  // namespace

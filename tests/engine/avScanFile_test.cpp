@@ -11,8 +11,8 @@
 #include "HeldFiles.h"
 #include "TempDir.h"
 #include "avDataBase.h"
-#include "avHash.h"
 #include "avEngine.h"
+#include "avHash.h"
 #include "avScanner.h"
 
 namespace fq {
@@ -110,34 +110,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, AvScanFileTable, testing::ValuesIn(ScanCases()),
 
 class AvScanFileStages : public testing::Test {
  protected:
-  void TearDown() override {
-    SetPluginStages({});
-    ClearDataBase();
-  }
   test::TempDir Dir;
-  test::EventRecorder Events;
+  TAvEngine Engine;
+  test::EventRecorder Events{Engine};
 };
 
 TEST_F(AvScanFileStages, TheFileIsOpenDuringTheDetectionAndClosedBeforeOnFileChecked) {
   const std::string Infected = Dir.Write("infected", Content);
   const std::string Clean = Dir.Write("clean", "nothing here");
-  test::UseDataBase({MakeRecord("Pat", 1, "4d5a")});
+  test::UseDataBase(Engine, {MakeRecord("Pat", 1, "4d5a")});
   std::vector<std::string> Seen;
-  SetScanEvents(
-      [&](const std::string& Path, int) {
-        Seen.push_back("checked open=" + std::to_string(test::OpenHandlesOn(Path)));
-      },
-      [&](const std::string& Path, const std::string&) {
-        Seen.push_back("found open=" + std::to_string(test::OpenHandlesOn(Path)));
-      },
-      {}, {}, {}, {});
+  TScanEvents Handlers;
+  Handlers.FileChecked = [&](const std::string& Path, int) {
+    Seen.push_back("checked open=" + std::to_string(test::OpenHandlesOn(Path)));
+  };
+  Handlers.VirFound = [&](const std::string& Path, const std::string&) {
+    Seen.push_back("found open=" + std::to_string(test::OpenHandlesOn(Path)));
+  };
+  Engine.SetScanEvents(Handlers);
   TPluginStages Stages;
   Stages.DetectionNotice = [&](const std::string& Path) {
     Seen.push_back("notice open=" + std::to_string(test::OpenHandlesOn(Path)));
   };
-  SetPluginStages(Stages);
-  AvScanFile(Infected);
-  AvScanFile(Clean);
+  Engine.SetPluginStages(Stages);
+  Engine.ScanFile(Infected);
+  Engine.ScanFile(Clean);
   EXPECT_EQ(Seen, (std::vector<std::string>{"found open=1", "notice open=1", "checked open=0"}));
   EXPECT_EQ(test::OpenHandlesOn(Infected), 0);
 }
@@ -145,7 +142,7 @@ TEST_F(AvScanFileStages, TheFileIsOpenDuringTheDetectionAndClosedBeforeOnFileChe
 TEST_F(AvScanFileStages, AFileTakenOverByAPlugInGetsNoEvent) {
   const std::string Taken = Dir.Write("taken", Content);
   const std::string Kept = Dir.Write("kept", Content);
-  test::UseDataBase({MakeRecord("Pat", 1, "4d5a")});
+  test::UseDataBase(Engine, {MakeRecord("Pat", 1, "4d5a")});
   std::vector<std::string> Offered;
   std::vector<std::string> Noticed;
   TPluginStages Stages;
@@ -154,9 +151,9 @@ TEST_F(AvScanFileStages, AFileTakenOverByAPlugInGetsNoEvent) {
     return Path != Taken;
   };
   Stages.DetectionNotice = [&](const std::string& Path) { Noticed.push_back(Path); };
-  SetPluginStages(Stages);
-  AvScanFile(Taken);
-  AvScanFile(Kept);
+  Engine.SetPluginStages(Stages);
+  Engine.ScanFile(Taken);
+  Engine.ScanFile(Kept);
   EXPECT_EQ(Offered, (std::vector<std::string>{Taken, Kept}));
   EXPECT_EQ(Events.Lines, std::vector<std::string>{"found " + Kept + " Pat"});
   EXPECT_EQ(Noticed, std::vector<std::string>{Kept});
@@ -165,13 +162,13 @@ TEST_F(AvScanFileStages, AFileTakenOverByAPlugInGetsNoEvent) {
 TEST_F(AvScanFileStages, ANestedScanFromTheDetectionNoticeLeavesTheOuterWalkIntact) {
   const std::string Outer = Dir.Write("outer", Content);
   const std::string Inner = Dir.Write("inner", "clean");
-  test::UseDataBase({MakeRecord("Pat", 1, "4d5a")});
+  test::UseDataBase(Engine, {MakeRecord("Pat", 1, "4d5a")});
   TPluginStages Stages;
   Stages.DetectionNotice = [&](const std::string& Path) {
-    if (Path == Outer) AvScanFile(Inner);
+    if (Path == Outer) Engine.ScanFile(Inner);
   };
-  SetPluginStages(Stages);
-  AvScanFile(Outer);
+  Engine.SetPluginStages(Stages);
+  Engine.ScanFile(Outer);
   EXPECT_EQ(Events.Lines,
             (std::vector<std::string>{"found " + Outer + " Pat", "checked " + Inner + " 0"}));
 }
@@ -179,6 +176,8 @@ TEST_F(AvScanFileStages, ANestedScanFromTheDetectionNoticeLeavesTheOuterWalkInta
 // Each hook registered alone: the scans and raises below reach every hook once at least, and
 // only the registered one may be called.
 TEST_F(AvScanFileStages, UnregisteredHooksAreNotCalled) {
+  // The hooks of the default engine, which the Raise functions call.
+  test::EventRecorder DefaultEvents;
   test::UseDataBase({MakeRecord("Pat", 1, "696e666563746564")});
   const std::string Infected = Dir.Write("infected", Content);
   const std::string Clean = Dir.Write("clean", "x");
@@ -205,7 +204,9 @@ TEST_F(AvScanFileStages, UnregisteredHooksAreNotCalled) {
     RaiseAddToLogString("x", 1);
     EXPECT_EQ(Calls, std::vector<std::string>{Registered});
   }
+  EXPECT_TRUE(DefaultEvents.Lines.empty());
   EXPECT_TRUE(Events.Lines.empty());
+  ClearDataBase();
 }
 
 }  // namespace
