@@ -5,12 +5,7 @@
 #include <regex>
 #include <stdexcept>
 
-#include "fqFile.h"
-
 namespace fq::test {
-
-std::vector<std::string> TRunResult::OutLines() const { return platform::SplitLines(Out); }
-std::vector<std::string> TRunResult::ErrLines() const { return platform::SplitLines(Err); }
 
 std::string Untimed(const std::string& Line) {
   static const std::regex Stamp(R"(^\[\d\d:\d\d:\d\d\]  )");
