@@ -29,6 +29,13 @@ enum class TChildStart {
 // What the pipe of a child's stdout holds: a child that writes more waits until the test reads.
 inline constexpr std::size_t ChildPipeBytes = 4096;
 
+// Sets the environment variable Name for the children started from now on; an empty Value
+// removes it.
+void SetEnvironment(const std::string& Name, const std::string& Value);
+
+// Why a child's stderr cannot be a terminal on this system; empty where it can.
+extern const char* const NoErrTerminal;
+
 // Runs Program with Args to its end.
 TRunResult RunProgram(const std::string& Program, const std::vector<std::string>& Args,
                       TChildStart Start = TChildStart::Plain);

@@ -1,7 +1,6 @@
 #include "CliFixtures.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <regex>
 #include <stdexcept>
 
@@ -17,17 +16,6 @@ std::vector<std::string> UntimedLines(const TRunResult& Run) {
   std::vector<std::string> Lines = Run.OutLines();
   for (std::string& Line : Lines) Line = Untimed(Line);
   return Lines;
-}
-
-void SetEnvironment(const std::string& Name, const std::string& Value) {
-#ifdef _WIN32
-  ::_putenv_s(Name.c_str(), Value.c_str());  // an empty value removes it
-#else
-  if (Value.empty())
-    ::unsetenv(Name.c_str());
-  else
-    ::setenv(Name.c_str(), Value.c_str(), 1);
-#endif
 }
 
 std::string JsonText(const std::string& Text) {

@@ -313,9 +313,7 @@ TEST_F(FqScanTest, AllFilesScansEveryFileOnce) {
 // A progress line only on a terminal: drawn with a carriage return, cleared at the end, and
 // never mixed into stdout.
 TEST_F(FqScanTest, ProgressLineOnlyOnATerminal) {
-#ifdef _WIN32
-  GTEST_SKIP() << "no pseudo-terminal on Windows";
-#endif
+  if (*NoErrTerminal) GTEST_SKIP() << NoErrTerminal;
   Put("a.exe", "clean");
   const std::string Clear = "\r\033[K";
   for (const bool Terminal : {true, false}) {

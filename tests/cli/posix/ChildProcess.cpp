@@ -8,9 +8,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace fq::test {
+
+void SetEnvironment(const std::string& Name, const std::string& Value) {
+  if (Value.empty())
+    ::unsetenv(Name.c_str());
+  else
+    ::setenv(Name.c_str(), Value.c_str(), 1);
+}
+
+const char* const NoErrTerminal = "";
 
 TChildProcess::TChildProcess(const std::string& Program, const std::vector<std::string>& Args,
                              TChildStart Start)

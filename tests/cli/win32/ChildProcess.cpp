@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -31,6 +32,12 @@ std::wstring Quoted(const std::wstring& Argument) {
 HANDLE AsHandle(std::intptr_t Value) { return reinterpret_cast<HANDLE>(Value); }
 
 }  // namespace
+
+void SetEnvironment(const std::string& Name, const std::string& Value) {
+  ::_putenv_s(Name.c_str(), Value.c_str());  // an empty value removes it
+}
+
+const char* const NoErrTerminal = "Windows has no pseudo-terminal";
 
 TChildProcess::TChildProcess(const std::string& Program, const std::vector<std::string>& Args,
                              TChildStart Start)
