@@ -1,10 +1,10 @@
 // fqscan: scans files and folder trees from a terminal or a script and prints what the
 // desktop program's results list and report show.
 //
-// Exit status: 130 when interrupted (SIGINT); otherwise 1 when any file was infected, even if
-// a PATH was missing, a scan failed, the output or the report could not be written; otherwise
-// 2 after such an error, or when the filter was empty and nothing at all was scanned;
-// otherwise 0. A bad command line or a signature database that fails to load is always 2,
+// Exit status: 130 when interrupted (Ctrl-C, or Ctrl-Break on Windows); otherwise 1 when any file
+// was infected, even if a PATH was missing, a scan failed, the output or the report could not be
+// written; otherwise 2 after such an error, or when the filter was empty and nothing at all was
+// scanned; otherwise 0. A bad command line or a signature database that fails to load is always 2,
 // and then nothing is scanned.
 #include <atomic>
 #include <chrono>

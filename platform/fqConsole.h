@@ -14,7 +14,7 @@ void PrepareConsole();
 // The program's arguments (without the program name) as UTF-8, whatever the system's code page.
 std::vector<std::string> CommandLineArguments(int Argc, char** Argv);
 // Calls Handler (from a signal handler or a console thread: it may only set an atomic flag) at
-// the first Ctrl-C; a second Ctrl-C ends the program at once.
+// the first Ctrl-C (on Windows also Ctrl-Break); a second one ends the program at once.
 void OnInterrupt(void (*Handler)());
 bool StderrIsTerminal();
 // The width of the terminal behind stderr; 80 when unknown.

@@ -1,6 +1,8 @@
 // The folder walk over FindFirstFileW/FindNextFileW. Junctions and symbolic links to folders
 // are walked like any folder, and a folder already on the current walk path (the same volume
 // and file index, however it was reached) is not entered again, so no link loop is followed.
+// Under Wine a Linux symbolic link to a folder is listed as a folder too, and opens as the
+// folder it leads to, so the same check ends a Linux link loop.
 #include "fqDirWalk.h"
 
 #include <windows.h>

@@ -1,16 +1,10 @@
 #include "CliFixtures.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <regex>
 #include <stdexcept>
 
-#include "fqFile.h"
-
 namespace fq::test {
-
-std::vector<std::string> TRunResult::OutLines() const { return platform::SplitLines(Out); }
-std::vector<std::string> TRunResult::ErrLines() const { return platform::SplitLines(Err); }
 
 std::string Untimed(const std::string& Line) {
   static const std::regex Stamp(R"(^\[\d\d:\d\d:\d\d\]  )");
@@ -22,17 +16,6 @@ std::vector<std::string> UntimedLines(const TRunResult& Run) {
   std::vector<std::string> Lines = Run.OutLines();
   for (std::string& Line : Lines) Line = Untimed(Line);
   return Lines;
-}
-
-void SetEnvironment(const std::string& Name, const std::string& Value) {
-#ifdef _WIN32
-  ::_putenv_s(Name.c_str(), Value.c_str());  // an empty value removes it
-#else
-  if (Value.empty())
-    ::unsetenv(Name.c_str());
-  else
-    ::setenv(Name.c_str(), Value.c_str(), 1);
-#endif
 }
 
 std::string JsonText(const std::string& Text) {

@@ -19,7 +19,5 @@ std::vector<std::string> UntimedLines(const TRunResult& Run);
 bool Contains(const std::vector<std::string>& Lines, const std::string& Line);
 // Text as a JSON string holds it (quotes and backslashes escaped), for expected output lines.
 std::string JsonText(const std::string& Text);
-// Sets a variable of this process's environment, which children inherit; empty removes it.
-void SetEnvironment(const std::string& Name, const std::string& Value);
 
 }  // namespace fq::test

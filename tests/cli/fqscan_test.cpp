@@ -1,7 +1,6 @@
 // fqscan end to end: the built program on real folder trees, checking its lines, its JSON,
 // its report file and its exit status.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -314,14 +313,13 @@ TEST_F(FqScanTest, AllFilesScansEveryFileOnce) {
 // A progress line only on a terminal: drawn with a carriage return, cleared at the end, and
 // never mixed into stdout.
 TEST_F(FqScanTest, ProgressLineOnlyOnATerminal) {
-#ifdef _WIN32
-  GTEST_SKIP() << "no pseudo-terminal on Windows";
-#endif
+  if (*NoErrTerminal) GTEST_SKIP() << NoErrTerminal;
   Put("a.exe", "clean");
   const std::string Clear = "\r\033[K";
   for (const bool Terminal : {true, false}) {
     SCOPED_TRACE(Terminal ? "terminal" : "pipe");
-    const TRunResult Run = RunProgram(FqScan, {"-e", "*.exe", Tree()}, Terminal);
+    const TRunResult Run = RunProgram(FqScan, {"-e", "*.exe", Tree()},
+                                      Terminal ? TChildStart::ErrOnTerminal : TChildStart::Plain);
     EXPECT_EQ(Run.ExitCode, 0);
     EXPECT_EQ(Run.Out.find('\033'), std::string::npos);
     if (Terminal) {
@@ -536,22 +534,20 @@ TEST_F(FqScanTest, ScanQueuedByAPluginIsPartOfTheRun) {
 }
 
 // Ctrl-C in mid-scan: the scan stops, the counters so far close the output, and nothing
-// follows them. fqscan's stdout is left undrained until the stop is acknowledged on stderr,
-// so the scan is still blocked in its first thousand files when the signal arrives.
+// follows them. fqscan's stdout is left undrained until the stop is acknowledged on stderr, so
+// the scan is blocked on the full pipe (ChildPipeBytes) in its first hundred files when the key
+// arrives; once the pipe drains, it runs on a few hundred files until the stop takes hold.
 TEST_F(FqScanTest, InterruptStopsTheScanAndPrintsTheCountersLast) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Ctrl-C cannot be sent to a child without a console of its own";
-#endif
-  constexpr int Files = 4000;
+  constexpr int Files = 2000;
   for (int I = 0; I < Files; ++I)
     Put("d" + std::to_string(I % 40) + "/file" + std::to_string(I) + ".exe", "clean");
   for (const bool Json : {true, false}) {
     SCOPED_TRACE(Json ? "json" : "text");
     std::vector<std::string> Args = {"-v", "-e", "*.exe", Tree()};
     if (Json) Args.insert(Args.begin(), "--json");
-    TChildProcess Child(FqScan, Args);
+    TChildProcess Child(FqScan, Args, TChildStart::Interruptible);
     ASSERT_TRUE(Child.ReadFirstLine());
-    Child.Signal(SIGINT);
+    ASSERT_EQ(Child.Interrupt(TInterruptKey::CtrlC), "");
     ASSERT_TRUE(Child.WaitForErr("interrupted"));
     const TRunResult Run = Child.Finish();
     EXPECT_EQ(Run.ExitCode, 130) << Run.Err;
@@ -614,23 +610,33 @@ TEST_F(FqScanTest, AScanThatFailsIsAnError) {
       << Run.Err;
 }
 
-// Ctrl-C while a plug-in holds the first scan and has queued another: the queued scan never
-// starts, not even while the program ends.
-TEST_F(FqScanTest, InterruptDropsTheScansPlugInsQueued) {
-  if (platform::PathDelim != '/') GTEST_SKIP() << "Linux only: Windows has no SIGINT to send";
+// Ctrl-C or Ctrl-Break while a plug-in holds the first scan and has queued another: the run is
+// interrupted, and the queued scan never starts, not even while the program ends.
+class FqScanKeyTest : public FqScanTest, public testing::WithParamInterface<TInterruptKey> {};
+
+TEST_P(FqScanKeyTest, InterruptDropsTheScansPlugInsQueued) {
   const std::string Modules = Dir.MakeDir("modules");
   fs::copy_file(FQ_TEST_PLUGIN, Modules + "hold" + Module);
   Put("held.exe", "clean");
   const std::string Queued = Dir.Path() + "queued/";
   Dir.Write("queued/q.exe", "clean");
   const TEnv Env{{"FQ_TEST_PLUGIN", "hold"}, {"FQ_TEST_QUEUED_DIR", Queued}};
-  TChildProcess Child(FqScan, {"--plugins", Modules, "-e", "*.exe", Tree()});
+  TChildProcess Child(FqScan, {"--plugins", Modules, "-e", "*.exe", Tree()},
+                      TChildStart::Interruptible);
   ASSERT_TRUE(Child.WaitForErr("offer " + InTree("held.exe")));
-  Child.Signal(SIGINT);
+  const std::string Refused = Child.Interrupt(GetParam());
+  if (!Refused.empty()) GTEST_SKIP() << Refused;
   const TRunResult Run = Child.Finish();
   EXPECT_EQ(Run.ExitCode, 130) << Run.Err;
+  EXPECT_NE(Run.Err.find("fqscan: interrupted"), std::string::npos) << Run.Err;
   EXPECT_EQ(Run.Err.find("offer " + Queued), std::string::npos) << Run.Err;
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, FqScanKeyTest,
+                         testing::Values(TInterruptKey::CtrlC, TInterruptKey::CtrlBreak),
+                         [](const testing::TestParamInfo<TInterruptKey>& Info) {
+                           return Info.param == TInterruptKey::CtrlC ? "CtrlC" : "CtrlBreak";
+                         });
 
 // A plug-in's own thread keeps calling the host while fqscan ends: the program still ends
 // cleanly, every time.

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <ostream>
 #include <thread>
 
 #include "EngineFixtures.h"
+#include "FolderLinks.h"
 #include "HeldFiles.h"
 #include "TempDir.h"
 #include "avDataBase.h"
@@ -187,9 +187,8 @@ TEST_F(AvScanDirTest, AllFilesScansEveryFileOnce) {
 
 TEST_F(AvScanDirTest, ASymbolicLinkCycleIsWalkedOnce) {
   const std::string File = Dir.Write("a/b/f.exe", "x");
-  std::error_code Failed;
-  std::filesystem::create_directory_symlink("..", test::FsPath(Dir.In("a/b/up")), Failed);
-  if (Failed) GTEST_SKIP() << "no symbolic links here: " << Failed.message();
+  const std::string Refused = test::MakeFolderLink(Dir.In("a/b/up"), "..");
+  if (!Refused.empty()) GTEST_SKIP() << "no symbolic links here: " << Refused;
   AddUserExt(".exe");
   AvScanDir(Dir.Path());
   EXPECT_EQ(ScannedPaths(), std::vector<std::string>{File});

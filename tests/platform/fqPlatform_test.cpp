@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 
 #include "HeldFiles.h"
 #include "TempDir.h"
@@ -26,6 +28,18 @@ TEST(FileOpen, RefusesWhatIsNotARegularFile) {
   for (const std::string& Path : {Held, Dir.Path(), Dir.Path() + "missing", Device})
     EXPECT_FALSE(File::Open(Path, Access::Read, Share::ReadWrite)) << Path;
   EXPECT_TRUE(File::Open(Dir.Write("f", "x"), Access::Read, Share::None));
+}
+
+// Every message that names a file that could not be read says why, whatever letters the name
+// holds.
+TEST(WhyFileCannotOpen, TellsWhyForAnyName) {
+  test::TempDir Dir;
+  for (const std::string Name : {"held.exe", "Вирус.exe", "日本語.exe"}) {
+    const test::TUnreadableFile Unreadable(Dir.Path() + Name);
+    EXPECT_EQ(WhyFileCannotOpen(Dir.Path() + Name), test::UnreadableReason) << Name;
+    EXPECT_EQ(WhyFileCannotOpen(Dir.MakeDir(Name + ".d")), "it is a folder") << Name;
+    EXPECT_EQ(WhyFileCannotOpen(Dir.Path() + "нет-" + Name), std::strerror(ENOENT)) << Name;
+  }
 }
 
 TEST(WalkTree, NeverEntersAPseudoFileSystem) {

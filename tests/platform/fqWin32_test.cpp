@@ -1,10 +1,13 @@
-// What only the Windows backend shows: junctions, drives, the plug-ins' code page and short
-// paths, share modes between handles, the registry.
+// What only the Windows backend shows: junction and link loops, drives, the plug-ins' code page
+// and short paths, share modes between handles, the registry.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
+#include <string>
 #include <vector>
 
+#include "FolderLinks.h"
 #include "HeldFiles.h"
 #include "TempDir.h"
 #include "fqCodePage.h"
@@ -22,14 +25,14 @@
 namespace fq::platform {
 namespace {
 
-// Makes Link a junction (a mount-point reparse point) to the folder Target; false when the
-// file system cannot hold one.
-bool MakeJunction(const std::string& Link, const std::string& Target) {
-  if (!::CreateDirectoryW(Wide(Link).c_str(), nullptr)) return false;
+// Makes Link a junction (a mount-point reparse point) to the folder Target. Returns an empty
+// text, or why the file system holds none.
+std::string MakeJunction(const std::string& Link, const std::string& Target) {
+  if (!::CreateDirectoryW(Wide(Link).c_str(), nullptr)) return "CreateDirectoryW failed";
   const HANDLE Handle =
       ::CreateFileW(Wide(Link).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (Handle == INVALID_HANDLE_VALUE) return false;
+  if (Handle == INVALID_HANDLE_VALUE) return "the new folder does not open";
   const std::wstring Substitute = L"\\??\\" + Wide(Target);
   const std::wstring Print = Wide(Target);
   // The mount-point layout: tag, data length, reserved, then the two names' offsets and
@@ -51,21 +54,44 @@ bool MakeJunction(const std::string& Link, const std::string& Target) {
   const bool Made =
       ::DeviceIoControl(Handle, FSCTL_SET_REPARSE_POINT, Buffer.data(),
                         static_cast<DWORD>(Buffer.size()), nullptr, 0, &Returned, nullptr) != 0;
+  const DWORD Error = ::GetLastError();
   ::CloseHandle(Handle);
-  return Made;
+  return Made ? "" : "FSCTL_SET_REPARSE_POINT fails with error " + std::to_string(Error);
 }
 
-TEST(Win32Walk, AJunctionLoopEnds) {
+// One way to lead a/loop back to the folder a.
+struct TLinkKind {
+  const char* Name;
+  std::string (*Make)(const test::TempDir& Dir);  // empty, or why the link cannot be made
+  friend void PrintTo(const TLinkKind& Kind, std::ostream* Out) { *Out << Kind.Name; }
+};
+
+class Win32LinkLoop : public testing::TestWithParam<TLinkKind> {};
+
+// Whatever leads back into the walk path, the walk lists the folder's file once and ends.
+TEST_P(Win32LinkLoop, TheWalkListsEachFileOnceAndEnds) {
   test::TempDir Dir;
   const std::string File = Dir.Write("a/f.exe", "x");
-  if (!MakeJunction(Dir.In("a/loop"), Dir.In("a")))
-    GTEST_SKIP() << "this file system holds no junctions (Wine before 9 has none)";
+  const std::string Refused = GetParam().Make(Dir);
+  if (!Refused.empty()) GTEST_SKIP() << Refused;
   std::vector<std::string> Files;
   WalkVisitor Visitor;
   Visitor.OnFile = [&](const WalkEntry& Entry) { Files.push_back(Entry.Path); };
   WalkTree(Dir.Path(), Visitor);
   EXPECT_EQ(Files, std::vector<std::string>{File});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Win32LinkLoop,
+    testing::Values(TLinkKind{"junction",
+                              [](const test::TempDir& Dir) {
+                                return MakeJunction(Dir.In("a/loop"), Dir.In("a"));
+                              }},
+                    TLinkKind{"symbolic link",
+                              [](const test::TempDir& Dir) {
+                                return test::MakeFolderLink(Dir.In("a/loop"), ".");
+                              }}),
+    [](const testing::TestParamInfo<TLinkKind>& Info) { return test::CaseName(Info.param.Name); });
 
 TEST(Win32Walk, HiddenAndSystemFilesAreListed) {
   test::TempDir Dir;

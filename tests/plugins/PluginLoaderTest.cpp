@@ -1,8 +1,7 @@
 // The plug-in loader and registry, and the facade's view of them.
-#include <sys/stat.h>
-
 #include <filesystem>
 
+#include "HeldFiles.h"
 #include "PluginHarness.h"
 #include "avDataBase.h"
 #include "fqDirWalk.h"
@@ -68,12 +67,12 @@ TEST_F(TLoaderTest, FindsModulesAtAnyDepthInWalkOrder) {
   EXPECT_EQ(Got, Inits);
 }
 
-#ifndef _WIN32  // Windows has no FIFOs
 // A FIFO named like a module would block the loader's open for ever: it is never opened.
 TEST_F(TLoaderTest, AFifoNamedLikeAModuleIsPassedOverWithItsReason) {
+  if (platform::PathDelim != '/') GTEST_SKIP() << "Windows has no FIFOs";
   AddPlugin("a/real.so");
   fs::create_directories(ModulesDir() + "b");
-  ASSERT_EQ(::mkfifo((ModulesDir() + "b/pipe.so").c_str(), 0600), 0);
+  test::MakeFifo(ModulesDir() + "b/pipe.so");
   LoadPlugins();
   EXPECT_EQ(RegisteredPaths(), std::vector<std::string>{ModulesDir() + "a/real.so"});
   const std::vector<TModuleFailure> Failed = FailedModules();
@@ -81,7 +80,6 @@ TEST_F(TLoaderTest, AFifoNamedLikeAModuleIsPassedOverWithItsReason) {
   EXPECT_EQ(Failed[0].FileName, ModulesDir() + "b/pipe.so");
   EXPECT_EQ(Failed[0].Reason, "not a regular file");
 }
-#endif
 
 struct TModuleCase {
   const char* What;

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "FolderLinks.h"
 #include "fqDirWalk.h"
 
 namespace fs = std::filesystem;
@@ -42,16 +43,7 @@ std::string TempDir::In(std::string Relative) const {
   return Root + Relative;
 }
 
-TempDir::~TempDir() {
-  std::error_code Ignored;
-  // Folders made unreadable by a test must be removable again.
-  for (auto It = fs::recursive_directory_iterator(
-           FsPath(Root), fs::directory_options::skip_permission_denied, Ignored);
-       It != fs::recursive_directory_iterator(); It.increment(Ignored)) {
-    fs::permissions(It->path(), fs::perms::owner_all, fs::perm_options::add, Ignored);
-  }
-  fs::remove_all(FsPath(Root), Ignored);
-}
+TempDir::~TempDir() { RemoveTree(Root); }
 
 std::string TempDir::Write(const std::string& Relative, std::string_view Content) const {
   const std::string Full = In(Relative);

@@ -1,22 +1,36 @@
 #include "ChildProcess.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace fq::test {
 
+void SetEnvironment(const std::string& Name, const std::string& Value) {
+  if (Value.empty())
+    ::unsetenv(Name.c_str());
+  else
+    ::setenv(Name.c_str(), Value.c_str(), 1);
+}
+
+const char* const NoErrTerminal = "";
+
 TChildProcess::TChildProcess(const std::string& Program, const std::vector<std::string>& Args,
-                             bool ErrOnTerminal) {
+                             TChildStart Start)
+    : StartedAs(Start) {
   int OutPipe[2], ErrPipe[2];
-  if (::pipe(OutPipe) != 0) throw std::runtime_error("pipe failed");
-  const int Made = ErrOnTerminal ? ::openpty(&ErrPipe[0], &ErrPipe[1], nullptr, nullptr, nullptr)
-                                 : ::pipe(ErrPipe);
+  if (::pipe(OutPipe) != 0 || ::fcntl(OutPipe[1], F_SETPIPE_SZ, ChildPipeBytes) < 0)
+    throw std::runtime_error("pipe failed");
+  const int Made = Start == TChildStart::ErrOnTerminal
+                       ? ::openpty(&ErrPipe[0], &ErrPipe[1], nullptr, nullptr, nullptr)
+                       : ::pipe(ErrPipe);
   if (Made != 0) throw std::runtime_error("stderr channel failed");
   std::vector<char*> Argv;
   Argv.push_back(const_cast<char*>(Program.c_str()));
@@ -60,19 +74,11 @@ bool TChildProcess::ReadSome(std::intptr_t Fd, std::string& Into) {
   }
 }
 
-bool TChildProcess::ReadFirstLine() {
-  while (Result.Out.find('\n') == std::string::npos)
-    if (!ReadSome(OutFd, Result.Out)) return false;
-  return true;
+std::string TChildProcess::Interrupt(TInterruptKey Key) {
+  if (Key != TInterruptKey::CtrlC) return "Linux has no Ctrl-Break";
+  ::kill(static_cast<pid_t>(Pid), SIGINT);
+  return "";
 }
-
-bool TChildProcess::WaitForErr(const std::string& Text) {
-  while (Result.Err.find(Text) == std::string::npos)
-    if (!ReadSome(ErrFd, Result.Err)) return false;
-  return true;
-}
-
-void TChildProcess::Signal(int Number) { ::kill(static_cast<pid_t>(Pid), Number); }
 
 TRunResult TChildProcess::Finish() {
   // Both pipes are drained together, so a child blocked on either one always goes on.
@@ -99,11 +105,6 @@ TRunResult TChildProcess::Finish() {
   Pid = -1;
   Result.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
   return Result;
-}
-
-TRunResult RunProgram(const std::string& Program, const std::vector<std::string>& Args,
-                      bool ErrOnTerminal) {
-  return TChildProcess(Program, Args, ErrOnTerminal).Finish();
 }
 
 }  // namespace fq::test

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -32,11 +33,18 @@ HANDLE AsHandle(std::intptr_t Value) { return reinterpret_cast<HANDLE>(Value); }
 
 }  // namespace
 
+void SetEnvironment(const std::string& Name, const std::string& Value) {
+  ::_putenv_s(Name.c_str(), Value.c_str());  // an empty value removes it
+}
+
+const char* const NoErrTerminal = "Windows has no pseudo-terminal";
+
 TChildProcess::TChildProcess(const std::string& Program, const std::vector<std::string>& Args,
-                             bool) {
+                             TChildStart Start)
+    : StartedAs(Start) {
   SECURITY_ATTRIBUTES Inherit{sizeof Inherit, nullptr, TRUE};
   HANDLE OutRead, OutWrite, ErrRead, ErrWrite;
-  if (!::CreatePipe(&OutRead, &OutWrite, &Inherit, 0) ||
+  if (!::CreatePipe(&OutRead, &OutWrite, &Inherit, ChildPipeBytes) ||
       !::CreatePipe(&ErrRead, &ErrWrite, &Inherit, 0))
     throw std::runtime_error("CreatePipe failed");
   ::SetHandleInformation(OutRead, HANDLE_FLAG_INHERIT, 0);
@@ -45,14 +53,17 @@ TChildProcess::TChildProcess(const std::string& Program, const std::vector<std::
   for (const std::string& Arg : Args) CommandLine += L" " + Quoted(platform::Wide(Arg));
   STARTUPINFOW Startup{};
   Startup.cb = sizeof Startup;
-  Startup.dwFlags = STARTF_USESTDHANDLES;
+  Startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+  Startup.wShowWindow = SW_HIDE;
+  // Console control events reach only the processes of one console.
+  const DWORD Console = Start == TChildStart::Interruptible ? CREATE_NEW_CONSOLE : 0;
   Startup.hStdInput = INVALID_HANDLE_VALUE;
   Startup.hStdOutput = OutWrite;
   Startup.hStdError = ErrWrite;
   PROCESS_INFORMATION Info{};
   const BOOL Started =
       ::CreateProcessW(platform::Wide(Program).c_str(), CommandLine.data(), nullptr, nullptr, TRUE,
-                       0, nullptr, nullptr, &Startup, &Info);
+                       Console, nullptr, nullptr, &Startup, &Info);
   ::CloseHandle(OutWrite);
   ::CloseHandle(ErrWrite);
   if (!Started) {
@@ -84,19 +95,14 @@ bool TChildProcess::ReadSome(std::intptr_t Fd, std::string& Into) {
   return true;
 }
 
-bool TChildProcess::ReadFirstLine() {
-  while (Result.Out.find('\n') == std::string::npos)
-    if (!ReadSome(OutFd, Result.Out)) return false;
-  return true;
+std::string TChildProcess::Interrupt(TInterruptKey Key) {
+  // Any other child shares the test's own console, if the test has one.
+  if (StartedAs != TChildStart::Interruptible) return "the child has no console of its own";
+  const std::string ProcessId = std::to_string(::GetProcessId(AsHandle(Pid)));
+  const TRunResult Pressed = RunProgram(
+      FQ_PRESS_CONSOLE_KEY, {ProcessId, Key == TInterruptKey::CtrlBreak ? "break" : "c"});
+  return Pressed.ExitCode == 0 ? "" : Pressed.Err;
 }
-
-bool TChildProcess::WaitForErr(const std::string& Text) {
-  while (Result.Err.find(Text) == std::string::npos)
-    if (!ReadSome(ErrFd, Result.Err)) return false;
-  return true;
-}
-
-void TChildProcess::Signal(int) { throw std::logic_error("no signals on Windows"); }
 
 TRunResult TChildProcess::Finish() {
   // stderr is drained beside stdout, so a child blocked on either pipe always goes on.
@@ -117,11 +123,6 @@ TRunResult TChildProcess::Finish() {
   Pid = -1;
   Result.ExitCode = static_cast<int>(Code);
   return Result;
-}
-
-TRunResult RunProgram(const std::string& Program, const std::vector<std::string>& Args,
-                      bool ErrOnTerminal) {
-  return TChildProcess(Program, Args, ErrOnTerminal).Finish();
 }
 
 }  // namespace fq::test
