@@ -1,0 +1,110 @@
+#include "Options.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "ImageIndex.h"
+#include "ShellMenu.h"
+#include "ShellPlatform.h"
+#include "avKernel.h"
+#include "avOptionsFile.h"
+#include "fqDirWalk.h"
+#include "fqFile.h"
+#include "fqProgramDir.h"
+#include "uFileErrors.h"
+
+namespace fq::app {
+
+namespace {
+
+TPathEntry PathEntry(const std::string& Caption) {
+  return {Caption, platform::DirectoryExists(Caption) ? imgUserFolder : imgUserFolderMissing};
+}
+
+}  // namespace
+
+std::string TModuleInfo::Caption() const {
+  return Name + " (" + platform::ExtractFileName(Path) + ")";
+}
+
+TOptions::TOptions()
+    : ReportSavePath(DefaultReportFile),
+      Ext(std::begin(DefaultExtCaptions), std::end(DefaultExtCaptions)),
+      ShellRegistry(SystemShellRegistry()) {}
+
+void TOptions::SaveOptions(const std::string& FileName) {
+  if (!OptionsRead && platform::FileExists(FileName))
+    throw std::runtime_error("Настройки не были прочитаны при запуске программы, поэтому файл \"" +
+                             FileName + "\" не перезаписан.");
+  const std::string Content = FormatOptionsFile(
+      {AutoSaveReport, ReportSavePath, DisplayScnFiles, RegisterSysMenu, Ext, UserFolders()});
+  try {
+    platform::WriteFileAtomically(FileName, Content);
+  } catch (const std::exception&) {
+    throw std::runtime_error("Не удалось сохранить настройки в файл \"" + FileName +
+                             "\": " + WriteFailureReason(FileName) + ".");
+  }
+  OptionsRead = true;
+}
+
+void TOptions::LoadOptions(const std::string& FileName) {
+  std::string Content;
+  try {
+    Content = platform::ReadWholeFile(FileName);
+  } catch (const std::exception&) {
+    throw std::runtime_error("Не удалось прочитать файл настроек \"" + FileName +
+                             "\": " + ReadFailureReason(FileName) + ".");
+  }
+  const TOptionsFile File = ParseOptionsFile(Content);
+  Ext = File.Ext;
+  Paths.clear();
+  for (const std::string& Caption : File.Path) Paths.push_back(PathEntry(Caption));
+  if (File.AutoSaveReport) AutoSaveReport = *File.AutoSaveReport;
+  if (File.DisplayScnFiles) DisplayScnFiles = *File.DisplayScnFiles;
+  if (File.RegisterSysMenu) RegisterSysMenu = *File.RegisterSysMenu;
+  if (File.ReportSavePath) ReportSavePath = *File.ReportSavePath;
+  OptionsRead = true;
+}
+
+bool TOptions::AddPathEntry(const std::string& Caption) {
+  if (UnstorableOptionValue(Caption)) return false;
+  Paths.push_back(PathEntry(Caption));
+  return true;
+}
+
+bool TOptions::RemovePathEntry(std::size_t Position, const std::string& Caption) {
+  auto Entry = Paths.begin() + static_cast<std::ptrdiff_t>(std::min(Position, Paths.size()));
+  if (Entry == Paths.end() || Entry->Caption != Caption)
+    Entry = std::find_if(Paths.begin(), Paths.end(),
+                         [&](const TPathEntry& Path) { return Path.Caption == Caption; });
+  if (Entry == Paths.end()) return false;
+  Paths.erase(Entry);
+  return true;
+}
+
+std::vector<std::string> TOptions::UserFolders() const {
+  std::vector<std::string> Captions;
+  for (const TPathEntry& Entry : Paths) Captions.push_back(Entry.Caption);
+  return Captions;
+}
+
+void TOptions::FillModuleList() {
+  Modules.clear();
+  for (std::int32_t I = 0; I <= PluginLastIndex(); ++I)
+    Modules.push_back({PluginNameAt(I), PluginPathAt(I), PluginAutorAt(I), PluginInfoAt(I)});
+}
+
+void TOptions::ApplyShellRegistration() {
+  // Defaults that stand in for unread options must not take the user's entries away.
+  if (!RegisterSysMenu && !OptionsRead) return;
+  const std::string Exe = ExecutablePath.empty() ? platform::ExecutablePath() : ExecutablePath;
+  if (ShellRegistry) {
+    if (RegisterSysMenu)
+      RegisterShellMenu(*ShellRegistry, Exe);
+    else
+      UnregisterShellMenu(*ShellRegistry);
+  }
+  ApplyFileManagerEntries(RegisterSysMenu, FileManagerDataHome, Exe);
+}
+
+}  // namespace fq::app
