@@ -1,0 +1,31 @@
+// Driving the dialogs from a test as a user would: clicks, keys and texts through window
+// messages, and a modal showing answered from inside its own message loop.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "uDialogForm.h"
+
+namespace fq::app::win32::test {
+
+// The caption or content of a window, in UTF-8.
+std::string TextOf(HWND Window);
+// Whether a child of Dialog shows Text.
+bool HasChildText(HWND Dialog, const std::string& Text);
+// A click on the button Id of Dialog (BM_CLICK, as the mouse gives it).
+void ClickButton(HWND Dialog, int Id);
+// A left click in the middle of Control (press and release).
+void Click(HWND Control);
+// A key pressed and released in the control that has the focus in Dialog, as the dialog's
+// message loop sees it.
+void PressKey(HWND Dialog, WORD Key);
+// Handles the messages waiting for this thread.
+void PumpMessages();
+// Shows Form modally and runs Answer once the form is on screen, inside the modal loop.
+// A form still open after a few seconds is closed with -1 so that the test fails, not hangs.
+int RunModal(TDialogForm& Form, const std::function<void()>& Answer, HWND Owner = nullptr);
+
+}  // namespace fq::app::win32::test
