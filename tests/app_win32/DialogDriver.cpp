@@ -10,6 +10,7 @@ struct TPendingAnswer {
   TDialogForm* Form = nullptr;
   std::function<void()> Answer;
   int Ticks = 0;
+  bool Ran = false;
 };
 TPendingAnswer Pending;
 
@@ -27,6 +28,7 @@ void CALLBACK AnswerWhenShown(HWND, UINT, UINT_PTR Timer, DWORD) {
   if (!Pending.Answer || !Pending.Form->Visible()) return;
   auto Answer = std::move(Pending.Answer);
   Pending.Answer = nullptr;
+  Pending.Ran = true;
   Answer();
 }
 
@@ -74,13 +76,21 @@ void PumpMessages() {
   }
 }
 
-int RunModal(TDialogForm& Form, const std::function<void()>& Answer, HWND Owner) {
-  Pending = {&Form, Answer, 0};
-  const UINT_PTR Timer = SetTimer(nullptr, 0, TickMs, AnswerWhenShown);
-  const int Result = Form.ShowModal(Owner);
+TModalAnswer::TModalAnswer(TDialogForm& Form, std::function<void()> Answer)
+    : Timer(SetTimer(nullptr, 0, TickMs, AnswerWhenShown)) {
+  Pending = {&Form, std::move(Answer), 0, false};
+}
+
+TModalAnswer::~TModalAnswer() {
   KillTimer(nullptr, Timer);
   Pending = {};
-  return Result;
+}
+
+bool TModalAnswer::Ran() const { return Pending.Ran; }
+
+int RunModal(TDialogForm& Form, std::function<void()> Answer, HWND Owner) {
+  const TModalAnswer Answering(Form, std::move(Answer));
+  return Form.ShowModal(Owner);
 }
 
 }  // namespace fq::app::win32::test

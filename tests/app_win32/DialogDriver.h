@@ -24,8 +24,20 @@ void Click(HWND Control);
 void PressKey(HWND Dialog, WORD Key);
 // Handles the messages waiting for this thread.
 void PumpMessages();
-// Shows Form modally and runs Answer once the form is on screen, inside the modal loop.
-// A form still open after a few seconds is closed with -1 so that the test fails, not hangs.
-int RunModal(TDialogForm& Form, const std::function<void()>& Answer, HWND Owner = nullptr);
+// While it lives: the next time Form is on screen, Answer runs inside its modal loop. A form
+// still open a few seconds later is closed with -1, so that a test fails rather than hangs.
+class TModalAnswer {
+ public:
+  TModalAnswer(TDialogForm& Form, std::function<void()> Answer);
+  ~TModalAnswer();
+  TModalAnswer(const TModalAnswer&) = delete;
+  TModalAnswer& operator=(const TModalAnswer&) = delete;
+  bool Ran() const;
+
+ private:
+  UINT_PTR Timer;
+};
+// Shows Form modally and answers it with Answer.
+int RunModal(TDialogForm& Form, std::function<void()> Answer, HWND Owner = nullptr);
 
 }  // namespace fq::app::win32::test
