@@ -3,39 +3,31 @@
 // its branches, from which the user picks a file-system folder to keep as a scan area.
 #pragma once
 
-#include <commctrl.h>
-#include <shlobj.h>
-#include <windows.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "uDialogForm.h"
+#include "WinUi.h"
 
-namespace fq::app::win32 {
+namespace fq::app {
 
-class TAddUserPathForm : public TDialogForm {
+class TAddUserPathForm : public TDialog {
  public:
-  enum : int { idApplyBTN = IDOK, idCanselBTN = IDCANCEL, idShellTreeView = 100 };
+  enum : int { idApplyBTN = IDOK, idCanselBTN = IDCANCEL, idShellTreeView = 1000 };
 
   TAddUserPathForm();
   ~TAddUserPathForm() override;
-  void Create(HWND Owner);
 
-  // Set by the main window: where the new entry goes (false, adding nothing, for a folder the
-  // options file cannot hold), how the options file is written (raises std::runtime_error
-  // with a message for the user) and the rebuild of the scan-area list.
-  std::function<bool(const std::string& Caption)> AddPathEntry;
-  std::function<void()> SaveOptions;
-  std::function<void()> RebuildScanAreas;
+  // Set by the main window: keeps the chosen folder (its path followed by '\') as a scan
+  // area, saved and listed; false when it could not (the user was told), and the dialog stays.
+  std::function<bool(const std::string& Caption)> AddUserFolder;
 
   // The selected folder's file-system path followed by '\', or empty when nothing is
   // selected or the selected item is no file-system folder (this computer, the network, ...).
   std::string SelectedCaption() const;
-  // Opens the tree down to Folder (a file-system path) and selects it; null when the tree
-  // does not offer it.
+  // Opens the tree down to Folder (a file-system path) and selects it as a click does; null
+  // when the tree does not offer it.
   HTREEITEM ShowFolder(const std::string& Folder);
   // The file-system path of a tree item; empty for an item that has none.
   std::string FolderPath(HTREEITEM Item) const;
@@ -43,26 +35,35 @@ class TAddUserPathForm : public TDialogForm {
   std::vector<HTREEITEM> Children(HTREEITEM Item);
   HTREEITEM ComputerItem() const { return Computer; }
 
-  void FormShow() override;
+  void FormShow();
   void ShellTreeViewClick();
   void ApplyBTNClick();
   void CanselBTNClick();
 
  protected:
-  void CreateControls() override;
-  void Command(int Id, int Code, HWND Control) override;
-  LRESULT Notify(const NMHDR& Header) override;
+  INT_PTR HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) override;
 
  private:
   struct TNode;
+  struct TPidlFree {
+    void operator()(ITEMIDLIST* Pidl) const { CoTaskMemFree(Pidl); }
+  };
+  using TPidl = std::unique_ptr<ITEMIDLIST, TPidlFree>;
+
+  void CreateControls();
   HTREEITEM InsertFolder(HTREEITEM Parent, PIDLIST_ABSOLUTE Pidl, bool HasChildren);
   void FillChildren(HTREEITEM Item);
   TNode* NodeOf(HTREEITEM Item) const;
+  HWND Tree() const { return Item(idShellTreeView); }
+  // Opens the tree down to the folder Pidl stands for and selects it, without a click.
+  void SelectPidl(PCIDLIST_ABSOLUTE Pidl);
 
   std::vector<std::unique_ptr<TNode>> Nodes;
   IShellFolder* Desktop = nullptr;
   HTREEITEM Computer = nullptr;
+  // The folder selected when the dialog last closed: the next showing selects it again.
+  TPidl LastSelected;
   bool ComInitialized = false;
 };
 
-}  // namespace fq::app::win32
+}  // namespace fq::app

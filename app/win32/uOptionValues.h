@@ -4,20 +4,11 @@
 #include <string>
 #include <vector>
 
-namespace fq::app::win32 {
+namespace fq::app {
 
-struct TUserFolder {
+struct TPathEntry {
   std::string Caption;
   int Image = 4;
-};
-
-struct TOptionValues {
-  bool DisplayScnFiles = false;
-  bool AutoSaveReport = false;
-  bool RegisterSysMenu = false;
-  std::string ReportSavePath = "FQReport.Log";
-  std::vector<std::string> Ext{"*.exe", "*.dll", "*.com", "*.scr", "*.bat"};
-  std::vector<TUserFolder> Path;
 };
 
 struct TModuleInfo {
@@ -25,6 +16,20 @@ struct TModuleInfo {
   std::string Path;
   std::string Autor;
   std::string Info;
+  std::string Caption() const {
+    const auto Cut = Path.find_last_of("\\:");
+    return Name + " (" + (Cut == std::string::npos ? Path : Path.substr(Cut + 1)) + ")";
+  }
 };
 
-}  // namespace fq::app::win32
+struct TOptions {
+  bool DisplayScnFiles = false;
+  bool AutoSaveReport = false;
+  bool RegisterSysMenu = false;
+  std::string ReportSavePath = "FQReport.Log";
+  std::vector<std::string> Ext{"*.exe", "*.dll", "*.com", "*.scr", "*.bat"};
+  std::vector<TPathEntry> Paths;
+  std::vector<TModuleInfo> Modules;
+};
+
+}  // namespace fq::app

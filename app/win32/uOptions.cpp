@@ -1,13 +1,15 @@
 #include "uOptions.h"
 
-#include <commctrl.h>
-
 #include <stdexcept>
 
-#include "fqWide.h"
+#include "DialogTemplates.h"
+#include "uDialogHeader.h"
+#include "uDialogLayout.h"
+#include "uDialogs.h"
+#include "uImages.h"
 #include "uPluginInfo.h"
 
-namespace fq::app::win32 {
+namespace fq::app {
 
 namespace {
 
@@ -18,175 +20,177 @@ constexpr int ButtonsTop = FormHeight - 32;
 constexpr const char* TabCaptions[] = {"Главное", "Фильтр сканирования", "Пути сканирования",
                                        "Модули"};
 
-// The file-name part of a module path: the text after the last backslash or colon.
-std::string FileNamePart(const std::string& Path) {
-  const auto Cut = Path.find_last_of("\\:/");
-  return Cut == std::string::npos ? Path : Path.substr(Cut + 1);
-}
-
 void SetChecked(HWND Box, bool On) {
   SendMessageW(Box, BM_SETCHECK, On ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 bool Checked(HWND Box) { return SendMessageW(Box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void InsertRow(HWND List, int Row, const std::string& Text, int Image) {
-  std::wstring Wide = platform::Wide(Text);
+  std::wstring Shown = Wide(Text);
   LVITEMW Item{};
   Item.mask = LVIF_TEXT | LVIF_IMAGE;
   Item.iItem = Row;
-  Item.pszText = Wide.data();
+  Item.pszText = Shown.data();
   Item.iImage = Image;
   ListView_InsertItem(List, &Item);
 }
 
-}  // namespace
-
-TOptionsForm::TOptionsForm(TOptionValues& Values) : Values(Values) {}
-
-void TOptionsForm::Create(HWND Owner) {
-  TDialogForm::Create(Owner, "Настройка", FormWidth, FormHeight);
+// A small square button with a picture of the menu image list.
+void AddPictureButton(HWND Dialog, int Id, int Image, int Left) {
+  HWND Button = AddControl(Dialog, WC_BUTTONW, "", WS_TABSTOP | BS_PUSHBUTTON | BS_ICON, Id, Left,
+                           ButtonsTop, 25, 25);
+  SendMessageW(Button, BM_SETIMAGE, IMAGE_ICON,
+               reinterpret_cast<LPARAM>(
+                   ImageList_GetIcon(MenuImages(WindowDpi(Dialog)), Image, ILD_NORMAL)));
 }
 
+}  // namespace
+
+TOptionsForm::TOptionsForm() : TDialog(IDD_OPTIONSFORM) {}
+
 void TOptionsForm::CreateControls() {
-  AddDialogHeader(Hwnd, FormWidth, "Настройка", "Настройка конфигурации FerroQuill Antivirus.");
+  HWND Dialog = Handle();
+  const UINT Dpi = WindowDpi(Dialog);
+  SizeDialog(Dialog, FormWidth, FormHeight);
+  AddDialogHeader(Dialog, "Настройка", "Настройка конфигурации FerroQuill Antivirus.");
 
   HWND Pages =
-      AddControl(WC_TABCONTROLW, "", WS_TABSTOP | WS_CLIPSIBLINGS, idOptionsPages, 2,
-                 DialogHeaderHeight + 4, FormWidth - 4, FormHeight - DialogHeaderHeight - 44);
+      AddControl(Dialog, WC_TABCONTROLW, "", WS_TABSTOP | WS_CLIPSIBLINGS, idOptionsPages, 2,
+                 DialogHeaderHeight + 2, FormWidth - 4, FormHeight - DialogHeaderHeight - 42);
   for (int I = 0; I < 4; ++I) {
-    std::wstring Caption = platform::Wide(TabCaptions[I]);
+    std::wstring Caption = Wide(TabCaptions[I]);
     TCITEMW Tab{};
     Tab.mask = TCIF_TEXT;
     Tab.pszText = Caption.data();
     TabCtrl_InsertItem(Pages, I, &Tab);
   }
-  // The page area inside the tab control, in the dialog's coordinates at 96 DPI.
+  // The page area inside the tab control, in the dialog's pixels at 96 DPI.
   RECT Page{};
   GetWindowRect(Pages, &Page);
-  MapWindowPoints(nullptr, Hwnd, reinterpret_cast<POINT*>(&Page), 2);
+  MapWindowPoints(nullptr, Dialog, reinterpret_cast<POINT*>(&Page), 2);
   TabCtrl_AdjustRect(Pages, FALSE, &Page);
-  const int Dpi = Px(96);
-  Page = {MulDiv(Page.left, 96, Dpi), MulDiv(Page.top, 96, Dpi), MulDiv(Page.right, 96, Dpi),
-          MulDiv(Page.bottom, 96, Dpi)};
+  const auto At96 = [Dpi](LONG Pixels) { return MulDiv(Pixels, 96, static_cast<int>(Dpi)); };
+  Page = {At96(Page.left), At96(Page.top), At96(Page.right), At96(Page.bottom)};
 
   SheetControls.assign(4, {});
   CreateMainSheet(Page);
   HWND Ext = CreateSheetList(idExtList, Page, LVS_EDITLABELS);
-  ListView_SetImageList(Ext, ResultImages(), LVSIL_SMALL);
+  ListView_SetImageList(Ext, ResultImages(Dpi), LVSIL_SMALL);
   SheetControls[TabSheet1].push_back(Ext);
   HWND Path = CreateSheetList(idPathList, Page, 0);
-  ListView_SetImageList(Path, AreaImages(), LVSIL_SMALL);
+  ListView_SetImageList(Path, AreaImages(Dpi), LVSIL_SMALL);
   SheetControls[TabSheet3].push_back(Path);
   SheetControls[TabSheet4].push_back(CreateSheetList(idAPIList, Page, 0));
 
-  AddImageButton(Hwnd, idAddBTN, MenuImages(), 3, "Добавить", 8, ButtonsTop);
-  AddImageButton(Hwnd, idDelBTN, MenuImages(), 1, "Удалить", 36, ButtonsTop);
-  AddImageButton(Hwnd, idEditBTN, MenuImages(), 10, "Изменить", 64, ButtonsTop);
-  AddControl(WC_BUTTONW, "Отмена", WS_TABSTOP | BS_PUSHBUTTON, idCanselBTN, FormWidth - 166,
+  AddPictureButton(Dialog, idAddBTN, 3, 8);
+  AddPictureButton(Dialog, idDelBTN, 1, 36);
+  AddPictureButton(Dialog, idEditBTN, 10, 64);
+  AddControl(Dialog, WC_BUTTONW, "Отмена", WS_TABSTOP | BS_PUSHBUTTON, idCanselBTN, FormWidth - 166,
              ButtonsTop, 75, 25);
-  AddControl(WC_BUTTONW, "Принять", WS_TABSTOP | BS_PUSHBUTTON, idApplyBTN, FormWidth - 83,
+  AddControl(Dialog, WC_BUTTONW, "Принять", WS_TABSTOP | BS_PUSHBUTTON, idApplyBTN, FormWidth - 83,
              ButtonsTop, 75, 25);
-  ShowSheet(TabSheet2);
-  TabSheet2Show();
 }
 
 void TOptionsForm::CreateMainSheet(const RECT& Page) {
+  HWND Dialog = Handle();
+  const UINT Dpi = WindowDpi(Dialog);
   std::vector<HWND>& Sheet = SheetControls[TabSheet2];
   const int Left = Page.left + 8;
   const int Width = Page.right - Page.left - 16;
+  // A bold caption with a rule running from its end to the right edge.
   const auto Section = [&](const std::string& Text, int Top) {
-    HWND Caption = AddControl(WC_STATICW, Text, SS_LEFT, -1, Left, Top, 0, 15);
-    SetBoldFont(Caption);
-    const int CaptionWidth = TextWidth(Caption) * 96 / Px(96);
-    SetWindowPos(Caption, nullptr, 0, 0, Px(CaptionWidth), Px(15), SWP_NOMOVE | SWP_NOZORDER);
+    HDC Screen = GetDC(Dialog);
+    const HGDIOBJ Old = SelectObject(Screen, UiFont(Dpi, true));
+    const std::wstring Shown = Wide(Text);
+    SIZE Extent{};
+    GetTextExtentPoint32W(Screen, Shown.c_str(), static_cast<int>(Shown.size()), &Extent);
+    SelectObject(Screen, Old);
+    ReleaseDC(Dialog, Screen);
+    const int CaptionWidth = MulDiv(Extent.cx, 96, static_cast<int>(Dpi)) + 2;
+    HWND Caption = AddControl(Dialog, WC_STATICW, Text, SS_LEFT, -1, Left, Top, CaptionWidth, 16);
+    SendMessageW(Caption, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont(Dpi, true)), FALSE);
     Sheet.push_back(Caption);
-    Sheet.push_back(AddControl(WC_STATICW, "", SS_ETCHEDHORZ, -1, Left + CaptionWidth, Top + 7,
-                               Width - CaptionWidth, 2));
+    Sheet.push_back(AddControl(Dialog, WC_STATICW, "", SS_ETCHEDHORZ, -1, Left + CaptionWidth,
+                               Top + 8, Width - CaptionWidth, 2));
   };
   const auto Box = [&](int Id, const std::string& Text, int Top) {
-    Sheet.push_back(AddControl(WC_BUTTONW, Text, WS_TABSTOP | BS_AUTOCHECKBOX, Id, Left + 8, Top,
-                               Width - 8, 19));
+    Sheet.push_back(AddControl(Dialog, WC_BUTTONW, Text, WS_TABSTOP | BS_AUTOCHECKBOX, Id, Left + 8,
+                               Top, Width - 8, 20));
   };
   int Top = Page.top + 8;
   Section("Отчет   ", Top);
-  Box(idDisplayScnFiles, "Отображать проверяемые файлы в отчете", Top + 20);
-  Box(idAutoSaveReport, "Автоматическое сохранениие отчета", Top + 42);
-  Sheet.push_back(AddControl(WC_EDITW, "", WS_TABSTOP | ES_AUTOHSCROLL, idReportSavePath, Left + 26,
-                             Top + 66, Width - 26 - 30, 21, WS_EX_CLIENTEDGE));
-  Sheet.push_back(AddControl(WC_BUTTONW, "...", WS_TABSTOP | BS_PUSHBUTTON, idEditSaveReportBTN,
-                             Left + Width - 26, Top + 66, 26, 21));
-  Top += 104;
+  Box(idDisplayScnFiles, "Отображать проверяемые файлы в отчете", Top + 22);
+  Box(idAutoSaveReport, "Автоматическое сохранениие отчета", Top + 44);
+  Sheet.push_back(AddControl(Dialog, WC_EDITW, "", WS_TABSTOP | ES_AUTOHSCROLL, idReportSavePath,
+                             Left + 26, Top + 68, Width - 26 - 30, 22, WS_EX_CLIENTEDGE));
+  Sheet.push_back(AddControl(Dialog, WC_BUTTONW, "...", WS_TABSTOP | BS_PUSHBUTTON,
+                             idEditSaveReportBTN, Left + Width - 26, Top + 68, 26, 22));
+  Top += 106;
   Section("Системное меню   ", Top);
-  Box(idRegisterSysMenu, "Регистрировать FerroQuill AV в системном меню Windows", Top + 20);
+  Box(idRegisterSysMenu, "Регистрировать FerroQuill AV в системном меню Windows", Top + 22);
 }
 
 HWND TOptionsForm::CreateSheetList(int Id, const RECT& Page, DWORD Style) {
-  HWND List = AddControl(
-      WC_LISTVIEWW, "",
-      WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS | Style, Id,
-      Page.left + 3, Page.top + 3, Page.right - Page.left - 6, Page.bottom - Page.top - 6,
-      WS_EX_CLIENTEDGE);
+  HWND Dialog = Handle();
+  HWND List = AddControl(Dialog, WC_LISTVIEWW, "",
+                         WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
+                             LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | Style,
+                         Id, Page.left + 3, Page.top + 3, Page.right - Page.left - 6,
+                         Page.bottom - Page.top - 6, WS_EX_CLIENTEDGE);
   ListView_SetExtendedListViewStyle(List, LVS_EX_FULLROWSELECT);
   LVCOLUMNW Column{};
   Column.mask = LVCF_WIDTH;
-  Column.cx = Id == idAPIList ? Px(315) : Px(Page.right - Page.left - 6 - 24);
+  const int Width = Id == idAPIList ? 315 : Page.right - Page.left - 6 - 22;
+  Column.cx = Scaled(Width, WindowDpi(Dialog));
   ListView_InsertColumn(List, 0, &Column);
   return List;
 }
 
-// --- showing the values ---------------------------------------------------------------------
+// --- the values -------------------------------------------------------------------------------
 
 void TOptionsForm::ShowValues() {
-  SetChecked(Control(idDisplayScnFiles), Values.DisplayScnFiles);
-  SetChecked(Control(idAutoSaveReport), Values.AutoSaveReport);
-  SetChecked(Control(idRegisterSysMenu), Values.RegisterSysMenu);
-  SetWindowText(Control(idReportSavePath), Values.ReportSavePath);
-  FillExtList();
+  SetChecked(Item(idDisplayScnFiles), Options->DisplayScnFiles);
+  SetChecked(Item(idAutoSaveReport), Options->AutoSaveReport);
+  SetChecked(Item(idRegisterSysMenu), Options->RegisterSysMenu);
+  SetText(Item(idReportSavePath), Options->ReportSavePath);
+  HWND Ext = Item(idExtList);
+  ListView_DeleteAllItems(Ext);
+  for (std::size_t I = 0; I < Options->Ext.size(); ++I)
+    InsertRow(Ext, static_cast<int>(I), Options->Ext[I], imgExtEntry);
   FillPathList();
-}
-
-void TOptionsForm::FillExtList() {
-  HWND List = Control(idExtList);
-  ListView_DeleteAllItems(List);
-  for (std::size_t I = 0; I < Values.Ext.size(); ++I)
-    InsertRow(List, static_cast<int>(I), Values.Ext[I], ImgExtEntry);
+  HWND Modules = Item(idAPIList);
+  ListView_DeleteAllItems(Modules);
+  for (std::size_t I = 0; I < Options->Modules.size(); ++I)
+    InsertRow(Modules, static_cast<int>(I), Options->Modules[I].Caption(), -1);
 }
 
 void TOptionsForm::FillPathList() {
-  HWND List = Control(idPathList);
+  HWND List = Item(idPathList);
   ListView_DeleteAllItems(List);
-  for (std::size_t I = 0; I < Values.Path.size(); ++I)
-    InsertRow(List, static_cast<int>(I), Values.Path[I].Caption, Values.Path[I].Image);
-}
-
-void TOptionsForm::FillModuleList(const std::vector<TModuleInfo>& Loaded) {
-  Modules = Loaded;
-  HWND List = Control(idAPIList);
-  ListView_DeleteAllItems(List);
-  for (std::size_t I = 0; I < Modules.size(); ++I)
-    InsertRow(List, static_cast<int>(I),
-              Modules[I].Name + " (" + FileNamePart(Modules[I].Path) + ")", -1);
+  for (std::size_t I = 0; I < Options->Paths.size(); ++I)
+    InsertRow(List, static_cast<int>(I), Options->Paths[I].Caption, Options->Paths[I].Image);
 }
 
 int TOptionsForm::SelectedRow(int ListId) const {
-  return ListView_GetNextItem(Control(ListId), -1, LVNI_SELECTED);
+  return ListView_GetNextItem(Item(ListId), -1, LVNI_SELECTED);
 }
 
 // --- tabs -------------------------------------------------------------------------------------
 
 TOptionsForm::TTab TOptionsForm::ShownTab() const {
-  return static_cast<TTab>(TabCtrl_GetCurSel(Control(idOptionsPages)));
+  return static_cast<TTab>(TabCtrl_GetCurSel(Item(idOptionsPages)));
 }
 
-void TOptionsForm::SelectTab(TTab Tab) {
-  TabCtrl_SetCurSel(Control(idOptionsPages), Tab);
-  ShowSheet(Tab);
+void TOptionsForm::SelectTab(int Index) {
+  if (Index < TabSheet2 || Index > TabSheet4) return;
+  TabCtrl_SetCurSel(Item(idOptionsPages), Index);
+  ShowSheet(static_cast<TTab>(Index));
 }
 
 void TOptionsForm::ShowSheet(TTab Tab) {
   for (std::size_t I = 0; I < SheetControls.size(); ++I)
-    for (HWND Item : SheetControls[I])
-      ShowWindow(Item, static_cast<int>(I) == Tab ? SW_SHOW : SW_HIDE);
+    for (HWND Control : SheetControls[I])
+      ShowWindow(Control, static_cast<int>(I) == Tab ? SW_SHOW : SW_HIDE);
   switch (Tab) {
     case TabSheet2:
       TabSheet2Show();
@@ -204,9 +208,9 @@ void TOptionsForm::ShowSheet(TTab Tab) {
 }
 
 void TOptionsForm::SetSmallButtons(bool Add, bool Del, bool Edit) {
-  EnableWindow(Control(idAddBTN), Add);
-  EnableWindow(Control(idDelBTN), Del);
-  EnableWindow(Control(idEditBTN), Edit);
+  EnableWindow(Item(idAddBTN), Add);
+  EnableWindow(Item(idDelBTN), Del);
+  EnableWindow(Item(idEditBTN), Edit);
 }
 
 void TOptionsForm::FormShow() {
@@ -219,21 +223,39 @@ void TOptionsForm::TabSheet1Show() { SetSmallButtons(true, true, true); }
 void TOptionsForm::TabSheet3Show() { SetSmallButtons(true, true, false); }
 void TOptionsForm::TabSheet4Show() { SetSmallButtons(false, false, false); }
 
-// --- handlers ---------------------------------------------------------------------------------
+// --- messages ---------------------------------------------------------------------------------
 
-void TOptionsForm::Command(int Id, int Code, HWND /*Control*/) {
+INT_PTR TOptionsForm::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
+  switch (Message) {
+    case WM_INITDIALOG:
+      CreateControls();
+      FormShow();
+      FocusFirstControl(Handle());
+      return FALSE;
+    case WM_COMMAND:
+      Command(LOWORD(WParam), HIWORD(WParam));
+      return TRUE;
+    case WM_NOTIFY:
+      SetWindowLongPtrW(Handle(), DWLP_MSGRESULT, Notify(*reinterpret_cast<const NMHDR*>(LParam)));
+      return TRUE;
+    default:
+      return TDialog::HandleMessage(Message, WParam, LParam);
+  }
+}
+
+void TOptionsForm::Command(int Id, int Code) {
   switch (Id) {
     case idDisplayScnFiles:
-      Values.DisplayScnFiles = Checked(Control(Id));
+      Options->DisplayScnFiles = Checked(Item(Id));
       break;
     case idAutoSaveReport:
-      Values.AutoSaveReport = Checked(Control(Id));
+      Options->AutoSaveReport = Checked(Item(Id));
       break;
     case idRegisterSysMenu:
-      Values.RegisterSysMenu = Checked(Control(Id));
+      Options->RegisterSysMenu = Checked(Item(Id));
       break;
     case idReportSavePath:
-      if (Code == EN_CHANGE) Values.ReportSavePath = WindowText(Control(Id));
+      if (Code == EN_CHANGE) Options->ReportSavePath = GetText(Item(Id));
       break;
     case idEditSaveReportBTN:
       EditSaveReportBTNClick();
@@ -255,7 +277,7 @@ void TOptionsForm::Command(int Id, int Code, HWND /*Control*/) {
       CanselBTNClick();
       break;
     default:
-      break;
+      break;  // Enter (IDOK) picks no button: the dialog has no default one
   }
 }
 
@@ -265,8 +287,8 @@ LRESULT TOptionsForm::Notify(const NMHDR& Header) {
   } else if (Header.idFrom == idExtList && Header.code == LVN_ENDLABELEDITW) {
     const auto& Edit = reinterpret_cast<const NMLVDISPINFOW&>(Header);
     const auto Row = static_cast<std::size_t>(Edit.item.iItem);
-    if (!Edit.item.pszText || Row >= Values.Ext.size()) return FALSE;  // the edit was cancelled
-    Values.Ext[Row] = platform::Utf8(Edit.item.pszText);
+    if (!Edit.item.pszText || Row >= Options->Ext.size()) return FALSE;  // the edit was cancelled
+    Options->Ext[Row] = Utf8(Edit.item.pszText);
     return TRUE;
   } else if (Header.idFrom == idAPIList && Header.code == NM_DBLCLK) {
     APIListDblClick();
@@ -274,17 +296,19 @@ LRESULT TOptionsForm::Notify(const NMHDR& Header) {
   return 0;
 }
 
+// --- handlers ---------------------------------------------------------------------------------
+
 void TOptionsForm::AddBTNClick() {
   if (ShownTab() == TabSheet1) {
-    HWND List = Control(idExtList);
-    Values.Ext.emplace_back();
-    const int Row = static_cast<int>(Values.Ext.size()) - 1;
-    InsertRow(List, Row, "", ImgExtEntry);
+    HWND List = Item(idExtList);
+    Options->Ext.emplace_back();
+    const int Row = static_cast<int>(Options->Ext.size()) - 1;
+    InsertRow(List, Row, "", imgExtEntry);
     ListView_SetItemState(List, Row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     SetFocus(List);
     ListView_EditLabel(List, Row);
   } else if (ShownTab() == TabSheet3 && ShowAddScanArea) {
-    ShowAddScanArea();
+    ShowAddScanArea(Handle());
     FillPathList();
   }
 }
@@ -296,48 +320,40 @@ void TOptionsForm::DelBTNClick() {
   const int Row = SelectedRow(ListId);
   if (Row < 0) return;
   if (Tab == TabSheet1)
-    Values.Ext.erase(Values.Ext.begin() + Row);
+    Options->Ext.erase(Options->Ext.begin() + Row);
   else
-    Values.Path.erase(Values.Path.begin() + Row);
-  ListView_DeleteItem(Control(ListId), Row);
+    Options->Paths.erase(Options->Paths.begin() + Row);
+  ListView_DeleteItem(Item(ListId), Row);
 }
 
 void TOptionsForm::EditBTNClick() {
   const int Row = SelectedRow(idExtList);
   if (ShownTab() != TabSheet1 || Row < 0) return;
-  SetFocus(Control(idExtList));
-  ListView_EditLabel(Control(idExtList), Row);
+  SetFocus(Item(idExtList));
+  ListView_EditLabel(Item(idExtList), Row);
 }
 
 void TOptionsForm::EditSaveReportBTNClick() {
   const std::string Chosen =
-      AskSaveFileName(Hwnd, "FQA Report", "FerroQuill AV отчет", "*.log", "log");
-  if (!Chosen.empty()) SetWindowText(Control(idReportSavePath), Chosen);
+      Dialogs::AskSaveFileName(Handle(), "FQA Report", "FerroQuill AV отчет|*.log", "*.log");
+  if (!Chosen.empty()) SetText(Item(idReportSavePath), Chosen);
 }
 
 void TOptionsForm::ApplyBTNClick() {
   // An extension still being typed counts: the editor commits when it loses the focus.
-  if (ListView_GetEditControl(Control(idExtList))) SetFocus(Control(idApplyBTN));
-  try {
-    if (SaveOptions) SaveOptions();
-  } catch (const std::exception& Error) {
-    ShowError(Hwnd, Error.what());
-    return;
-  }
-  if (RebuildScanAreas) RebuildScanAreas();
-  if (ApplyShellRegistration) ApplyShellRegistration();
-  Close(IDOK);
+  if (ListView_GetEditControl(Item(idExtList))) SetFocus(Item(idApplyBTN));
+  if (!ApplyOptions || ApplyOptions()) Close(IDOK);
 }
 
 void TOptionsForm::CanselBTNClick() { Close(IDCANCEL); }
 
 void TOptionsForm::APIListDblClick() {
   const int Row = SelectedRow(idAPIList);
-  if (Row < 0 || !PluginInfoForm || static_cast<std::size_t>(Row) >= Modules.size()) return;
-  const TModuleInfo& Module = Modules[static_cast<std::size_t>(Row)];
-  PluginInfoForm->ShowModule(Module.Name + " (" + FileNamePart(Module.Path) + ")", Module.Autor,
-                             Module.Info, Module.Path);
-  PluginInfoForm->ShowModal(Hwnd);
+  if (Row < 0 || !PluginInfoForm || static_cast<std::size_t>(Row) >= Options->Modules.size())
+    return;
+  const TModuleInfo& Module = Options->Modules[static_cast<std::size_t>(Row)];
+  PluginInfoForm->SetModule(Module.Caption(), Module.Autor, Module.Info, Module.Path);
+  PluginInfoForm->ShowModal(Handle());
 }
 
-}  // namespace fq::app::win32
+}  // namespace fq::app

@@ -1,26 +1,23 @@
-// TOptionsForm: the options dialog. It shows the option values of the core and changes them as
+// TOptionsForm: the options dialog. It shows the core's live option values and changes them as
 // the user edits: a ticked box, a typed path, an added, edited or deleted row take effect at
-// once, and "Принять" writes them to the options file and applies the shell registration.
+// once; "Принять" runs the apply sequence (options file, scan areas, shell registration).
 #pragma once
 
-#include <windows.h>
-
 #include <functional>
-#include <string>
 #include <vector>
 
-#include "uDialogForm.h"
+#include "WinUi.h"
 #include "uOptionValues.h"
 
-namespace fq::app::win32 {
+namespace fq::app {
 
 class TPluginAPIForm;
 
-class TOptionsForm : public TDialogForm {
+class TOptionsForm : public TDialog {
  public:
   // Control identifiers; tests reach the controls through them.
   enum : int {
-    idOptionsPages = 100,
+    idOptionsPages = 1000,
     idDisplayScnFiles,
     idAutoSaveReport,
     idReportSavePath,
@@ -38,30 +35,22 @@ class TOptionsForm : public TDialogForm {
   // The tabs in their order.
   enum TTab : int { TabSheet2 = 0, TabSheet1 = 1, TabSheet3 = 2, TabSheet4 = 3 };
 
-  explicit TOptionsForm(TOptionValues& Values);
-  // Makes the (hidden) dialog over Owner; the values are shown when it is shown.
-  void Create(HWND Owner);
+  TOptionsForm();
 
-  // Set by the main window: apply step 1 (raises std::runtime_error with the message for the
-  // user), the rebuild of the main scan-area list (step 2), the shell registration (step 3),
-  // and the add-scan-area dialog of AddBTN on the folder tab.
-  std::function<void()> SaveOptions;
-  std::function<void()> RebuildScanAreas;
-  std::function<void()> ApplyShellRegistration;
-  std::function<void()> ShowAddScanArea;
+  // Set by the main window: the values shown and edited; the apply sequence, true when it
+  // succeeded and the dialog may close; the add-scan-area dialog of AddBTN on the folder tab.
+  TOptions* Options = nullptr;
+  std::function<bool()> ApplyOptions;
+  std::function<void(HWND Owner)> ShowAddScanArea;
   // The plug-in information dialog of a double click in APIList.
   TPluginAPIForm* PluginInfoForm = nullptr;
 
-  // The module list: one row "Name (file)" per loaded plug-in, in load order.
-  void FillModuleList(const std::vector<TModuleInfo>& Modules);
-  // Shows the option values again (after the file was read, or a folder was added).
-  void ShowValues();
-  // The tab in front.
+  // The tab in front; SelectTab brings one to the front as a click on it does.
   TTab ShownTab() const;
-  void SelectTab(TTab Tab);
+  void SelectTab(int Index);
 
   // Handlers named after their control and event.
-  void FormShow() override;
+  void FormShow();
   void TabSheet1Show();
   void TabSheet2Show();
   void TabSheet3Show();
@@ -75,22 +64,21 @@ class TOptionsForm : public TDialogForm {
   void APIListDblClick();
 
  protected:
-  void CreateControls() override;
-  void Command(int Id, int Code, HWND Control) override;
-  LRESULT Notify(const NMHDR& Header) override;
+  INT_PTR HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) override;
 
  private:
+  void CreateControls();
   void CreateMainSheet(const RECT& Page);
   HWND CreateSheetList(int Id, const RECT& Page, DWORD Style);
   void ShowSheet(TTab Tab);
   void SetSmallButtons(bool Add, bool Del, bool Edit);
-  void FillExtList();
+  void ShowValues();
   void FillPathList();
+  void Command(int Id, int Code);
+  LRESULT Notify(const NMHDR& Header);
   int SelectedRow(int ListId) const;
 
-  TOptionValues& Values;
-  std::vector<TModuleInfo> Modules;
   std::vector<std::vector<HWND>> SheetControls;
 };
 
-}  // namespace fq::app::win32
+}  // namespace fq::app

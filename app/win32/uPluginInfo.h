@@ -3,30 +3,32 @@
 
 #include <string>
 
-#include "uDialogForm.h"
+#include "WinUi.h"
 
-namespace fq::app::win32 {
+namespace fq::app {
 
-class TPluginAPIForm : public TDialogForm {
+class TPluginAPIForm : public TDialog {
  public:
   enum : int {
     idOkBTN = IDOK,
-    idNameEdit = 100,
+    idNameEdit = 1000,
     idAutorEdit,
     idOtherMemo,
     idPathEdit,
     idLoadUploadBTN
   };
 
-  void Create(HWND Owner);
-  // Fills the four fields; a description's line breaks show as lines of the memo.
-  void ShowModule(const std::string& Caption, const std::string& Autor, const std::string& Info,
-                  const std::string& Path);
+  TPluginAPIForm();
+  // The four fields of the next showing; a description's line breaks show as memo lines.
+  void SetModule(const std::string& Caption, const std::string& Autor, const std::string& Info,
+                 const std::string& Path);
   void OkBTNClick();
 
  protected:
-  void CreateControls() override;
-  void Command(int Id, int Code, HWND Control) override;
+  INT_PTR HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) override;
+
+ private:
+  std::string Caption, Autor, Info, Path;
 };
 
-}  // namespace fq::app::win32
+}  // namespace fq::app

@@ -3,22 +3,24 @@
 
 #include <string>
 
-#include "uDialogForm.h"
+#include "WinUi.h"
 
-namespace fq::app::win32 {
+namespace fq::app {
 
-class TInformationForm : public TDialogForm {
+class TInformationForm : public TDialog {
  public:
-  enum : int { idOkBTN = IDOK, idInfoMemo = 100 };
+  enum : int { idOkBTN = IDOK, idInfoMemo = 1000 };
 
-  void Create(HWND Owner);
-  // The text of InfoMemo.
-  void ShowText(const std::string& Text);
+  TInformationForm();
+  // Shows Text in InfoMemo, modally over Owner.
+  void ShowText(HWND Owner, const std::string& Text);
   void OkBTNClick();
 
  protected:
-  void CreateControls() override;
-  void Command(int Id, int Code, HWND Control) override;
+  INT_PTR HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) override;
+
+ private:
+  std::string Text;
 };
 
-}  // namespace fq::app::win32
+}  // namespace fq::app

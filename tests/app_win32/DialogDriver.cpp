@@ -1,46 +1,48 @@
 #include "DialogDriver.h"
 
-#include "fqWide.h"
+#include <map>
 
-namespace fq::app::win32::test {
+namespace fq::app::test {
 
 namespace {
 
-struct TPendingAnswer {
-  TDialogForm* Form = nullptr;
-  std::function<void()> Answer;
-  int Ticks = 0;
-  bool Ran = false;
+constexpr UINT GiveUpMs = 5000;
+constexpr UINT_PTR GiveUpTimer = 0x7E57;
+constexpr UINT_PTR AnswerTimer = 0x7E58;
+
+// Dialogs that came up and wait to be on screen before they are answered.
+struct TWaiting {
+  TDialog* Dialog;
+  std::function<void(TDialog&)> Answer;
 };
-TPendingAnswer Pending;
+std::map<HWND, TWaiting>& Waiting() {
+  static std::map<HWND, TWaiting> Dialogs;
+  return Dialogs;
+}
 
-constexpr UINT TickMs = 20;
-constexpr int GiveUpTicks = 5000 / TickMs;
-
-void CALLBACK AnswerWhenShown(HWND, UINT, UINT_PTR Timer, DWORD) {
-  if (!Pending.Form) return;
-  if (++Pending.Ticks > GiveUpTicks) {
-    KillTimer(nullptr, Timer);
-    Pending.Form->Close(-1);
-    Pending.Form = nullptr;
+void CALLBACK AnswerWhenVisible(HWND Dialog, UINT, UINT_PTR Timer, DWORD) {
+  auto Found = Waiting().find(Dialog);
+  if (Found == Waiting().end()) {
+    KillTimer(Dialog, Timer);
     return;
   }
-  if (!Pending.Answer || !Pending.Form->Visible()) return;
-  auto Answer = std::move(Pending.Answer);
-  Pending.Answer = nullptr;
-  Pending.Ran = true;
-  Answer();
+  if (!IsWindowVisible(Dialog)) return;
+  KillTimer(Dialog, Timer);
+  const TWaiting Shown = std::move(Found->second);
+  Waiting().erase(Found);
+  Shown.Answer(*Shown.Dialog);
+}
+
+void CALLBACK GiveUp(HWND Dialog, UINT, UINT_PTR Timer, DWORD) {
+  KillTimer(Dialog, Timer);
+  if (IsWindow(Dialog)) EndDialog(Dialog, -1);
 }
 
 BOOL CALLBACK FindText(HWND Child, LPARAM Wanted) {
-  if (TextOf(Child) != *reinterpret_cast<const std::string*>(Wanted)) return TRUE;
-  SetLastError(0);
-  return FALSE;  // found: the walk stops
+  return GetText(Child) != *reinterpret_cast<const std::string*>(Wanted);  // FALSE stops
 }
 
 }  // namespace
-
-std::string TextOf(HWND Window) { return WindowText(Window); }
 
 bool HasChildText(HWND Dialog, const std::string& Text) {
   return !EnumChildWindows(Dialog, FindText, reinterpret_cast<LPARAM>(&Text));
@@ -51,46 +53,42 @@ void ClickButton(HWND Dialog, int Id) { SendMessageW(GetDlgItem(Dialog, Id), BM_
 void Click(HWND Control) {
   RECT Area{};
   GetClientRect(Control, &Area);
-  const LPARAM At = MAKELPARAM((Area.right - Area.left) / 2, (Area.bottom - Area.top) / 2);
+  const LPARAM At = MAKELPARAM(Area.right / 2, Area.bottom / 2);
   SendMessageW(Control, WM_LBUTTONDOWN, MK_LBUTTON, At);
   SendMessageW(Control, WM_LBUTTONUP, 0, At);
 }
 
 void PressKey(HWND Dialog, WORD Key) {
   HWND Target = GetFocus() ? GetFocus() : Dialog;
-  MSG Msg{Target, WM_KEYDOWN, Key, 1, 0, {}};
-  if (!IsDialogMessageW(Dialog, &Msg)) {
-    TranslateMessage(&Msg);
-    DispatchMessageW(&Msg);
+  MSG Down{Target, WM_KEYDOWN, Key, 1, 0, {}};
+  if (!IsDialogMessageW(Dialog, &Down)) {
+    TranslateMessage(&Down);
+    DispatchMessageW(&Down);
   }
-  Msg.message = WM_KEYUP;
-  Msg.lParam = static_cast<LPARAM>(0xC0000001u);
-  if (!IsDialogMessageW(Dialog, &Msg)) DispatchMessageW(&Msg);
+  MSG Up{Target, WM_KEYUP, Key, static_cast<LPARAM>(0xC0000001u), 0, {}};
+  if (!IsDialogMessageW(Dialog, &Up)) DispatchMessageW(&Up);
 }
 
-void PumpMessages() {
-  MSG Msg{};
-  while (PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&Msg);
-    DispatchMessageW(&Msg);
-  }
+TModalAnswers::TModalAnswers(std::function<void(TDialog&)> Answer) {
+  TDialog::OnShown = [this, Answer = std::move(Answer)](TDialog& Dialog) {
+    ++Shown;
+    SetTimer(Dialog.Handle(), GiveUpTimer, GiveUpMs, GiveUp);
+    // The dialog is on screen once its loop has run dry: it is answered from then on.
+    Waiting()[Dialog.Handle()] = {&Dialog, Answer};
+    SetTimer(Dialog.Handle(), AnswerTimer, 10, AnswerWhenVisible);
+  };
 }
 
-TModalAnswer::TModalAnswer(TDialogForm& Form, std::function<void()> Answer)
-    : Timer(SetTimer(nullptr, 0, TickMs, AnswerWhenShown)) {
-  Pending = {&Form, std::move(Answer), 0, false};
+TModalAnswers::~TModalAnswers() {
+  TDialog::OnShown = nullptr;
+  Waiting().clear();
 }
 
-TModalAnswer::~TModalAnswer() {
-  KillTimer(nullptr, Timer);
-  Pending = {};
+INT_PTR RunModal(TDialog& Dialog, const std::function<void()>& Answer) {
+  const TModalAnswers Answering([&](TDialog& Shown) {
+    if (&Shown == &Dialog) Answer();
+  });
+  return Dialog.ShowModal(nullptr);
 }
 
-bool TModalAnswer::Ran() const { return Pending.Ran; }
-
-int RunModal(TDialogForm& Form, std::function<void()> Answer, HWND Owner) {
-  const TModalAnswer Answering(Form, std::move(Answer));
-  return Form.ShowModal(Owner);
-}
-
-}  // namespace fq::app::win32::test
+}  // namespace fq::app::test

@@ -2,17 +2,13 @@
 // messages, and a modal showing answered from inside its own message loop.
 #pragma once
 
-#include <windows.h>
-
 #include <functional>
 #include <string>
 
-#include "uDialogForm.h"
+#include "WinUi.h"
 
-namespace fq::app::win32::test {
+namespace fq::app::test {
 
-// The caption or content of a window, in UTF-8.
-std::string TextOf(HWND Window);
 // Whether a child of Dialog shows Text.
 bool HasChildText(HWND Dialog, const std::string& Text);
 // A click on the button Id of Dialog (BM_CLICK, as the mouse gives it).
@@ -22,22 +18,22 @@ void Click(HWND Control);
 // A key pressed and released in the control that has the focus in Dialog, as the dialog's
 // message loop sees it.
 void PressKey(HWND Dialog, WORD Key);
-// Handles the messages waiting for this thread.
-void PumpMessages();
-// While it lives: the next time Form is on screen, Answer runs inside its modal loop. A form
-// still open a few seconds later is closed with -1, so that a test fails rather than hangs.
-class TModalAnswer {
+
+// While it lives, every modal dialog of the program that comes up runs Answer(dialog) inside
+// its modal loop once it is on screen; a dialog still open a few seconds after it came up is closed
+// with -1, so that a test fails rather than hangs.
+class TModalAnswers {
  public:
-  TModalAnswer(TDialogForm& Form, std::function<void()> Answer);
-  ~TModalAnswer();
-  TModalAnswer(const TModalAnswer&) = delete;
-  TModalAnswer& operator=(const TModalAnswer&) = delete;
-  bool Ran() const;
+  explicit TModalAnswers(std::function<void(TDialog&)> Answer);
+  ~TModalAnswers();
+  TModalAnswers(const TModalAnswers&) = delete;
+  TModalAnswers& operator=(const TModalAnswers&) = delete;
+  int Count() const { return Shown; }
 
  private:
-  UINT_PTR Timer;
+  int Shown = 0;
 };
-// Shows Form modally and answers it with Answer.
-int RunModal(TDialogForm& Form, std::function<void()> Answer, HWND Owner = nullptr);
+// Shows Dialog modally and answers it with Answer.
+INT_PTR RunModal(TDialog& Dialog, const std::function<void()>& Answer);
 
-}  // namespace fq::app::win32::test
+}  // namespace fq::app::test
