@@ -1,6 +1,9 @@
 #include "uOptions.h"
 
-#include <stdexcept>
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <utility>
 
 #include "DialogTemplates.h"
 #include "uDialogHeader.h"
@@ -35,13 +38,54 @@ void InsertRow(HWND List, int Row, const std::string& Text, int Image) {
   ListView_InsertItem(List, &Item);
 }
 
+// The pictures of a small button, one per button state (normal, hot, pressed, disabled,
+// default, stylus hot): the menu image, and a pale grey copy of it for the disabled state.
+// Made once per image and DPI, shared by every showing.
+HIMAGELIST ButtonPictures(int Image, UINT Dpi) {
+  static std::map<std::pair<int, UINT>, HIMAGELIST> Made;
+  HIMAGELIST& Pictures = Made[{Image, Dpi}];
+  if (Pictures) return Pictures;
+  const int Size = Scaled(16, Dpi);
+  Pictures = ImageList_Create(Size, Size, ILC_COLOR32, 6, 0);
+  HICON Icon = ImageList_GetIcon(MenuImages(Dpi), Image, ILD_NORMAL);
+  // The disabled picture: the image drawn into a bitmap, its colours turned grey and faded.
+  BITMAPINFO Info{};
+  Info.bmiHeader = {sizeof(BITMAPINFOHEADER), Size, -Size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* Bits = nullptr;
+  HDC Screen = GetDC(nullptr);
+  HBITMAP Grey = CreateDIBSection(Screen, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+  HDC Memory = CreateCompatibleDC(Screen);
+  const HGDIOBJ Old = SelectObject(Memory, Grey);
+  DrawIconEx(Memory, 0, 0, Icon, Size, Size, 0, nullptr, DI_NORMAL);
+  GdiFlush();
+  auto* Pixel = static_cast<std::uint8_t*>(Bits);
+  for (int I = 0; I < Size * Size; ++I, Pixel += 4) {
+    const auto Alpha = static_cast<std::uint8_t>(Pixel[3] / 2);
+    const auto Light = static_cast<std::uint8_t>((Pixel[0] + Pixel[1] + Pixel[2]) / 3 / 2);
+    Pixel[0] = Pixel[1] = Pixel[2] = static_cast<std::uint8_t>(std::min<int>(Light, Alpha));
+    Pixel[3] = Alpha;
+  }
+  SelectObject(Memory, Old);
+  DeleteDC(Memory);
+  ReleaseDC(nullptr, Screen);
+  for (int State = 0; State < 6; ++State) {
+    if (State == 3)
+      ImageList_Add(Pictures, Grey, nullptr);
+    else
+      ImageList_AddIcon(Pictures, Icon);
+  }
+  DeleteObject(Grey);
+  DestroyIcon(Icon);
+  return Pictures;
+}
+
 // A small square button with a picture of the menu image list.
 void AddPictureButton(HWND Dialog, int Id, int Image, int Left) {
-  HWND Button = AddControl(Dialog, WC_BUTTONW, "", WS_TABSTOP | BS_PUSHBUTTON | BS_ICON, Id, Left,
-                           ButtonsTop, 25, 25);
-  SendMessageW(Button, BM_SETIMAGE, IMAGE_ICON,
-               reinterpret_cast<LPARAM>(
-                   ImageList_GetIcon(MenuImages(WindowDpi(Dialog)), Image, ILD_NORMAL)));
+  HWND Button =
+      AddControl(Dialog, WC_BUTTONW, "", WS_TABSTOP | BS_PUSHBUTTON, Id, Left, ButtonsTop, 25, 25);
+  BUTTON_IMAGELIST Pictures{
+      ButtonPictures(Image, WindowDpi(Dialog)), {0, 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_CENTER};
+  Button_SetImageList(Button, &Pictures);
 }
 
 }  // namespace
@@ -54,9 +98,11 @@ void TOptionsForm::CreateControls() {
   SizeDialog(Dialog, FormWidth, FormHeight);
   AddDialogHeader(Dialog, "Настройка", "Настройка конфигурации FerroQuill Antivirus.");
 
-  HWND Pages =
-      AddControl(Dialog, WC_TABCONTROLW, "", WS_TABSTOP | WS_CLIPSIBLINGS, idOptionsPages, 2,
-                 DialogHeaderHeight + 2, FormWidth - 4, FormHeight - DialogHeaderHeight - 42);
+  // Narrow tab padding keeps the four captions in one row; a wider system font takes two.
+  HWND Pages = AddControl(Dialog, WC_TABCONTROLW, "", WS_TABSTOP | WS_CLIPSIBLINGS | TCS_MULTILINE,
+                          idOptionsPages, 2, DialogHeaderHeight + 2, FormWidth - 4,
+                          FormHeight - DialogHeaderHeight - 42);
+  TabCtrl_SetPadding(Pages, Scaled(4, Dpi), Scaled(3, Dpi));
   for (int I = 0; I < 4; ++I) {
     std::wstring Caption = Wide(TabCaptions[I]);
     TCITEMW Tab{};
@@ -113,9 +159,11 @@ void TOptionsForm::CreateMainSheet(const RECT& Page) {
     Sheet.push_back(AddControl(Dialog, WC_STATICW, "", SS_ETCHEDHORZ, -1, Left + CaptionWidth,
                                Top + 8, Width - CaptionWidth, 2));
   };
-  const auto Box = [&](int Id, const std::string& Text, int Top) {
-    Sheet.push_back(AddControl(Dialog, WC_BUTTONW, Text, WS_TABSTOP | BS_AUTOCHECKBOX, Id, Left + 8,
-                               Top, Width - 8, 20));
+  // A caption too long for one line in a wide system font wraps onto a second.
+  const auto Box = [&](int Id, const std::string& Text, int Top, int Height = 20) {
+    Sheet.push_back(AddControl(Dialog, WC_BUTTONW, Text,
+                               WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE | BS_TOP, Id, Left + 8,
+                               Top, Width - 8, Height));
   };
   int Top = Page.top + 8;
   Section("Отчет   ", Top);
@@ -127,7 +175,7 @@ void TOptionsForm::CreateMainSheet(const RECT& Page) {
                              idEditSaveReportBTN, Left + Width - 26, Top + 68, 26, 22));
   Top += 106;
   Section("Системное меню   ", Top);
-  Box(idRegisterSysMenu, "Регистрировать FerroQuill AV в системном меню Windows", Top + 22);
+  Box(idRegisterSysMenu, "Регистрировать FerroQuill AV в системном меню Windows", Top + 22, 36);
 }
 
 HWND TOptionsForm::CreateSheetList(int Id, const RECT& Page, DWORD Style) {
