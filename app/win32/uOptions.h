@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "Options.h"
 #include "WinUi.h"
-#include "uOptionValues.h"
 
 namespace fq::app {
 
