@@ -85,15 +85,25 @@ TEST_F(OptionsDialogTest, ShowsTheValuesOnTheMainTab) {
       EXPECT_EQ(Utf8(Text), Captions[Tab]);
     }
     EXPECT_EQ(Form.ShownTab(), TOptionsForm::TabSheet2);
-    EXPECT_TRUE(IsChecked(Item(TOptionsForm::idAutoSaveReport)));
-    EXPECT_FALSE(IsChecked(Item(TOptionsForm::idDisplayScnFiles)));
-    EXPECT_EQ(GetText(Item(TOptionsForm::idReportSavePath)), "D:\\Отчеты\\fq.log");
-    EXPECT_EQ(GetText(Item(TOptionsForm::idRegisterSysMenu)),
+    EXPECT_TRUE(IsChecked(Form.Control(TOptionsForm::idAutoSaveReport)));
+    EXPECT_FALSE(IsChecked(Form.Control(TOptionsForm::idDisplayScnFiles)));
+    EXPECT_EQ(GetText(Form.Control(TOptionsForm::idReportSavePath)), "D:\\Отчеты\\fq.log");
+    EXPECT_EQ(GetText(Form.Control(TOptionsForm::idRegisterSysMenu)),
               "Регистрировать FerroQuill AV в системном меню Windows");
     EXPECT_EQ(Rows(Item(TOptionsForm::idExtList)), (std::vector<std::string>{"*.exe", "*.txt"}));
     EXPECT_EQ(Rows(Item(TOptionsForm::idPathList)), std::vector<std::string>{"C:\\one\\"});
     EXPECT_EQ(GetText(Item(TOptionsForm::idApplyBTN)), "Принять");
     EXPECT_EQ(GetText(Item(TOptionsForm::idCanselBTN)), "Отмена");
+    // Tab runs from the tabs through the page into the buttons.
+    std::vector<int> Chain;
+    HWND At = Pages;
+    for (int I = 0; I < 8; ++I, At = GetNextDlgTabItem(Form.Handle(), At, FALSE))
+      Chain.push_back(GetDlgCtrlID(At));
+    EXPECT_EQ(Chain,
+              (std::vector<int>{TOptionsForm::idOptionsPages, TOptionsForm::idDisplayScnFiles,
+                                TOptionsForm::idAutoSaveReport, TOptionsForm::idReportSavePath,
+                                TOptionsForm::idEditSaveReportBTN, TOptionsForm::idRegisterSysMenu,
+                                TOptionsForm::idCanselBTN, TOptionsForm::idApplyBTN}));
     Form.Close();
   });
 }
@@ -123,7 +133,7 @@ TEST_F(OptionsDialogTest, SmallButtonsFollowTheTabAndShowingAgainBringsTheMainTa
   Run([&] {
     EXPECT_EQ(Form.ShownTab(), TOptionsForm::TabSheet2);
     EXPECT_FALSE(Enabled(TOptionsForm::idAddBTN));
-    EXPECT_TRUE(IsWindowVisible(Item(TOptionsForm::idRegisterSysMenu)));
+    EXPECT_TRUE(IsWindowVisible(Form.Control(TOptionsForm::idRegisterSysMenu)));
     Form.Close();
   });
 }
@@ -210,8 +220,8 @@ TEST_F(OptionsDialogTest, FolderTabAddsThroughTheAreaDialogAndDeletes) {
 
 TEST_F(OptionsDialogTest, CancelKeepsTheLiveValuesAndAppliesNothing) {
   const INT_PTR Result = Run([&] {
-    ClickButton(Form.Handle(), TOptionsForm::idAutoSaveReport);
-    SetText(Item(TOptionsForm::idReportSavePath), "E:\\r.log");
+    SendMessageW(Form.Control(TOptionsForm::idAutoSaveReport), BM_CLICK, 0, 0);
+    SetText(Form.Control(TOptionsForm::idReportSavePath), "E:\\r.log");
     ClickButton(Form.Handle(), TOptionsForm::idCanselBTN);
   });
   EXPECT_EQ(Result, IDCANCEL);
@@ -315,8 +325,8 @@ TEST(OptionsDialogApplyTest, RegistersAndRemovesTheShellEntry) {
 
   for (const bool On : {true, false}) {
     const INT_PTR Result = test::RunModal(Form, [&] {
-      if (IsChecked(Form.Item(TOptionsForm::idRegisterSysMenu)) != On)
-        ClickButton(Form.Handle(), TOptionsForm::idRegisterSysMenu);
+      if (IsChecked(Form.Control(TOptionsForm::idRegisterSysMenu)) != On)
+        SendMessageW(Form.Control(TOptionsForm::idRegisterSysMenu), BM_CLICK, 0, 0);
       ClickButton(Form.Handle(), TOptionsForm::idApplyBTN);
     });
     EXPECT_EQ(Result, IDOK);
@@ -332,7 +342,7 @@ TEST(OptionsDialogApplyTest, RegistersAndRemovesTheShellEntry) {
   // Cancel writes nothing and registers nothing, whatever was ticked.
   std::filesystem::remove(fq::test::FsPath(Core.OptionsFileName()));
   test::RunModal(Form, [&] {
-    ClickButton(Form.Handle(), TOptionsForm::idRegisterSysMenu);
+    SendMessageW(Form.Control(TOptionsForm::idRegisterSysMenu), BM_CLICK, 0, 0);
     ClickButton(Form.Handle(), TOptionsForm::idCanselBTN);
   });
   EXPECT_TRUE(Core.Options.RegisterSysMenu);
