@@ -1,7 +1,5 @@
 #include "ReportLines.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 
 namespace fq::app {
@@ -77,7 +75,5 @@ std::vector<std::string> TReportLines::ToVector() const {
   for (std::size_t I = 0; I < Count(); ++I) Lines.emplace_back(Line(I));
   return Lines;
 }
-
-void ReturnFreedMemory() { ::malloc_trim(0); }
 
 }  // namespace fq::app
