@@ -82,6 +82,8 @@ bool DirectoryExists(const std::string& Path) {
 
 bool DeleteFile(const std::string& Path) { return ::unlink(Path.c_str()) == 0; }
 
+bool MayWrite(const std::string& Path) { return ::access(Path.c_str(), W_OK) == 0; }
+
 namespace {
 
 std::runtime_error WriteError(const std::string& FileName, const std::string& Why) {

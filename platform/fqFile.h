@@ -47,6 +47,8 @@ class File {
 bool FileExists(const std::string& Path);       // a non-directory entry exists at Path
 bool DirectoryExists(const std::string& Path);  // a folder exists at Path (links followed)
 bool DeleteFile(const std::string& Path);       // removes one file; false on failure
+// Whether the running user may write the file or folder at Path (a read-only file on Windows).
+bool MayWrite(const std::string& Path);
 
 // Replaces FileName with Content through a temporary file in the same folder that is renamed
 // over it, so a failure never leaves half a file. A symbolic link stays a link: the file it

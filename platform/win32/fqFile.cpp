@@ -132,6 +132,13 @@ bool DirectoryExists(const std::string& Path) {
 
 bool DeleteFile(const std::string& Path) { return ::DeleteFileW(Wide(Path).c_str()) != 0; }
 
+// A folder's read-only attribute does not keep files out of it.
+bool MayWrite(const std::string& Path) {
+  const DWORD Found = Attributes(Path);
+  return Found != INVALID_FILE_ATTRIBUTES &&
+         ((Found & FILE_ATTRIBUTE_DIRECTORY) || !(Found & FILE_ATTRIBUTE_READONLY));
+}
+
 void WriteFileAtomically(const std::string& FileName, std::string_view Content) {
   const auto Fail = [&](DWORD Code) {
     return std::runtime_error("cannot write \"" + FileName + "\": " + ErrorText(Code));

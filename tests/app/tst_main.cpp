@@ -165,7 +165,7 @@ class TMainTest : public QObject {
   void ScanArea(const QString& Caption) {
     ClickAreaRow(Caption);
     QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Main->ScanFinished, ScanTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished, ScanTimeoutMs);
   }
 
   int RowWith(const QString& Text) const {
@@ -222,33 +222,6 @@ class TMainTest : public QObject {
     Program.reset();
     Work.reset();
     Area.reset();
-  }
-
-  void driveImages_data() {
-    QTest::addColumn<QByteArray>("Type");
-    QTest::addColumn<QString>("Root");
-    QTest::addColumn<int>("Image");
-    QTest::newRow("ext4 root") << QByteArray("ext4") << "/" << int(fq::app::imgFixedDrive);
-    QTest::newRow("overlay root") << QByteArray("overlay") << "/" << int(fq::app::imgFixedDrive);
-    QTest::newRow("tmpfs is a RAM disk")
-        << QByteArray("tmpfs") << "/tmp" << int(fq::app::imgFixedDrive);
-    QTest::newRow("nfs") << QByteArray("nfs4") << "/srv/share" << int(fq::app::imgNetworkDrive);
-    QTest::newRow("cifs") << QByteArray("cifs") << "/mnt/win" << int(fq::app::imgNetworkDrive);
-    QTest::newRow("sshfs") << QByteArray("fuse.sshfs") << "/mnt/remote"
-                           << int(fq::app::imgNetworkDrive);
-    QTest::newRow("cd") << QByteArray("iso9660") << "/media/cdrom" << int(fq::app::imgCdRom);
-    QTest::newRow("dvd udf") << QByteArray("udf") << "/mnt/dvd" << int(fq::app::imgCdRom);
-    QTest::newRow("usb stick") << QByteArray("vfat") << "/media/user/STICK"
-                               << int(fq::app::imgRemovable);
-    QTest::newRow("run media") << QByteArray("exfat") << "/run/media/u/CARD"
-                               << int(fq::app::imgRemovable);
-  }
-
-  void driveImages() {
-    QFETCH(QByteArray, Type);
-    QFETCH(QString, Root);
-    QFETCH(int, Image);
-    QCOMPARE(fq::app::DriveImage(Type, Root), Image);
   }
 
   void startUpWithoutOptionsFile() {
@@ -320,7 +293,7 @@ class TMainTest : public QObject {
     QCOMPARE(fq::test::ReadWholeFile(OptionsFile()), Before);
     // A scan still runs to its end with the engine set up by the fallback.
     Main->StartScan(Area->Path() + "infected.exe");
-    QTRY_VERIFY_WITH_TIMEOUT(Main->ScanFinished, ScanTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished, ScanTimeoutMs);
     QCOMPARE(Rows(Main->ScanList).mid(0, 2),
              QStringList({"T  Сканирование запущено",
                           "T  Объект сканирования: " + QString::fromStdString(Infected)}));
@@ -337,7 +310,7 @@ class TMainTest : public QObject {
     ClickAreaRow(AreaCaption());
     QTest::keyClick(Main->PathList, Qt::Key_Return);  // Enter on a scan area starts its scan
     QCOMPARE(Main->MainPages->currentWidget(), Main->ScanningTab);
-    QTRY_VERIFY_WITH_TIMEOUT(Main->ScanFinished, ScanTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished, ScanTimeoutMs);
     QCOMPARE(Main->ScanProgress->text().section("   Время:", 0, 0),
              QString("Проверено: 1   Пропущено: 1   Заражено: 1"));
 
@@ -369,7 +342,7 @@ class TMainTest : public QObject {
     QCOMPARE(Main->ScanBTN->text(), QString("Назад"));
     QVERIFY(Main->SaveBTN->isEnabled());
     QCOMPARE(Main->ScanFile->text(), QString("Сканирование завершено"));
-    QVERIFY(Main->ScanPath.isEmpty());
+    QVERIFY(Main->Core.ScanPath.empty());
 
     // Double click shows the row in full in the information dialog.
     QTimer::singleShot(0, this, [this] {
@@ -394,7 +367,7 @@ class TMainTest : public QObject {
     QCOMPARE(Messages.size(), 1);
     QCOMPARE(Messages[0].first, QMessageBox::Critical);
     QCOMPARE(Messages[0].second, NoAreaText);
-    QVERIFY(!Main->Scanning);
+    QVERIFY(!Main->Core.Scanning);
     QCOMPARE(Main->ScanList->count(), 0);
     // A remembered area that has gone away is refused the same way.
     const QString Gone = QString::fromStdString(Area->MakeDir("gone"));
@@ -405,7 +378,7 @@ class TMainTest : public QObject {
     ClickAreaRow(Gone);
     QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
     QCOMPARE(Messages.size(), 2);
-    QVERIFY(!Main->Scanning);
+    QVERIFY(!Main->Core.Scanning);
   }
 
   void stopThenBackThenSecondScan() {
@@ -423,8 +396,8 @@ class TMainTest : public QObject {
 
     ClickAreaRow(Big);
     QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Main->FilesChecked, 5, ScanTimeoutMs);
-    QVERIFY(Main->Scanning);
+    QTRY_COMPARE_WITH_TIMEOUT(Main->Core.FilesChecked, 5, ScanTimeoutMs);
+    QVERIFY(Main->Core.Scanning);
     // The counters and the time so far show while the scan runs.
     static const QRegularExpression Progress(
         "^Проверено: 5   Пропущено: 0   Заражено: 0   Время: 0:00:\\d\\d$");
@@ -436,12 +409,12 @@ class TMainTest : public QObject {
 
     QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);  // Stop
     QCOMPARE(Main->ScanBTN->text(), QString("Назад"));
-    QVERIFY(!Main->Scanning);
+    QVERIFY(!Main->Core.Scanning);
     const QStringList AtStop = Rows(Main->ScanList);
     QCOMPARE(AtStop.last(), "T  Файлов заражено: 0");
     QCOMPARE(AtStop[AtStop.size() - 3],
-             "T  Файлов проверено: " + QString::number(Main->FilesChecked));
-    QCOMPARE(Main->FilesChecked, 5);
+             "T  Файлов проверено: " + QString::number(Main->Core.FilesChecked));
+    QCOMPARE(Main->Core.FilesChecked, 5);
     QCOMPARE(AtStop.filter("Сканирование завершено").size(), 1);
     // Nothing of the stopped scan arrives afterwards, a queued completion included.
     QTest::qWait(300);
@@ -464,7 +437,7 @@ class TMainTest : public QObject {
     WriteOptions({"EXT=*.exe", "PATH=" + AreaCaption()});
     Start();
     ScanArea(AreaCaption());
-    QCOMPARE(Main->FilesInfected, 2);
+    QCOMPARE(Main->Core.FilesInfected, 2);
 
     const int Row = RowWith("bad");
     ClickRow(Main->ScanList, Row, Qt::RightButton);
@@ -608,16 +581,16 @@ class TMainTest : public QObject {
     Main = Forms.MainForm.get();
     Main->InitScannerKernel();
     Main->StartScan(Area->Path() + "does-not-exist");
-    QVERIFY(!Main->Scanning);
+    QVERIFY(!Main->Core.Scanning);
     QCOMPARE(Main->ScanList->count(), 0);
 
     std::string Folder = Area->Path();
     Folder.pop_back();
     Main->StartScan(Folder);
-    QVERIFY(Main->Scanning);
+    QVERIFY(Main->Core.Scanning);
     Main->show();  // the scanning page stays in front when the window first shows
     QCOMPARE(Main->MainPages->currentWidget(), Main->ScanningTab);
-    QTRY_VERIFY_WITH_TIMEOUT(Main->ScanFinished, ScanTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished, ScanTimeoutMs);
     QCOMPARE(Rows(Main->ScanList)[1], "T  Объект сканирования: " + AreaCaption());
     QVERIFY(Rows(Main->ScanList)
                 .contains("T  [Заражен - EICAR-Test ] " + QString::fromStdString(Infected)));
@@ -640,7 +613,7 @@ class TMainTest : public QObject {
     QTRY_VERIFY2_WITH_TIMEOUT(
         Rows(Main->ScanList).contains("T  Объект сканирования: " + QString::fromStdString(Queued)),
         qPrintable(ReportLines(Main->ReportMemo).join("\n")), ScanTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Main->ScanFinished, ScanTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished, ScanTimeoutMs);
     ::unsetenv("FQ_TEST_QUEUED_DIR");
 
     const QStringList Results = Rows(Main->ScanList);
@@ -793,13 +766,13 @@ class TMainTest : public QObject {
         ReportLines(Main->ReportMemo).contains("T При инициализации сканера произошла ошибка!"));
     Main->StartScan(Infected);
     if (Refused) {
-      QVERIFY(!Main->Scanning);
+      QVERIFY(!Main->Core.Scanning);
       QCOMPARE(Messages.size(), 1);
       QCOMPARE(Messages[0].first, QMessageBox::Critical);
       return;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(Main->ScanFinished, ScanTimeoutMs);
-    QCOMPARE(Main->FilesInfected, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished, ScanTimeoutMs);
+    QCOMPARE(Main->Core.FilesInfected, 1);
   }
 
   // The add-folder tree starts at the home folder, offers the drives of the scan-area list
@@ -857,14 +830,14 @@ class TMainTest : public QObject {
     QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);  // Back
     ClickAreaRow(AreaCaption() + "small/");
     QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
-    QVERIFY(!Main->Scanning);
+    QVERIFY(!Main->Core.Scanning);
     QCOMPARE(Messages.size(), 1);
     QCOMPARE(Messages[0].first, QMessageBox::Warning);
 
     Release();
     QTRY_VERIFY_WITH_TIMEOUT(!Main->ScanThreadRunning(), ScanTimeoutMs);
     ScanArea(AreaCaption() + "small/");
-    QCOMPARE(Main->FilesInfected, 1);
+    QCOMPARE(Main->Core.FilesInfected, 1);
   }
 
   // Closing while a file read hangs keeps the window open with a notice until the scanner has
@@ -878,7 +851,7 @@ class TMainTest : public QObject {
   void closeWhileAReadHangs() {
     QFETCH(bool, Ends);
     StartStuckScan();
-    Main->StopWaitLimit = std::chrono::milliseconds(Ends ? 60000 : 500);
+    Main->Core.StopWaitLimit = std::chrono::milliseconds(Ends ? 60000 : 500);
     Main->close();
     QVERIFY(Main->isVisible());
     QVERIFY2(Main->ScanFile->text().startsWith("Остановка сканирования"),

@@ -63,8 +63,8 @@ struct TShownForm {
 
   TShownForm() {
     Form.OptionsFileName = Dir.Path() + "Options.ini";
-    Form.FileManagerDataHome = Dir.Path() + "data";
-    Form.ExecutablePath = "/opt/ferro quill/ferroquill";
+    Form.Options().FileManagerDataHome = Dir.Path() + "data";
+    Form.Options().ExecutablePath = "/opt/ferro quill/ferroquill";
     Form.RebuildScanAreas = [this] { ++Rebuilds; };
     Form.ShowAddScanArea = [this] { ++AddAreaRequests; };
   }
@@ -272,12 +272,12 @@ class OptionsDialogTest : public QObject {
     QVERIFY(Boxes[0].second.contains(QString::fromStdString(Shown.Form.OptionsFileName)));
     QVERIFY(Shown.Form.isVisible());
     QCOMPARE(Shown.Rebuilds, 0);
-    QVERIFY(!std::filesystem::exists(Shown.Form.FileManagerDataHome));
+    QVERIFY(!std::filesystem::exists(Shown.Form.Options().FileManagerDataHome));
   }
 
   void applyRegistersAndRemovesTheFileManagerEntries() {
     TShownForm Shown;
-    const auto Entries = fq::app::FileManagerEntryPaths(Shown.Form.FileManagerDataHome);
+    const auto Entries = fq::app::FileManagerEntryPaths(Shown.Form.Options().FileManagerDataHome);
     for (const bool On : {true, false}) {
       QVERIFY(Shown.Show());
       if (Shown.Form.RegisterSysMenu->isChecked() != On)

@@ -253,13 +253,13 @@ class OptionsFileTest : public QObject {
     TempDir Dir;
     const std::string File = Dir.Write("Options.ini", "EXT=*.mine\r\nPATH=/mine/\r\n");
     TOptionsForm Form;
-    Form.OptionsRead = false;
+    Form.Options().OptionsRead = false;
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, Form.SaveOptions(File));
     QCOMPARE(fq::test::ReadWholeFile(File), std::string("EXT=*.mine\r\nPATH=/mine/\r\n"));
 
     // With no file there is nothing to lose; once read, saving is allowed again.
     Form.SaveOptions(Dir.Path() + "new.ini");
-    Form.OptionsRead = false;
+    Form.Options().OptionsRead = false;
     Form.LoadOptions(File);
     Form.SaveOptions(File);
     QCOMPARE(

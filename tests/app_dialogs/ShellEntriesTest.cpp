@@ -287,8 +287,8 @@ class ShellEntriesTest : public QObject {
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(Dir.Path() + "xdg"));
     TMemoryRegistry Reg;
     TOptionsForm Form;
-    Form.ExecutablePath = Exe;
-    Form.ShellRegistry = &Reg;
+    Form.Options().ExecutablePath = Exe;
+    Form.Options().ShellRegistry = &Reg;
     const auto Entries = FileManagerEntryPaths(Dir.Path() + "xdg");
     const auto Present = [&] {
       int Count = 0;
@@ -303,12 +303,12 @@ class ShellEntriesTest : public QObject {
 
     // Defaults standing in for options that start-up never read remove nothing.
     Form.RegisterSysMenu->setChecked(false);
-    Form.OptionsRead = false;
+    Form.Options().OptionsRead = false;
     Form.ApplyShellRegistration();
     QCOMPARE(Present(), 4);
     QVERIFY(Reg.KeyExists("Drive\\Shell\\ZIZO.Scan"));
 
-    Form.OptionsRead = true;
+    Form.Options().OptionsRead = true;
     Form.ApplyShellRegistration();
     QCOMPARE(Present(), 0);
     QVERIFY(!Reg.KeyExists("*\\Shell\\ZIZO.Scan"));

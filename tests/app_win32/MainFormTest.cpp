@@ -281,7 +281,9 @@ TEST_F(MainFormTest, ScanShowsInfectedCleanAndUnreadableFiles) {
   EXPECT_EQ(GetText(Main->ScanBTN), "Назад");
   EXPECT_TRUE(IsWindowEnabled(Main->SaveBTN));
   EXPECT_EQ(GetText(Main->ScanFile), "Сканирование завершено");
-  EXPECT_EQ(GetText(Main->ScanProgress).substr(0, 52), "Проверено: 1   Пропущено: 1   Заражено: 1");
+  const std::string Progress = GetText(Main->ScanProgress);
+  EXPECT_EQ(Progress.substr(0, Progress.find("   Время:")),
+            "Проверено: 1   Пропущено: 1   Заражено: 1");
 
   // A double click shows the row in full in the information dialog.
   SelectRow(Main->ScanList, RowWith("[Заражен"));
@@ -290,12 +292,13 @@ TEST_F(MainFormTest, ScanShowsInfectedCleanAndUnreadableFiles) {
   ASSERT_EQ(Information.size(), 1u);
   EXPECT_EQ(Unstamped(Information[0]), "T  [Заражен - EICAR-Test ] " + Infected);
 
-  // Back: the scan-area page again, and with no row remembered the next click is refused.
+  // Back: the scan-area page again, and with no row selected or remembered (a finished scan
+  // forgets its area) the next click is refused.
+  ListView_SetItemState(Main->PathList, -1, 0, LVIS_SELECTED);
   Click(Main->ScanBTN);
   EXPECT_EQ(GetText(Main->ScanBTN), "Сканировать");
   EXPECT_EQ(Main->ActivePage(), TPage::ScanAreas);
   EXPECT_FALSE(IsWindowEnabled(Main->SaveBTN));
-  ListView_SetItemState(Main->PathList, -1, 0, LVIS_SELECTED);
   Click(Main->ScanBTN);
   ASSERT_EQ(Messages.size(), 1u);
   EXPECT_EQ(Messages[0].first, static_cast<UINT>(MB_ICONERROR));

@@ -3,19 +3,9 @@
 
 #include <QIcon>
 
-namespace fq::app {
+#include "ImageIndex.h"
 
-// Results list (and the options dialog's extension list).
-enum TResultImage { imgInfo = 0, imgSkipped = 1, imgInfected = 2, imgExtEntry = 3, imgDeleted = 4 };
-// Scan-area list (and the options dialog's folder list).
-enum TAreaImage {
-  imgNetworkDrive = 0,
-  imgCdRom = 1,
-  imgRemovable = 2,
-  imgFixedDrive = 3,
-  imgUserFolder = 4,
-  imgUserFolderMissing = 5
-};
+namespace fq::app {
 
 // An empty icon for an index outside the list.
 QIcon ResultImage(int Index);

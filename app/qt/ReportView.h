@@ -1,5 +1,5 @@
-// TReportView: the report page's read-only text. It paints only the lines in sight from a
-// TReportLines store, so a report of any size costs no layout and little memory, and appending
+// TReportView: the report page's read-only text. It paints only the lines in sight from the
+// core's TReportLines, so a report of any size costs no layout and little memory, and appending
 // a batch of lines is cheap. It opens at the start of the lines and follows the end while the
 // user keeps it there. Whole lines can be selected (mouse, Shift, Ctrl+A) and copied (Ctrl+C,
 // context menu).
@@ -20,11 +20,10 @@ class TReportView : public QAbstractScrollArea {
  public:
   explicit TReportView(QWidget* Parent = nullptr);
 
-  const TReportLines& Lines() const { return Store; }
-  // The lines so far, for a saver on another thread (shares their text, copies nothing).
-  TReportLines Snapshot() { return Store.Snapshot(); }
-  void Append(const std::vector<std::string>& Lines);
-  void SetLines(TReportLines Lines);
+  const TReportLines& Lines() const { return *Store; }
+  // Shows Lines (owned by the caller, who tells of lines appended to them) from their end.
+  void Show(const TReportLines* Lines);
+  void LinesAppended();
   // Every line as text, for tests and the clipboard.
   QStringList LineTexts() const;
   QString SelectedText() const;
@@ -44,7 +43,8 @@ class TReportView : public QAbstractScrollArea {
   void UpdateRanges();
   void Copy() const;
 
-  TReportLines Store;
+  static inline const TReportLines NoLines;
+  const TReportLines* Store = &NoLines;
   int ContentWidth = 0;  // the widest line measured so far, in pixels
   std::size_t MeasuredLongest = 0;
   int SelectionAnchor = -1;  // selected lines: from the anchor to SelectionEnd, both included

@@ -78,6 +78,11 @@ std::vector<std::string> TReportLines::ToVector() const {
   return Lines;
 }
 
-void ReturnFreedMemory() { ::malloc_trim(0); }
+// glibc keeps freed blocks for the process; other C libraries give them back by themselves.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  ::malloc_trim(0);
+#endif
+}
 
 }  // namespace fq::app

@@ -13,12 +13,9 @@
 #include <QSortFilterProxyModel>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <stdexcept>
 
 #include "fqFile.h"
 #include "uDialogHeader.h"
-#include "uDialogs.h"
-#include "uOptions.h"
 
 namespace fq::app {
 
@@ -159,20 +156,7 @@ void TAddUserPathForm::ShellTreeViewClick() {
 }
 
 void TAddUserPathForm::ApplyBTNClick() {
-  if (!OptionsForm->AddPathEntry(SelectedCaption())) {
-    Dialogs::ShowError(this,
-                       "Эту папку нельзя добавить: её путь содержит перевод строки или символы, "
-                       "которые нельзя сохранить в файле настроек.");
-    return;
-  }
-  try {
-    SaveOptions();
-  } catch (const std::exception& Error) {
-    Dialogs::ShowError(this, QString::fromStdString(Error.what()));
-    return;  // the entry stays in the option values; the dialog stays open
-  }
-  RebuildScanAreas();
-  accept();
+  if (AddFolder && AddFolder(SelectedCaption().toStdString())) accept();
 }
 
 void TAddUserPathForm::CanselBTNClick() { reject(); }

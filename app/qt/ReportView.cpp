@@ -38,20 +38,19 @@ int TReportView::VisibleLines() const {
 
 int TReportView::LineAt(int Y) const {
   const int Line = verticalScrollBar()->value() + std::max(0, Y - Margin) / LineHeight();
-  return std::clamp(Line, 0, static_cast<int>(Store.Count()) - 1);
+  return std::clamp(Line, 0, static_cast<int>(Store->Count()) - 1);
 }
 
-void TReportView::Append(const std::vector<std::string>& Lines) {
+void TReportView::LinesAppended() {
   QScrollBar* Bar = verticalScrollBar();
   const bool AtEnd = Bar->value() >= Bar->maximum();
-  for (const std::string& Line : Lines) Store.Append(Line);
   UpdateRanges();
   if (AtEnd) Bar->setValue(Bar->maximum());
   viewport()->update();
 }
 
-void TReportView::SetLines(TReportLines Lines) {
-  Store = std::move(Lines);
+void TReportView::Show(const TReportLines* Lines) {
+  Store = Lines;
   ContentWidth = 0;
   MeasuredLongest = 0;
   SelectionAnchor = SelectionEnd = -1;
@@ -63,12 +62,12 @@ void TReportView::SetLines(TReportLines Lines) {
 // The width is that of the line with the most characters, measured once whenever another
 // line takes its place, and widened by any wider line that is painted.
 void TReportView::UpdateRanges() {
-  if (Store.Count() > 0 && (ContentWidth == 0 || Store.LongestLine() != MeasuredLongest)) {
-    MeasuredLongest = Store.LongestLine();
-    ContentWidth = std::max(ContentWidth,
-                            fontMetrics().horizontalAdvance(FromUtf8(Store.Line(MeasuredLongest))));
+  if (Store->Count() > 0 && (ContentWidth == 0 || Store->LongestLine() != MeasuredLongest)) {
+    MeasuredLongest = Store->LongestLine();
+    ContentWidth = std::max(
+        ContentWidth, fontMetrics().horizontalAdvance(FromUtf8(Store->Line(MeasuredLongest))));
   }
-  const int Lines = static_cast<int>(Store.Count());
+  const int Lines = static_cast<int>(Store->Count());
   verticalScrollBar()->setRange(0, std::max(0, Lines - VisibleLines()));
   verticalScrollBar()->setPageStep(VisibleLines());
   verticalScrollBar()->setSingleStep(1);
@@ -81,7 +80,7 @@ void TReportView::UpdateRanges() {
 void TReportView::paintEvent(QPaintEvent*) {
   QPainter Painter(viewport());
   const int First = verticalScrollBar()->value();
-  const int Last = std::min(static_cast<int>(Store.Count()), First + VisibleLines() + 1);
+  const int Last = std::min(static_cast<int>(Store->Count()), First + VisibleLines() + 1);
   const int Left = Margin - horizontalScrollBar()->value();
   const int Low = std::min(SelectionAnchor, SelectionEnd);
   const int High = std::max(SelectionAnchor, SelectionEnd);
@@ -89,7 +88,7 @@ void TReportView::paintEvent(QPaintEvent*) {
   int Widest = ContentWidth;
   for (int Line = First; Line < Last; ++Line) {
     const int Top = Margin + (Line - First) * LineHeight();
-    const QString Text = FromUtf8(Store.Line(static_cast<std::size_t>(Line)));
+    const QString Text = FromUtf8(Store->Line(static_cast<std::size_t>(Line)));
     const bool Selected = Low >= 0 && Line >= Low && Line <= High;
     if (Selected) Painter.fillRect(0, Top, viewport()->width(), LineHeight(), Colors.highlight());
     Painter.setPen(Selected ? Colors.highlightedText().color() : Colors.text().color());
@@ -111,7 +110,7 @@ void TReportView::resizeEvent(QResizeEvent* Event) {
 }
 
 void TReportView::mousePressEvent(QMouseEvent* Event) {
-  if (Store.Count() == 0) return;
+  if (Store->Count() == 0) return;
   const int Line = LineAt(Event->position().toPoint().y());
   if (Event->button() == Qt::RightButton && SelectionAnchor >= 0) return;
   if (!(Event->modifiers() & Qt::ShiftModifier) || SelectionAnchor < 0) SelectionAnchor = Line;
@@ -128,9 +127,9 @@ void TReportView::mouseMoveEvent(QMouseEvent* Event) {
 void TReportView::keyPressEvent(QKeyEvent* Event) {
   if (Event->matches(QKeySequence::Copy)) {
     Copy();
-  } else if (Event->matches(QKeySequence::SelectAll) && Store.Count() > 0) {
+  } else if (Event->matches(QKeySequence::SelectAll) && Store->Count() > 0) {
     SelectionAnchor = 0;
-    SelectionEnd = static_cast<int>(Store.Count()) - 1;
+    SelectionEnd = static_cast<int>(Store->Count()) - 1;
     viewport()->update();
   } else if (Event->matches(QKeySequence::MoveToStartOfDocument)) {
     verticalScrollBar()->setValue(0);
@@ -149,7 +148,7 @@ void TReportView::contextMenuEvent(QContextMenuEvent* Event) {
 
 QStringList TReportView::LineTexts() const {
   QStringList Texts;
-  for (std::size_t I = 0; I < Store.Count(); ++I) Texts << FromUtf8(Store.Line(I));
+  for (std::size_t I = 0; I < Store->Count(); ++I) Texts << FromUtf8(Store->Line(I));
   return Texts;
 }
 
@@ -158,7 +157,7 @@ QString TReportView::SelectedText() const {
   QStringList Texts;
   for (int Line = std::min(SelectionAnchor, SelectionEnd);
        Line <= std::max(SelectionAnchor, SelectionEnd); ++Line)
-    Texts << FromUtf8(Store.Line(static_cast<std::size_t>(Line)));
+    Texts << FromUtf8(Store->Line(static_cast<std::size_t>(Line)));
   return Texts.join('\n');
 }
 

@@ -16,19 +16,12 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <optional>
 #include <stdexcept>
 
-#include "FileManagerMenu.h"
-#include "ShellMenu.h"
-#include "avKernel.h"
 #include "avOptionsFile.h"
-#include "fqCodePage.h"
 #include "fqFile.h"
-#include "fqProgramDir.h"
 #include "uDialogHeader.h"
 #include "uDialogs.h"
-#include "uFileErrors.h"
 #include "uImages.h"
 #include "uPluginInfo.h"
 
@@ -45,27 +38,6 @@ constexpr int InfoRole = Qt::UserRole + 1;
 constexpr int PathRole = Qt::UserRole + 2;
 // The image index of a PathList row.
 constexpr int ImageRole = Qt::UserRole;
-
-// --- the options file ---------------------------------------------------------------------
-
-// Why a value cannot be stored in the options file, or nothing when it can.
-std::optional<std::string> UnstorableReason(const std::string& Value) {
-  if (Value.find_first_of("\r\n") != std::string::npos) return "содержит перевод строки";
-  bool Lossless = false;
-  platform::Utf8ToCp1251(Value, &Lossless);
-  if (!Lossless) return "содержит символы, которых нет в кодировке Windows-1251";
-  return std::nullopt;
-}
-
-// "KEY=value" in Windows-1251 with CR LF, refusing a value the file cannot hold as it is.
-std::string OptionLine(const std::string& Key, const std::string& Value) {
-  if (const auto Reason = UnstorableReason(Value))
-    throw std::runtime_error("Настройки не сохранены: значение \"" + Value + "\" (" + Key + ") " +
-                             *Reason + ".");
-  return Key + '=' + platform::Utf8ToCp1251(Value) + "\r\n";
-}
-
-std::string OnOff(const QCheckBox* Box) { return Box->isChecked() ? "ON" : "OFF"; }
 
 // --- widgets ------------------------------------------------------------------------------
 
@@ -145,15 +117,10 @@ QWidget* NamedSheet(const char* Name) {
   return Sheet;
 }
 
-// The file-name part of a module path.
-std::string FileNamePart(const std::string& Path) {
-  const auto Slash = Path.rfind('/');
-  return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
-}
-
 }  // namespace
 
-TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent) {
+TOptionsForm::TOptionsForm(QWidget* Parent)
+    : QDialog(Parent), OwnValues(std::make_unique<TOptions>()), Values(OwnValues.get()) {
   setObjectName(QStringLiteral("OptionsForm"));
   setWindowTitle(QStringLiteral("Настройка"));
   setFixedSize(FormWidth, FormHeight);
@@ -196,7 +163,8 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent) {
   ApplyBTN->setAutoDefault(false);
   ApplyBTN->setGeometry(FormWidth - 83, FormHeight - 32, 75, 25);
 
-  for (const char* Ext : DefaultExtCaptions) AddExtRow(QString::fromUtf8(Ext));
+  ShowValues();
+  ConnectValues();
   TabSheet2Show();
 
   connect(OptionsPages, &QTabWidget::currentChanged, this, [this] {
@@ -250,70 +218,123 @@ QWidget* TOptionsForm::BuildMainSheet() {
   return Sheet;
 }
 
-// --- the options file ---------------------------------------------------------------------
-
-void TOptionsForm::SaveOptions(const std::string& FileName) {
-  if (!OptionsRead && platform::FileExists(FileName))
-    throw std::runtime_error("Настройки не были прочитаны при запуске программы, поэтому файл \"" +
-                             FileName + "\" не перезаписан.");
-  std::string Content = OptionLine("AUTOSAVEREPORT", OnOff(AutoSaveReport)) +
-                        OptionLine("AUTOSAVEREPORTTO", ReportSavePath->text().toStdString()) +
-                        OptionLine("DISPLAYSCANFILES", OnOff(DisplayScnFiles)) +
-                        OptionLine("REGISTERSYSMENU", OnOff(RegisterSysMenu));
-  for (const QString& Ext : ExtCaptions()) Content += OptionLine("EXT", Ext.toStdString());
-  for (const QString& Path : UserFolders()) Content += OptionLine("PATH", Path.toStdString());
-  try {
-    platform::WriteFileAtomically(FileName, Content);
-  } catch (const std::exception&) {
-    throw std::runtime_error("Не удалось сохранить настройки в файл \"" + FileName +
-                             "\": " + WriteFailureReason(FileName) + ".");
-  }
-  OptionsRead = true;
+// The lists outlive this part of the form: their rows must not reach values that are gone.
+TOptionsForm::~TOptionsForm() {
+  ExtList->model()->disconnect(this);
+  PathList->model()->disconnect(this);
 }
 
-void TOptionsForm::LoadOptions(const std::string& FileName) {
-  std::string Content;
-  try {
-    Content = platform::ReadWholeFile(FileName);
-  } catch (const std::exception&) {
-    throw std::runtime_error("Не удалось прочитать файл настроек \"" + FileName +
-                             "\": " + ReadFailureReason(FileName) + ".");
-  }
-  const TOptionsFile Options = ParseOptionsFile(Content);
+// --- the values -----------------------------------------------------------------------------
 
-  PathList->clear();
+void TOptionsForm::Attach(TOptions& Core) {
+  Values = &Core;
+  OwnValues.reset();
+  ShowValues();
+}
+
+void TOptionsForm::ConnectValues() {
+  connect(DisplayScnFiles, &QCheckBox::toggled, this, [this](bool On) {
+    if (!Showing) Values->DisplayScnFiles = On;
+  });
+  connect(AutoSaveReport, &QCheckBox::toggled, this, [this](bool On) {
+    if (!Showing) Values->AutoSaveReport = On;
+  });
+  connect(RegisterSysMenu, &QCheckBox::toggled, this, [this](bool On) {
+    if (!Showing) Values->RegisterSysMenu = On;
+  });
+  connect(ReportSavePath, &QLineEdit::textChanged, this, [this](const QString& Text) {
+    if (!Showing) Values->ReportSavePath = Text.toStdString();
+  });
+  for (QListWidget* List : {ExtList, PathList}) {
+    const auto Take = [this, List] {
+      if (Showing) return;
+      if (List == ExtList)
+        TakeExtList();
+      else
+        TakePathList();
+    };
+    const QAbstractItemModel* Model = List->model();
+    connect(Model, &QAbstractItemModel::rowsInserted, this, Take);
+    connect(Model, &QAbstractItemModel::rowsRemoved, this, Take);
+    connect(Model, &QAbstractItemModel::rowsMoved, this, Take);
+    connect(Model, &QAbstractItemModel::dataChanged, this, Take);
+    connect(Model, &QAbstractItemModel::modelReset, this, Take);
+  }
+}
+
+void TOptionsForm::TakeExtList() {
+  Values->Ext.clear();
+  for (int I = 0; I < ExtList->count(); ++I)
+    Values->Ext.push_back(ExtList->item(I)->text().toStdString());
+}
+
+// A row added without an image (a caller's own addItem) gets it as TOptions would.
+void TOptionsForm::TakePathList() {
+  Values->Paths.clear();
+  for (int I = 0; I < PathList->count(); ++I) {
+    const QListWidgetItem* Item = PathList->item(I);
+    const QVariant Image = Item->data(ImageRole);
+    const std::string Caption = Item->text().toStdString();
+    Values->Paths.push_back({Caption, Image.isValid()                      ? Image.toInt()
+                                      : platform::DirectoryExists(Caption) ? imgUserFolder
+                                                                           : imgUserFolderMissing});
+  }
+}
+
+void TOptionsForm::ShowValues() {
+  Showing = true;
+  DisplayScnFiles->setChecked(Values->DisplayScnFiles);
+  AutoSaveReport->setChecked(Values->AutoSaveReport);
+  RegisterSysMenu->setChecked(Values->RegisterSysMenu);
+  if (ReportSavePath->text().toStdString() != Values->ReportSavePath)
+    ReportSavePath->setText(QString::fromStdString(Values->ReportSavePath));
   ExtList->clear();
-  for (const std::string& Ext : Options.Ext) AddExtRow(QString::fromStdString(Ext));
-  for (const std::string& Path : Options.Path) AddPathRow(QString::fromStdString(Path));
-  if (Options.AutoSaveReport) AutoSaveReport->setChecked(*Options.AutoSaveReport);
-  if (Options.DisplayScnFiles) DisplayScnFiles->setChecked(*Options.DisplayScnFiles);
-  if (Options.RegisterSysMenu) RegisterSysMenu->setChecked(*Options.RegisterSysMenu);
-  if (Options.ReportSavePath)
-    ReportSavePath->setText(QString::fromStdString(*Options.ReportSavePath));
-  OptionsRead = true;
+  for (const std::string& Ext : Values->Ext) AddExtRow(QString::fromStdString(Ext));
+  PathList->clear();
+  for (const TPathEntry& Entry : Values->Paths) {
+    auto* Item = new QListWidgetItem(AreaImage(Entry.Image), QString::fromStdString(Entry.Caption),
+                                     PathList);
+    Item->setData(ImageRole, Entry.Image);
+  }
+  APIList->clear();
+  for (const TModuleInfo& Module : Values->Modules) {
+    auto* Item = new QListWidgetItem(QString::fromStdString(Module.Caption()), APIList);
+    Item->setData(AutorRole, QString::fromStdString(Module.Autor));
+    Item->setData(InfoRole, QString::fromStdString(Module.Info));
+    Item->setData(PathRole, QString::fromStdString(Module.Path));
+  }
+  Showing = false;
+}
+
+void TOptionsForm::SaveOptions(const std::string& FileName) { Values->SaveOptions(FileName); }
+
+void TOptionsForm::LoadOptions(const std::string& FileName) {
+  Values->LoadOptions(FileName);
+  ShowValues();
 }
 
 QStringList TOptionsForm::ExtCaptions() const {
   QStringList Captions;
-  for (int I = 0; I < ExtList->count(); ++I) Captions << ExtList->item(I)->text();
+  for (const std::string& Ext : Values->Ext) Captions << QString::fromStdString(Ext);
   return Captions;
 }
 
 QStringList TOptionsForm::UserFolders() const {
   QStringList Captions;
-  for (int I = 0; I < PathList->count(); ++I) Captions << PathList->item(I)->text();
+  for (const TPathEntry& Entry : Values->Paths) Captions << QString::fromStdString(Entry.Caption);
   return Captions;
 }
 
 bool TOptionsForm::AddPathEntry(const QString& Caption) {
-  if (UnstorableReason(Caption.toStdString())) return false;
-  AddPathRow(Caption);
+  if (!Values->AddPathEntry(Caption.toStdString())) return false;
+  ShowValues();
   return true;
 }
 
 int TOptionsForm::PathImage(int Index) const {
-  const QListWidgetItem* Item = PathList->item(Index);
-  return Item ? Item->data(ImageRole).toInt() : -1;
+  return Index >= 0 && Index < static_cast<int>(Values->Paths.size())
+             ? Values->Paths[static_cast<std::size_t>(Index)].Image
+             : -1;
 }
 
 void TOptionsForm::AddExtRow(const QString& Text) {
@@ -321,46 +342,16 @@ void TOptionsForm::AddExtRow(const QString& Text) {
   Item->setFlags(Item->flags() | Qt::ItemIsEditable);
 }
 
-void TOptionsForm::AddPathRow(const QString& Caption) {
-  const int Image =
-      platform::DirectoryExists(Caption.toStdString()) ? imgUserFolder : imgUserFolderMissing;
-  auto* Item = new QListWidgetItem(AreaImage(Image), Caption, PathList);
-  Item->setData(ImageRole, Image);
-}
-
-// --- modules and shell entries ------------------------------------------------------------
+// --- modules ----------------------------------------------------------------------------------
 
 void TOptionsForm::FillModuleList() {
-  std::vector<TModuleInfo> Modules;
-  for (std::int32_t I = 0; I <= PluginLastIndex(); ++I)
-    Modules.push_back({PluginNameAt(I), PluginPathAt(I), PluginAutorAt(I), PluginInfoAt(I)});
-  FillModuleList(Modules);
+  Values->FillModuleList();
+  ShowValues();
 }
 
 void TOptionsForm::FillModuleList(const std::vector<TModuleInfo>& Modules) {
-  APIList->clear();
-  for (const TModuleInfo& Module : Modules) {
-    auto* Item = new QListWidgetItem(
-        QString::fromStdString(Module.Name + " (" + FileNamePart(Module.Path) + ")"), APIList);
-    Item->setData(AutorRole, QString::fromStdString(Module.Autor));
-    Item->setData(InfoRole, QString::fromStdString(Module.Info));
-    Item->setData(PathRole, QString::fromStdString(Module.Path));
-  }
-}
-
-void TOptionsForm::ApplyShellRegistration() {
-  const bool On = RegisterSysMenu->isChecked();
-  // Defaults that stand in for unread options must not take the user's entries away.
-  if (!On && !OptionsRead) return;
-  const std::string DataHome = FileManagerDataHome.empty() ? XdgDataHome() : FileManagerDataHome;
-  if (On) {
-    const std::string Exe = ExecutablePath.empty() ? platform::ExecutablePath() : ExecutablePath;
-    if (ShellRegistry) RegisterShellMenu(*ShellRegistry, Exe);
-    InstallFileManagerMenu(DataHome, Exe);
-  } else {
-    if (ShellRegistry) UnregisterShellMenu(*ShellRegistry);
-    RemoveFileManagerMenu(DataHome);
-  }
+  Values->Modules = Modules;
+  ShowValues();
 }
 
 // --- handlers -----------------------------------------------------------------------------
@@ -371,6 +362,7 @@ void TOptionsForm::showEvent(QShowEvent* Event) {
 }
 
 void TOptionsForm::FormShow() {
+  ShowValues();
   OptionsPages->setCurrentWidget(TabSheet2);
   TabSheet2Show();
 }
@@ -428,13 +420,13 @@ void TOptionsForm::EditSaveReportBTNClick() {
 
 void TOptionsForm::ApplyBTNClick() {
   try {
-    SaveOptions(OptionsFileName);
+    Values->SaveOptions(OptionsFileName);
   } catch (const std::exception& Error) {
     Dialogs::ShowError(this, QString::fromStdString(Error.what()));
     return;
   }
   if (RebuildScanAreas) RebuildScanAreas();
-  ApplyShellRegistration();
+  Values->ApplyShellRegistration();
   accept();
 }
 

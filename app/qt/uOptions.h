@@ -1,12 +1,15 @@
-// TOptionsForm: the options dialog, whose controls hold the program's live option values
-// for the whole run, and the options file "Options.ini" that persists them.
+// TOptionsForm: the options dialog. Its controls show and edit the core's live option values
+// (TOptions): every change reaches them at once, as the controls were the values themselves.
 #pragma once
 
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "Options.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -19,23 +22,21 @@ class QWidget;
 namespace fq::app {
 
 class TPluginAPIForm;
-class Registry;
-
-// One loaded plug-in as the module list shows it.
-struct TModuleInfo {
-  std::string Name;
-  std::string Path;
-  std::string Autor;
-  std::string Info;
-};
 
 class TOptionsForm : public QDialog {
   Q_OBJECT
 
  public:
   explicit TOptionsForm(QWidget* Parent = nullptr);
+  ~TOptionsForm() override;
 
-  // --- the live option values; each widget's objectName is its member name ---
+  // The values the controls edit: a set of its own until the main window attaches the core's.
+  TOptions& Options() { return *Values; }
+  void Attach(TOptions& Core);
+  // Shows the values anew after they changed outside the dialog.
+  void ShowValues();
+
+  // --- the option values' controls; each widget's objectName is its member name ---
   QCheckBox* DisplayScnFiles;  // DISPLAYSCANFILES
   QCheckBox* AutoSaveReport;   // AUTOSAVEREPORT
   QLineEdit* ReportSavePath;   // AUTOSAVEREPORTTO
@@ -56,30 +57,23 @@ class TOptionsForm : public QDialog {
   QPushButton* CanselBTN;
   QPushButton* ApplyBTN;
 
-  // Writes every option value to FileName, whole or not at all. Raises std::runtime_error
-  // with a message for the user when the file cannot be written.
+  // TOptions::SaveOptions and LoadOptions (which then shows the values read).
   void SaveOptions(const std::string& FileName);
-  // Reads FileName into the option values. The whole file is read first: a file that cannot
-  // be read raises std::runtime_error and leaves every value as it was.
   void LoadOptions(const std::string& FileName);
 
   // The EXT captions and PATH captions, in row order.
   QStringList ExtCaptions() const;
   QStringList UserFolders() const;
-  // Appends a PATH row, with image 4 when a folder exists at Caption now, else 5. Returns
-  // false, adding nothing, for a caption the options file cannot hold (a line break, or a
-  // character outside Windows-1251).
+  // TOptions::AddPathEntry, shown in the folder list.
   bool AddPathEntry(const QString& Caption);
   // The image index of the PATH row at Index.
   int PathImage(int Index) const;
 
-  // Fills APIList from the loaded plug-ins (start-up stage 8): one row "Name (file)" each,
-  // holding author, description and full path for the information dialog.
+  // Fills the module list from the loaded plug-ins (start-up stage 8), or from Modules, and
+  // shows it in APIList: one row "Name (file)" each; a double click shows the rest.
   void FillModuleList();
   void FillModuleList(const std::vector<TModuleInfo>& Modules);
-  // Registers or removes the file-manager entries (and the entry of ShellRegistry, when one
-  // is set) as RegisterSysMenu says (start-up and apply). Failures are silent.
-  void ApplyShellRegistration();
+  void ApplyShellRegistration() { Values->ApplyShellRegistration(); }
 
   // Set by the main window: the options file path (program folder + "Options.ini"), the
   // rebuild of the main scan-area list (apply step 2) and the add-scan-area dialog (AddBTN on
@@ -90,19 +84,6 @@ class TOptionsForm : public QDialog {
   // The plug-in information dialog opened by a double click in APIList (made on first use
   // when the main window sets none).
   TPluginAPIForm* PluginInfoForm = nullptr;
-
-  // Cleared by the main window when start-up ended before the options file was read: the
-  // controls then hold only the defaults, so ApplyShellRegistration removes nothing and
-  // SaveOptions refuses to replace an existing options file with them. A successful
-  // LoadOptions or SaveOptions sets it again.
-  bool OptionsRead = true;
-
-  // Where the shell entries lead and live: empty means the running executable and
-  // $XDG_DATA_HOME (or ~/.local/share); tests point them elsewhere.
-  std::string ExecutablePath;
-  std::string FileManagerDataHome;
-  // The system registry's context-menu keys; there is none on Linux.
-  Registry* ShellRegistry = nullptr;
 
  protected:
   void showEvent(QShowEvent* Event) override;
@@ -124,7 +105,14 @@ class TOptionsForm : public QDialog {
 
   QWidget* BuildMainSheet();
   void AddExtRow(const QString& Text);
-  void AddPathRow(const QString& Caption);
+  // Control changes reach the values; ShowValues sets the controls without echo.
+  void ConnectValues();
+  void TakeExtList();
+  void TakePathList();
+
+  std::unique_ptr<TOptions> OwnValues;
+  TOptions* Values;
+  bool Showing = false;
 };
 
 }  // namespace fq::app

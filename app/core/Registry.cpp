@@ -1,7 +1,8 @@
 #include "Registry.h"
 
-#include <QString>
 #include <vector>
+
+#include "fqCodePage.h"
 
 namespace fq::app {
 
@@ -23,8 +24,17 @@ std::vector<std::string> SplitKeyPath(const std::string& Path) {
   return Parts;
 }
 
+// Latin and Cyrillic letters in one case; a name Windows-1251 cannot hold folds only A to Z.
 std::string FoldName(const std::string& Name) {
-  return QString::fromUtf8(Name).toUpper().toStdString();
+  bool Lossless = false;
+  std::string Folded = platform::Utf8ToCp1251(Name, &Lossless);
+  if (!Lossless) Folded = Name;
+  for (char& Ch : Folded) {
+    const auto Byte = static_cast<unsigned char>(Ch);
+    Ch = static_cast<char>(Lossless ? platform::Cp1251Upper(Byte)
+                                    : (Byte >= 'a' && Byte <= 'z' ? Byte - 32 : Byte));
+  }
+  return Folded;
 }
 
 std::string FoldPath(const std::vector<std::string>& Parts, std::size_t Count) {

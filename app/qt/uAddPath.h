@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -19,7 +20,6 @@ class QTreeView;
 namespace fq::app {
 
 class TFolderFilter;
-class TOptionsForm;
 
 class TAddUserPathForm : public QDialog {
   Q_OBJECT
@@ -35,12 +35,9 @@ class TAddUserPathForm : public QDialog {
   QPushButton* ApplyBTN;     // "Принять"
   QPushButton* CanselBTN;    // "Отмена"
 
-  // Set by the main window: where the new entry goes, how the options file is written
-  // (raises std::runtime_error with a message for the user), the scan-area list rebuild and
-  // the drives it lists.
-  TOptionsForm* OptionsForm = nullptr;
-  std::function<void()> SaveOptions;
-  std::function<void()> RebuildScanAreas;
+  // Set by the main window: keeps the chosen folder as a scan area (false, after telling the
+  // user why, when it cannot: the dialog stays open), and the drives of the scan-area list.
+  std::function<bool(const std::string& Caption)> AddFolder;
   std::function<QStringList()> DriveRoots;
 
   void ShellTreeViewClick();

@@ -1,0 +1,19 @@
+// The fixed indices of the program's image lists, as the rows of the core's models carry them;
+// each face draws the pictures.
+#pragma once
+
+namespace fq::app {
+
+// Results list (and the options dialog's extension list).
+enum TResultImage { imgInfo = 0, imgSkipped = 1, imgInfected = 2, imgExtEntry = 3, imgDeleted = 4 };
+// Scan-area list (and the options dialog's folder list).
+enum TAreaImage {
+  imgNetworkDrive = 0,
+  imgCdRom = 1,
+  imgRemovable = 2,
+  imgFixedDrive = 3,
+  imgUserFolder = 4,
+  imgUserFolderMissing = 5
+};
+
+}  // namespace fq::app

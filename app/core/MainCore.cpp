@@ -1,0 +1,694 @@
+#include "MainCore.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "avExt.h"
+#include "avKernel.h"
+#include "avOptionsFile.h"
+#include "avReport.h"
+#include "fqDirWalk.h"
+#include "fqFile.h"
+#include "fqProgramDir.h"
+#include "uFileErrors.h"
+
+namespace fq::app {
+
+namespace {
+
+// Time one drain may take before the window gets its turn again.
+constexpr std::chrono::milliseconds DrainBudget{15};
+constexpr std::chrono::milliseconds ProgressInterval{250};
+// How long a new scan waits on the UI thread for a stopped one to end before it is refused,
+// and how long one close request waits before the window tells the user and polls.
+constexpr std::chrono::milliseconds StartWaitLimit{500};
+constexpr std::chrono::milliseconds CloseWaitStep{200};
+
+const char* const NoAreaText =
+    "Область сканирования не выбранна, \nили указанного пути не существует!";
+const char* const DeleteQuestion = "Вы уверены что хотите удалить этот файл?";
+const char* const DeleteFailedText =
+    "Произошла ошибка при удалении файла! Возможно файл занят другим процессом или программой.";
+const char* const NoDataBaseText =
+    "Сканирование невозможно: база сигнатур не загружена, потому что при запуске программы "
+    "произошла ошибка (см. отчет). Без базы сигнатур зараженные файлы не будут найдены.";
+const char* const StillStoppingText =
+    "Предыдущая проверка еще не остановилась: текущий файл читается слишком долго. "
+    "Повторите запуск немного позже.";
+const char* const ClosingText =
+    "Остановка сканирования... Программа закроется, как только прервется проверка текущего "
+    "файла.";
+const char* const UnstorableFolderText =
+    "Эту папку нельзя добавить: её путь содержит перевод строки или символы, которые нельзя "
+    "сохранить в файле настроек.";
+
+// The path kept with an infected row added through AddToLogString: the text after its first
+// "]" and the one character after that (for "[Заражен - NAME ] PATH" exactly PATH).
+std::string PathAfterBracket(const std::string& Text) {
+  const std::size_t Bracket = Text.find(']');
+  const std::size_t Cut = Bracket == std::string::npos ? 1 : Bracket + 2;
+  return Cut >= Text.size() ? std::string() : Text.substr(Cut);
+}
+
+}  // namespace
+
+TMainCore::TMainCore(TMainView& View, std::string ProgramDir)
+    : View(View),
+      ProgramFolder(std::move(ProgramDir)),
+      Events(std::make_shared<TScanEventQueue>()) {}
+
+TMainCore::~TMainCore() = default;
+
+void TMainCore::ShowError(const std::string& Text) {
+  View.ShowMessage({TMessage::TKind::Error, Text});
+}
+
+void TMainCore::ShowWarning(const std::string& Text) {
+  View.ShowMessage({TMessage::TKind::Warning, Text});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up.
+
+void TMainCore::AddStampedReportLine(const std::string& Text) {
+  AppendReportLine(TimeStamp() + Text);
+}
+
+void TMainCore::InitScannerKernel() {
+  // Until stage 4 has read (or first written) the options, the option values are defaults
+  // that must not replace the user's options file nor remove the shell entries.
+  Options.OptionsRead = false;
+  try {
+    // The options are not read yet: the report file is always the default one.
+    const std::string StartReportFile = DefaultReportFile;
+    if (platform::FileExists(StartReportFile)) {
+      TReportLines Lines;
+      for (const std::string& Line : ReadReportFile(StartReportFile)) Lines.Append(Line);
+      ReportStore = std::move(Lines);
+      ShownReportLines = ReportStore.Count();
+      View.ReportReplaced();
+      ReturnFreedMemory();
+    }
+    AppendReportLine(ReportSeparator());
+
+    AddStampedReportLine(" Инициализация сканера...");
+    CreateExtLists();
+    ExtListsCreated = true;
+
+    AddStampedReportLine(" Инициализация процедур сканирования.");
+    RegisterScanEvents();
+
+    AddStampedReportLine(" Загрузка файла конфигурации.");
+    if (platform::FileExists(OptionsFileName())) {
+      Options.LoadOptions(OptionsFileName());
+    } else {
+      AddStampedReportLine(" Файл конфигураци не наиден!");
+      Options.SaveOptions(OptionsFileName());
+    }
+
+    AddStampedReportLine(" Создание списка устройств.");
+    CreateDrivesList();
+
+    AddStampedReportLine(" Загрузка базы данных.");
+    DataBaseAttempted = true;
+    LoadDataBase(ProgramFolder + "DataBases" + platform::PathDelim);
+    DataBaseLoaded = true;
+    AvScanner.Set(TAvScanner::Create());
+    CreateApiPlugins();
+    PluginListCreated = true;
+
+    AddStampedReportLine(" Загрузка API модулей.");
+    LoadApiModules(ProgramFolder + "ModulesAPI" + platform::PathDelim);
+
+    Options.FillModuleList();
+  } catch (const std::exception&) {
+    AddStampedReportLine(" При инициализации сканера произошла ошибка!");
+  }
+  MakeEngineUsable();
+
+  AppendReportLine("");
+  AddStampedReportLine(std::string(" Версия FerroQuill: ") + ProgramVersion);
+  AddStampedReportLine(" Версия ядра ZIZO: " + KernelVersion());
+  AddStampedReportLine(" Версия сборки: " + KernelBuildDate());
+  AddStampedReportLine(" Размер базы данных: " + std::to_string(DataBaseRecordCount()));
+  AppendReportLine(ReportSeparator());
+  AppendReportLine("");
+
+  Options.ApplyShellRegistration();
+}
+
+void TMainCore::RegisterScanEvents() {
+  using TKind = TScanEvent::TKind;
+  auto Queue = Events;
+  SetScanEvents(
+      [Queue](const std::string& Path, int) {
+        Queue->Push({TKind::FileChecked, Path, {}});
+      },
+      [Queue](const std::string& Path, const std::string& VirName) {
+        Queue->Push({TKind::VirFound, Path, VirName});
+      },
+      [Queue](const std::string& Path, int) {
+        Queue->Push({TKind::ReadError, Path, {}});
+      },
+      [Queue] {
+        Queue->Push({TKind::ScanComplete, {}, {}});
+      },
+      [Queue](const std::string& Text, int Kind) {
+        Queue->Push({TKind::Log, Text, {}, Kind});
+      },
+      [Queue] {
+        Queue->Push({TKind::ScanStart, {}, {}});
+      });
+  EventsRegistered = true;
+}
+
+// Whatever start-up stage failed, a scan request must find the engine pieces it uses. A
+// failure before the database stage (an options file that cannot be read, say) must not leave
+// the scans without signatures: the database is loaded all the same. One that failed while
+// loading stays incomplete, and scans are refused (DoScanStart).
+void TMainCore::MakeEngineUsable() {
+  if (!DataBaseAttempted) {
+    DataBaseAttempted = true;
+    try {
+      LoadDataBase(ProgramFolder + "DataBases" + platform::PathDelim);
+      DataBaseLoaded = true;
+    } catch (const std::exception&) {
+      // The version block shows how much was loaded; a scan gets the refusal.
+    }
+  }
+  if (!ExtListsCreated) CreateExtLists();
+  ExtListsCreated = true;
+  if (!EventsRegistered) RegisterScanEvents();
+  if (!AvScanner.Get()) AvScanner.Set(TAvScanner::Create());
+  if (!PluginListCreated) CreateApiPlugins();
+  PluginListCreated = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Report and results.
+
+void TMainCore::AppendReportLine(const std::string& Line) {
+  ReportStore.Append(Line);
+  if (!InBatch) FlushPending();
+}
+
+void TMainCore::SetStatus(const std::string& Text) {
+  PendingStatus = Text;
+  if (!InBatch) FlushPending();
+}
+
+void TMainCore::FlushPending() {
+  if (ShownRows < Rows.size()) {
+    const std::size_t First = ShownRows;
+    ShownRows = Rows.size();
+    View.ResultRowsAppended(First);
+  }
+  if (ShownReportLines < ReportStore.Count()) {
+    const std::size_t First = ShownReportLines;
+    ShownReportLines = ReportStore.Count();
+    View.ReportLinesAppended(First);
+  }
+  if (PendingStatus) {
+    View.ShowStatus(*PendingStatus);
+    PendingStatus.reset();
+  }
+}
+
+void TMainCore::AddResultLine(const std::string& Text, int Kind, const std::string& KeptPath) {
+  if (Kind == lkPlain) {
+    Rows.push_back({Text, -1, {}});
+  } else {
+    const std::string Line = TimedLine(Text);
+    Rows.push_back({Line, Kind, Kind == lkInfected ? KeptPath : std::string()});
+    ReportStore.Append(Line);
+  }
+  if (!InBatch) FlushPending();
+}
+
+void TMainCore::AddToLogString(const std::string& Text, int Kind) {
+  AddResultLine(Text, Kind, Kind == lkInfected ? PathAfterBracket(Text) : std::string());
+}
+
+// Written on a worker thread from a snapshot of the lines; a failure is told on the UI thread
+// by the next Tick.
+void TMainCore::AutoSaveReport() {
+  FlushPending();
+  ReportSaver.Start(Options.ReportSavePath, ReportStore.Snapshot(),
+                    [this](const std::string& Error) {
+                      if (Error.empty()) return;
+                      std::lock_guard<std::mutex> Guard(SaveFailureLock);
+                      SaveFailure = Error;
+                    });
+}
+
+void TMainCore::ShowSaveFailure() {
+  std::optional<std::string> Failure;
+  {
+    std::lock_guard<std::mutex> Guard(SaveFailureLock);
+    Failure.swap(SaveFailure);
+  }
+  // A save at close fails silently: it must not hold the program.
+  if (Failure && !ClosingSince) ShowError(*Failure);
+}
+
+// "Проверено: 12   Пропущено: 0   Заражено: 1   Время: 0:00:07"
+std::string TMainCore::ProgressText() const {
+  const long long Seconds =
+      ScanStartedAt
+          ? std::chrono::duration_cast<std::chrono::seconds>(TClock::now() - *ScanStartedAt).count()
+          : 0;
+  char Text[160];
+  std::snprintf(
+      Text, sizeof Text, "Проверено: %d   Пропущено: %d   Заражено: %d   Время: %lld:%02lld:%02lld",
+      FilesChecked, FilesSkipped, FilesInfected, Seconds / 3600, Seconds / 60 % 60, Seconds % 60);
+  return Text;
+}
+
+TScanState TMainCore::State() const {
+  return Scanning ? TScanState::Scanning : ScanFinished ? TScanState::Finished : TScanState::Areas;
+}
+
+std::string TMainCore::ScanButtonCaption() const {
+  switch (State()) {
+    case TScanState::Scanning:
+      return "Остановить";
+    case TScanState::Finished:
+      return "Назад";
+    default:
+      return "Сканировать";
+  }
+}
+
+void TMainCore::SetState() { View.ScanStateChanged(State()); }
+
+// ---------------------------------------------------------------------------------------------
+// The scan run.
+
+void TMainCore::DoScanStart() {
+  const std::shared_ptr<TAvScanner> Scanner = AvScanner.Get();
+  if (!Scanner) return;
+  if (!DataBaseLoaded) {
+    ShowError(NoDataBaseText);
+    return;
+  }
+  if (!StoppedScanEnded(StartWaitLimit)) {
+    ShowWarning(StillStoppingText);
+    return;
+  }
+
+  FillUserExt(Options.Ext);
+
+  FlushPending();
+  Rows.clear();
+  ShownRows = 0;
+  View.ResultRowsCleared();
+  FilesChecked = FilesSkipped = FilesInfected = 0;
+  Scanning = true;
+  ScanFinished = false;
+  SetState();
+  View.ShowPage(TPage::Scanning);
+  ScanStartedAt = TClock::now();
+  LastProgress = *ScanStartedAt;
+  View.ShowProgress(ProgressText());
+
+  AddToLogString(TxtScanStarted, lkInfo);
+  const std::string& Target = Scanner->ScanMode == 1 ? Scanner->DirPath : Scanner->FilePath;
+  AddResultLine(TxtScanTarget + LinePath(Target), lkInfo, {});
+  AddToLogString("", lkPlain);
+
+  RunningScanner = Scanner;
+  Scanner->Resume();
+}
+
+void TMainCore::DoFileChecked(const std::string& Path) {
+  ++FilesChecked;
+  SetStatus(platform::ExtractFileName(LinePath(Path)));
+  if (Options.DisplayScnFiles) AppendReportLine(CheckedLine(Path));
+}
+
+void TMainCore::DoReadError(const std::string& Path) {
+  AddResultLine(SkippedText(Path), lkSkipped, {});
+  ++FilesSkipped;
+}
+
+void TMainCore::DoVirFound(const std::string& Path, const std::string& VirName) {
+  // The row keeps the path as the engine gave it, never re-read from the row's text.
+  AddResultLine(InfectedText(Path, VirName), lkInfected, Path);
+  ++FilesInfected;
+}
+
+void TMainCore::DoScanComplete() {
+  ScanFinished = true;
+  Scanning = false;
+  ScanPath.clear();
+  SetState();
+  View.Beep();
+  SetStatus(TxtScanComplete);
+  View.ShowProgress(ProgressText());
+  ScanStartedAt.reset();
+
+  AddToLogString("", lkPlain);
+  AddToLogString(TxtScanComplete, lkInfo);
+  AddToLogString("", lkPlain);
+  AddToLogString(TxtFilesChecked + std::to_string(FilesChecked), lkInfo);
+  AddToLogString(TxtFilesSkipped + std::to_string(FilesSkipped), lkInfo);
+  AddToLogString(TxtFilesInfected + std::to_string(FilesInfected), lkInfo);
+  AppendReportLine(ReportSeparator());
+
+  if (Options.AutoSaveReport) AutoSaveReport();
+}
+
+bool TMainCore::ProcessScanEvent(TScanEvent& Event) {
+  using TKind = TScanEvent::TKind;
+  if (DropScanEvents && Event.Kind != TKind::ScanStart) return true;
+  switch (Event.Kind) {
+    case TKind::FileChecked:
+      DoFileChecked(Event.Text);
+      break;
+    case TKind::VirFound:
+      DoVirFound(Event.Text, Event.VirName);
+      break;
+    case TKind::ReadError:
+      DoReadError(Event.Text);
+      break;
+    case TKind::Log:
+      AddToLogString(Event.Text, Event.LineKind);
+      break;
+    case TKind::ScanComplete:
+      if (Scanning) DoScanComplete();
+      break;
+    case TKind::ScanStart: {
+      // A scan a plug-in asked for; a scanner that already ran is never started again.
+      const std::shared_ptr<TAvScanner> Scanner = AvScanner.Get();
+      if (Scanning || !Scanner || Scanner->State() != TAvScanner::TState::Created) break;
+      if (!StoppedScanEnded(std::chrono::milliseconds(0))) return false;
+      DoScanStart();
+      break;
+    }
+  }
+  return true;
+}
+
+void TMainCore::DrainScanEvents() {
+  Events->TakeAll(Backlog);
+  InBatch = true;
+  while (!Backlog.empty()) {
+    TScanEvent Event = std::move(Backlog.front());
+    Backlog.pop_front();
+    if (!ProcessScanEvent(Event)) {
+      Backlog.push_front(std::move(Event));  // tried again at the next tick
+      break;
+    }
+  }
+  InBatch = false;
+  FlushPending();
+}
+
+void TMainCore::Tick() {
+  Events->TakeAll(Backlog);
+  if (!Backlog.empty()) {
+    const TClock::time_point Start = TClock::now();
+    InBatch = true;
+    for (int Count = 1; !Backlog.empty(); ++Count) {
+      TScanEvent Event = std::move(Backlog.front());
+      Backlog.pop_front();
+      if (!ProcessScanEvent(Event)) {
+        Backlog.push_front(std::move(Event));  // tried again at the next tick
+        break;
+      }
+      if (Count % 64 == 0 && TClock::now() - Start >= DrainBudget) break;
+    }
+    InBatch = false;
+    FlushPending();
+  }
+  ShowSaveFailure();
+  if (Scanning && TClock::now() - LastProgress >= ProgressInterval) {
+    LastProgress = TClock::now();
+    View.ShowProgress(ProgressText());
+  }
+}
+
+// Shows what the scanner raised before it was asked to stop, up to a scan a plug-in has
+// queued next; a completion among it is left to the caller.
+void TMainCore::DrainStoppedScan() {
+  Events->TakeAll(Backlog);
+  InBatch = true;
+  while (!Backlog.empty() && Backlog.front().Kind != TScanEvent::TKind::ScanStart) {
+    TScanEvent Event = std::move(Backlog.front());
+    Backlog.pop_front();
+    if (Event.Kind != TScanEvent::TKind::ScanComplete) ProcessScanEvent(Event);
+  }
+  InBatch = false;
+  FlushPending();
+}
+
+void TMainCore::RequestStopAll() {
+  if (const std::shared_ptr<TAvScanner> Current = AvScanner.Get()) Current->RequestStop();
+  if (RunningScanner) RunningScanner->RequestStop();
+}
+
+void TMainCore::StopScan() {
+  RequestStopAll();
+  DrainStoppedScan();
+  DoScanComplete();
+  // Events the scanner raised while the stop request reached it come too late for this scan.
+  DropScanEvents = true;
+}
+
+// The next scan shares the engine's per-scan state, so the stopped one must have ended. It
+// stops at its next check point, usually at most one file away; a file that reads very slowly
+// (a hung network share) can hold it longer, and the UI thread never waits for that.
+bool TMainCore::StoppedScanEnded(std::chrono::milliseconds Limit) {
+  if (RunningScanner) {
+    if (!RunningScanner->WaitFor(Limit)) return false;
+    RunningScanner.reset();
+  }
+  if (DropScanEvents) {
+    Events->Clear();
+    Backlog.clear();
+    DropScanEvents = false;
+  }
+  return true;
+}
+
+bool TMainCore::ScanThreadRunning() const {
+  return RunningScanner && !RunningScanner->WaitFor(std::chrono::milliseconds(0));
+}
+
+void TMainCore::StartScan(const std::string& Path) {
+  if (Scanning) return;
+  std::shared_ptr<TAvScanner> Scanner = AvScanner.Get();
+  // The start-up scanner runs once; a further scan from here needs a fresh one.
+  if (!Scanner || Scanner->State() != TAvScanner::TState::Created) {
+    Scanner = TAvScanner::Create();
+    AvScanner.Set(Scanner);
+  }
+  Scanner->InitPlugins = false;
+  if (platform::DirectoryExists(Path + platform::PathDelim)) {
+    Scanner->ScanMode = 1;
+    Scanner->DirPath = Path + platform::PathDelim;
+  } else if (platform::FileExists(Path)) {
+    Scanner->ScanMode = 0;
+    Scanner->FilePath = Path;
+  } else if (Path == "DRV") {
+    Scanner->ScanMode = 1;
+    Scanner->DirPath = platform::MountPointOf(platform::ExecutablePath());
+  } else {
+    return;
+  }
+  DoScanStart();
+}
+
+void TMainCore::ScanBTNClick(int SelectedArea) {
+  if (SelectedArea >= 0 && static_cast<std::size_t>(SelectedArea) < AreaRows.size())
+    ScanPath = AreaRows[static_cast<std::size_t>(SelectedArea)].Caption;
+
+  if (ScanFinished) {  // Back
+    ScanFinished = false;
+    SetState();
+    View.ShowPage(TPage::ScanAreas);
+    return;
+  }
+  if (Scanning) {
+    StopScan();
+    return;
+  }
+  if (!ScanPath.empty() && platform::DirectoryExists(ScanPath)) {
+    std::shared_ptr<TAvScanner> Scanner = TAvScanner::Create();
+    Scanner->InitPlugins = true;
+    Scanner->ScanMode = 1;
+    Scanner->DirPath = ScanPath;
+    AvScanner.Set(Scanner);
+    DoScanStart();
+    return;
+  }
+  ShowError(NoAreaText);
+}
+
+void TMainCore::SaveBTNClick() {
+  const std::string FileName = View.AskResultsFileName();
+  if (FileName.empty()) return;
+  std::vector<std::string> Lines;
+  for (const TResultRow& Row : Rows) Lines.push_back(Row.Text);
+  try {
+    WriteReportFile(FileName, Lines);
+  } catch (const std::exception&) {
+    ShowError("Не удалось сохранить результаты в файл \"" + FileName +
+              "\": " + WriteFailureReason(FileName) + ".");
+  }
+}
+
+void TMainCore::ScanShowBTNClick() {
+  if (!Scanning) View.ShowPage(TPage::ScanAreas);
+}
+
+void TMainCore::ReportShowBTNClick() {
+  if (!Scanning) View.ShowPage(TPage::Report);
+}
+
+bool TMainCore::OptionsShowBTNClick() {
+  if (Scanning) return false;
+  try {
+    Options.LoadOptions(OptionsFileName());
+  } catch (const std::exception& Error) {
+    ShowError(Error.what());
+    return false;
+  }
+  return true;
+}
+
+bool TMainCore::ApplyOptions() {
+  try {
+    SaveOptionsFile();
+  } catch (const std::exception& Error) {
+    ShowError(Error.what());
+    return false;
+  }
+  CreateDrivesList();
+  Options.ApplyShellRegistration();
+  return true;
+}
+
+// A running scan gets no summary and is asked to stop. Closing waits for its thread a moment;
+// one that takes longer (a slow read) keeps the window open with a notice until it has
+// ended, or until StopWaitLimit has passed: then the window closes all the same and the
+// program ends without tearing down the engine under it (ScanThreadRunning).
+bool TMainCore::FormClose() {
+  const bool FirstRequest = !ClosingSince;
+  if (FirstRequest) {
+    ClosingSince = TClock::now();
+    if (Scanning) DrainStoppedScan();
+    RequestStopAll();
+  }
+  if (RunningScanner && TClock::now() - *ClosingSince < StopWaitLimit &&
+      !RunningScanner->WaitFor(FirstRequest ? CloseWaitStep : std::chrono::milliseconds(0))) {
+    View.ShowPage(TPage::Scanning);
+    SetStatus(ClosingText);
+    return false;
+  }
+  DropScanEvents = true;
+  // The last save must be on disk before the program ends; a failure does not hold it up. The
+  // one after the last scan is enough when nothing was added since and its file is untouched.
+  ReportSaver.Wait();
+  if (Options.AutoSaveReport) {
+    FlushPending();
+    if (!ReportSaver.Holds(Options.ReportSavePath, ReportStore.Count())) AutoSaveReport();
+    ReportSaver.Wait();
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scan areas.
+
+void TMainCore::CreateDrivesList() {
+  const std::vector<platform::Drive> Found = platform::LogicalDrives();
+  Drives = Found.size();
+  AreaRows = ScanAreaRows(Found, Options.Paths);
+  View.ScanAreasChanged();
+}
+
+std::vector<std::string> TMainCore::DriveRoots() const {
+  std::vector<std::string> Roots;
+  for (std::size_t Row = 0; Row < Drives && Row < AreaRows.size(); ++Row)
+    Roots.push_back(AreaRows[Row].Caption);
+  return Roots;
+}
+
+bool TMainCore::AddUserFolder(const std::string& Caption) {
+  if (!Options.AddPathEntry(Caption)) {
+    ShowError(UnstorableFolderText);
+    return false;
+  }
+  try {
+    SaveOptionsFile();
+  } catch (const std::exception& Error) {
+    ShowError(Error.what());
+    return false;  // the entry stays in the option values; the dialog stays open
+  }
+  CreateDrivesList();
+  return true;
+}
+
+void TMainCore::Delete1Click(int SelectedArea) {
+  const auto Row = static_cast<std::size_t>(SelectedArea);
+  if (SelectedArea >= 0 && Row < AreaRows.size() && AreaRows[Row].Image > imgFixedDrive) {
+    // The entry at the row's place, unless the entries have changed since the list was built:
+    // then the first entry with the row's caption; never another folder.
+    Options.RemovePathEntry(Row >= Drives ? Row - Drives : Options.Paths.size(),
+                            AreaRows[Row].Caption);
+    AreaRows.erase(AreaRows.begin() + SelectedArea);
+    View.ScanAreasChanged();
+  }
+  try {
+    SaveOptionsFile();
+  } catch (const std::exception&) {
+    // Removing a scan area reports nothing.
+  }
+}
+
+void TMainCore::SaveOptionsFile() { Options.SaveOptions(OptionsFileName()); }
+
+// ---------------------------------------------------------------------------------------------
+// Results actions and help.
+
+bool TMainCore::CanDeleteRow(int Row) const {
+  return Row >= 0 && static_cast<std::size_t>(Row) < Rows.size() &&
+         Rows[static_cast<std::size_t>(Row)].Image == imgInfected && !Scanning;
+}
+
+void TMainCore::DelClick(int Row) {
+  if (Row < 0 || static_cast<std::size_t>(Row) >= Rows.size() ||
+      !View.ShowMessage({TMessage::TKind::Question, DeleteQuestion}))
+    return;
+  TResultRow& Result = Rows[static_cast<std::size_t>(Row)];
+  const std::string Path = Result.KeptPath;
+  if (platform::DeleteFile(Path)) {
+    Result.Image = imgDeleted;
+    View.ResultRowChanged(static_cast<std::size_t>(Row));
+    AddStampedReportLine(" Удален пользователем >> " + LinePath(Path));
+  } else {
+    AddStampedReportLine(" Ошибка при удалении >>" + LinePath(Path));
+    ShowWarning(DeleteFailedText);
+  }
+}
+
+std::optional<std::string> TMainCore::RowDetail(int Row) const {
+  if (Row < 0 || static_cast<std::size_t>(Row) >= Rows.size()) return std::nullopt;
+  return Rows[static_cast<std::size_t>(Row)].Text;
+}
+
+void TMainCore::HelpBTNClick() {
+  const std::string HelpFile = ProgramFolder + "Help.htm";
+  if (!platform::FileExists(HelpFile)) {
+    ShowError("Файл помощи не найден!");
+    return;
+  }
+  if (!View.ShowDocument(HelpFile))
+    ShowWarning(
+        "Не удалось открыть файл помощи: в системе не найдена программа для просмотра "
+        "веб-страниц.\nОткройте его вручную: " +
+        HelpFile);
+}
+
+}  // namespace fq::app

@@ -1,0 +1,201 @@
+// TMainCore: everything the main window does that is not drawing: engine start-up, the scan
+// run and its report, the results rows, the scan areas, the result actions, the options and
+// the shell registration. A face creates one with its TMainView, passes user actions on to
+// the methods named after the window's handlers, and calls Tick from a UI timer.
+//
+// Scan events arrive on the scanner thread; their hooks only queue them (TScanEventQueue).
+// Tick drains the queue in time-capped batches, in event order, so rows, report lines,
+// counters and flags all live on the UI thread.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ImageIndex.h"
+#include "MainView.h"
+#include "Options.h"
+#include "ReportLines.h"
+#include "ReportSaver.h"
+#include "ScanAreas.h"
+#include "ScanEvents.h"
+
+namespace fq {
+class TAvScanner;
+}
+
+namespace fq::app {
+
+// One row of the results list.
+struct TResultRow {
+  std::string Text;
+  int Image = -1;        // TResultImage; -1 for a plain row without an image
+  std::string KeptPath;  // an infected file's path, raw bytes as the engine gave it
+};
+
+class TMainCore {
+ public:
+  // ProgramDir: the folder of the signatures, plug-ins, options and help file, ending with the
+  // path separator.
+  TMainCore(TMainView& View, std::string ProgramDir);
+  ~TMainCore();
+  TMainCore(const TMainCore&) = delete;
+  TMainCore& operator=(const TMainCore&) = delete;
+
+  // How often the face calls Tick, and how long a refused close waits before it asks again.
+  static constexpr std::chrono::milliseconds TickInterval{40};
+  static constexpr std::chrono::milliseconds CloseRetryInterval{100};
+
+  // --- start-up and the scan run ---
+  void InitScannerKernel();
+  // A scan of a path from the command line: a folder, a file or "DRV".
+  void StartScan(const std::string& Path);
+  // The scan button: scan the area at row SelectedArea (none: -1, the last chosen area), stop
+  // the running scan, or go back after a finished one.
+  void ScanBTNClick(int SelectedArea);
+  void SaveBTNClick();  // the results file: asks the view for a name, writes the rows
+  void ScanShowBTNClick();
+  void ReportShowBTNClick();
+  // Re-reads the options file for the options dialog; false (after an error box, or while a
+  // scan runs) when the dialog must not open.
+  bool OptionsShowBTNClick();
+  // The options dialog's "Принять": writes the options file (an error box and false when it
+  // cannot: the dialog stays open), rebuilds the scan areas, applies the shell registration.
+  bool ApplyOptions();
+  void HelpBTNClick();
+
+  // Drains queued scan events (time-capped), shows a failed automatic save, and refreshes the
+  // progress text of a running scan. The face calls it every TickInterval.
+  void Tick();
+  // Processes every queued scan event now, without the time cap (tests; Tick does it in parts).
+  void DrainScanEvents();
+  // A close request: a running scan is stopped and waited for a bounded time. False when the
+  // window must stay open for now; the face then asks again after CloseRetryInterval.
+  bool FormClose();
+  // A scanner this core started is still running (stuck in a slow read after Stop): the
+  // process must then end without running the engine's destructors under it.
+  bool ScanThreadRunning() const;
+  // How long closing waits for a scanner to stop before the window closes anyway.
+  std::chrono::milliseconds StopWaitLimit{10000};
+
+  // The scan-event handlers; the engine's hooks reach them through the event queue.
+  void AddToLogString(const std::string& Text, int Kind);
+  void DoScanStart();
+  void DoFileChecked(const std::string& Path);
+  void DoReadError(const std::string& Path);
+  void DoVirFound(const std::string& Path, const std::string& VirName);
+  void DoScanComplete();
+
+  // --- scan areas ---
+  const std::vector<TAreaRow>& ScanAreas() const { return AreaRows; }
+  std::size_t DriveCount() const { return Drives; }
+  std::vector<std::string> DriveRoots() const;
+  void CreateDrivesList();
+  void Reftesh1Click() { CreateDrivesList(); }
+  // The add-scan-area dialog's "Принять" with the chosen folder (its path followed by the
+  // separator): adds the PATH entry, writes the options file, rebuilds the list. False, after
+  // an error box, when the folder cannot be stored or the file cannot be written.
+  bool AddUserFolder(const std::string& Caption);
+  // Removes the user folder at row SelectedArea (a drive row or -1 removes nothing) and writes
+  // the options file; failures are silent.
+  void Delete1Click(int SelectedArea);
+  // Writes the options file; raises std::runtime_error with a message for the user.
+  void SaveOptionsFile();
+
+  // --- results and their actions ---
+  const std::vector<TResultRow>& ResultRows() const { return Rows; }
+  // Whether the results popup offers "Удалить": an infected row and no scan running.
+  bool CanDeleteRow(int Row) const;
+  // Asks, deletes the infected file of row Row, marks the row and writes a report line.
+  void DelClick(int Row);
+  // The text the information dialog shows for row Row (double click); nothing for no row.
+  std::optional<std::string> RowDetail(int Row) const;
+
+  // --- what the face shows ---
+  const TReportLines& Report() const { return ReportStore; }
+  TScanState State() const;
+  // "Сканировать", "Остановить" or "Назад".
+  std::string ScanButtonCaption() const;
+  bool SaveEnabled() const { return ScanFinished; }
+  std::string ProgressText() const;
+
+  TOptions Options;
+  const std::string& ProgramDir() const { return ProgramFolder; }
+  std::string OptionsFileName() const { return ProgramFolder + "Options.ini"; }
+
+  // --- run state (UI thread) ---
+  std::int32_t FilesChecked = 0;
+  std::int32_t FilesInfected = 0;
+  std::int32_t FilesSkipped = 0;
+  std::string ScanPath;  // the area the scan button scans
+  bool Scanning = false;
+  bool ScanFinished = false;
+
+ private:
+  void RegisterScanEvents();
+  void MakeEngineUsable();
+
+  // Appends Text as a new results row and, unless Kind is lkPlain, as a timed report line;
+  // an infected row keeps KeptPath.
+  void AddResultLine(const std::string& Text, int Kind, const std::string& KeptPath);
+  // Report lines, rows and the status text reach the view at once, or once per batch while a
+  // batch of scan events is being drained.
+  void AppendReportLine(const std::string& Line);
+  void AddStampedReportLine(const std::string& Text);  // time stamp + Text
+  void SetStatus(const std::string& Text);
+  void FlushPending();
+  void SetState();
+  void AutoSaveReport();
+  void ShowSaveFailure();
+  void ShowError(const std::string& Text);
+  void ShowWarning(const std::string& Text);
+
+  // False when the event must wait: a scan a plug-in asked for while a stopped one still runs.
+  bool ProcessScanEvent(TScanEvent& Event);
+  void DrainStoppedScan();
+  void RequestStopAll();
+  void StopScan();
+  // True once the scanner this core last started has ended (waiting at most Limit); then
+  // events still on their way from a stopped scan are dropped.
+  bool StoppedScanEnded(std::chrono::milliseconds Limit);
+
+  using TClock = std::chrono::steady_clock;
+
+  TMainView& View;
+  std::string ProgramFolder;
+  std::shared_ptr<TScanEventQueue> Events;
+  std::shared_ptr<TAvScanner> RunningScanner;  // the scanner this core last started
+  // Set after Stop: events still on their way from the stopped scan are dropped.
+  bool DropScanEvents = false;
+  std::deque<TScanEvent> Backlog;  // taken from Events, not yet shown
+  bool InBatch = false;
+  // Engine pieces set up by InitScannerKernel (start-up may stop part-way).
+  bool ExtListsCreated = false;
+  bool EventsRegistered = false;
+  bool PluginListCreated = false;
+  bool DataBaseAttempted = false;
+  bool DataBaseLoaded = false;  // every signature file read: only then may a scan run
+
+  std::vector<TAreaRow> AreaRows;
+  std::size_t Drives = 0;
+  std::vector<TResultRow> Rows;
+  std::size_t ShownRows = 0;  // rows the view has been told of
+  TReportLines ReportStore;
+  std::size_t ShownReportLines = 0;
+  std::optional<std::string> PendingStatus;
+
+  std::optional<TClock::time_point> ScanStartedAt;
+  TClock::time_point LastProgress;
+  std::optional<TClock::time_point> ClosingSince;  // set by the first close request
+  TReportSaver ReportSaver;
+  // A failed automatic save, told by the saver's thread; shown by the next Tick.
+  std::mutex SaveFailureLock;
+  std::optional<std::string> SaveFailure;
+};
+
+}  // namespace fq::app

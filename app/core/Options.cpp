@@ -1,0 +1,133 @@
+#include "Options.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "ImageIndex.h"
+#include "ShellMenu.h"
+#include "ShellPlatform.h"
+#include "avKernel.h"
+#include "avOptionsFile.h"
+#include "fqCodePage.h"
+#include "fqDirWalk.h"
+#include "fqFile.h"
+#include "fqProgramDir.h"
+#include "uFileErrors.h"
+
+namespace fq::app {
+
+namespace {
+
+// "KEY=value" in Windows-1251 with CR LF, refusing a value the file cannot hold as it is.
+std::string OptionLine(const std::string& Key, const std::string& Value) {
+  if (const auto Reason = TOptions::UnstorableReason(Value))
+    throw std::runtime_error("Настройки не сохранены: значение \"" + Value + "\" (" + Key + ") " +
+                             *Reason + ".");
+  return Key + '=' + platform::Utf8ToCp1251(Value) + "\r\n";
+}
+
+std::string OnOff(bool On) { return On ? "ON" : "OFF"; }
+
+TPathEntry PathEntry(const std::string& Caption) {
+  return {Caption, platform::DirectoryExists(Caption) ? imgUserFolder : imgUserFolderMissing};
+}
+
+}  // namespace
+
+std::string TModuleInfo::Caption() const {
+  return Name + " (" + platform::ExtractFileName(Path) + ")";
+}
+
+TOptions::TOptions()
+    : ReportSavePath(DefaultReportFile),
+      Ext(std::begin(DefaultExtCaptions), std::end(DefaultExtCaptions)),
+      ShellRegistry(SystemShellRegistry()) {}
+
+std::optional<std::string> TOptions::UnstorableReason(const std::string& Value) {
+  if (Value.find_first_of("\r\n") != std::string::npos) return "содержит перевод строки";
+  bool Lossless = false;
+  platform::Utf8ToCp1251(Value, &Lossless);
+  if (!Lossless) return "содержит символы, которых нет в кодировке Windows-1251";
+  return std::nullopt;
+}
+
+void TOptions::SaveOptions(const std::string& FileName) {
+  if (!OptionsRead && platform::FileExists(FileName))
+    throw std::runtime_error("Настройки не были прочитаны при запуске программы, поэтому файл \"" +
+                             FileName + "\" не перезаписан.");
+  std::string Content = OptionLine("AUTOSAVEREPORT", OnOff(AutoSaveReport)) +
+                        OptionLine("AUTOSAVEREPORTTO", ReportSavePath) +
+                        OptionLine("DISPLAYSCANFILES", OnOff(DisplayScnFiles)) +
+                        OptionLine("REGISTERSYSMENU", OnOff(RegisterSysMenu));
+  for (const std::string& Caption : Ext) Content += OptionLine("EXT", Caption);
+  for (const TPathEntry& Entry : Paths) Content += OptionLine("PATH", Entry.Caption);
+  try {
+    platform::WriteFileAtomically(FileName, Content);
+  } catch (const std::exception&) {
+    throw std::runtime_error("Не удалось сохранить настройки в файл \"" + FileName +
+                             "\": " + WriteFailureReason(FileName) + ".");
+  }
+  OptionsRead = true;
+}
+
+void TOptions::LoadOptions(const std::string& FileName) {
+  std::string Content;
+  try {
+    Content = platform::ReadWholeFile(FileName);
+  } catch (const std::exception&) {
+    throw std::runtime_error("Не удалось прочитать файл настроек \"" + FileName +
+                             "\": " + ReadFailureReason(FileName) + ".");
+  }
+  const TOptionsFile File = ParseOptionsFile(Content);
+  Ext = File.Ext;
+  Paths.clear();
+  for (const std::string& Caption : File.Path) Paths.push_back(PathEntry(Caption));
+  if (File.AutoSaveReport) AutoSaveReport = *File.AutoSaveReport;
+  if (File.DisplayScnFiles) DisplayScnFiles = *File.DisplayScnFiles;
+  if (File.RegisterSysMenu) RegisterSysMenu = *File.RegisterSysMenu;
+  if (File.ReportSavePath) ReportSavePath = *File.ReportSavePath;
+  OptionsRead = true;
+}
+
+bool TOptions::AddPathEntry(const std::string& Caption) {
+  if (UnstorableReason(Caption)) return false;
+  Paths.push_back(PathEntry(Caption));
+  return true;
+}
+
+bool TOptions::RemovePathEntry(std::size_t Position, const std::string& Caption) {
+  auto Entry = Paths.begin() + static_cast<std::ptrdiff_t>(std::min(Position, Paths.size()));
+  if (Entry == Paths.end() || Entry->Caption != Caption)
+    Entry = std::find_if(Paths.begin(), Paths.end(),
+                         [&](const TPathEntry& Path) { return Path.Caption == Caption; });
+  if (Entry == Paths.end()) return false;
+  Paths.erase(Entry);
+  return true;
+}
+
+std::vector<std::string> TOptions::UserFolders() const {
+  std::vector<std::string> Captions;
+  for (const TPathEntry& Entry : Paths) Captions.push_back(Entry.Caption);
+  return Captions;
+}
+
+void TOptions::FillModuleList() {
+  Modules.clear();
+  for (std::int32_t I = 0; I <= PluginLastIndex(); ++I)
+    Modules.push_back({PluginNameAt(I), PluginPathAt(I), PluginAutorAt(I), PluginInfoAt(I)});
+}
+
+void TOptions::ApplyShellRegistration() {
+  // Defaults that stand in for unread options must not take the user's entries away.
+  if (!RegisterSysMenu && !OptionsRead) return;
+  const std::string Exe = ExecutablePath.empty() ? platform::ExecutablePath() : ExecutablePath;
+  if (ShellRegistry) {
+    if (RegisterSysMenu)
+      RegisterShellMenu(*ShellRegistry, Exe);
+    else
+      UnregisterShellMenu(*ShellRegistry);
+  }
+  ApplyFileManagerEntries(RegisterSysMenu, FileManagerDataHome, Exe);
+}
+
+}  // namespace fq::app

@@ -1,0 +1,261 @@
+#include "uMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include "AboutFrm.h"
+#include "NavPane.h"
+#include "ReportView.h"
+#include "avReport.h"
+#include "uAddPath.h"
+#include "uDialogs.h"
+#include "uImages.h"
+#include "uOptions.h"
+#include "uPluginInfo.h"
+#include "uSelInfo.h"
+
+namespace fq::app {
+
+namespace {
+
+QString FromText(const std::string& Text) { return QString::fromStdString(Text); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction.
+
+TMainForm::TMainForm(std::string ProgramDir) : Core(*this, std::move(ProgramDir)) {
+  setObjectName("MainForm");
+  OpenDocument = [](const QUrl& Url) { return QDesktopServices::openUrl(Url); };
+  ScanIcon = ButtonImage(btnScan);
+  StopIcon = ButtonImage(btnStop);
+  BackIcon = ButtonImage(btnBack);
+  BuildWindow();
+  BuildMenus();
+  ReportMemo->Show(&Core.Report());
+
+  TickTimer = new QTimer(this);
+  TickTimer->setInterval(static_cast<int>(TMainCore::TickInterval.count()));
+  connect(TickTimer, &QTimer::timeout, this, [this] { Core.Tick(); });
+  TickTimer->start();
+}
+
+TMainForm::~TMainForm() = default;
+
+int TMainForm::SelectedRow(const QListWidget* List) {
+  const QList<QListWidgetItem*> Selected = List->selectedItems();
+  return Selected.isEmpty() ? -1 : List->row(Selected.first());
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the core shows.
+
+void TMainForm::ResultRowsAppended(std::size_t First) {
+  const std::vector<TResultRow>& Rows = Core.ResultRows();
+  for (std::size_t Index = First; Index < Rows.size(); ++Index) {
+    const TResultRow& Result = Rows[Index];
+    auto* Row = new QListWidgetItem(FromText(Result.Text));
+    if (Result.Image >= 0) {
+      Row->setIcon(ResultImage(Result.Image));
+      Row->setData(ImageRole, Result.Image);
+    }
+    if (Result.Image == imgInfected)
+      Row->setData(KeptPathRole, QByteArray::fromStdString(Result.KeptPath));
+    ScanList->addItem(Row);
+  }
+  ScanList->scrollToBottom();
+}
+
+void TMainForm::ResultRowsCleared() { ScanList->clear(); }
+
+void TMainForm::ResultRowChanged(std::size_t Index) {
+  QListWidgetItem* Row = ScanList->item(static_cast<int>(Index));
+  const int Image = Core.ResultRows()[Index].Image;
+  Row->setIcon(ResultImage(Image));
+  Row->setData(ImageRole, Image);
+}
+
+void TMainForm::ReportLinesAppended(std::size_t) { ReportMemo->LinesAppended(); }
+
+void TMainForm::ReportReplaced() { ReportMemo->Show(&Core.Report()); }
+
+void TMainForm::ShowStatus(const std::string& Text) { ScanFile->setText(FromText(Text)); }
+
+void TMainForm::ShowProgress(const std::string& Text) { ScanProgress->setText(FromText(Text)); }
+
+void TMainForm::ScanStateChanged(TScanState State) {
+  ScanBTN->setText(FromText(Core.ScanButtonCaption()));
+  ScanBTN->setIcon(State == TScanState::Scanning   ? StopIcon
+                   : State == TScanState::Finished ? BackIcon
+                                                   : ScanIcon);
+  SaveBTN->setEnabled(Core.SaveEnabled());
+}
+
+void TMainForm::ShowPage(TPage Page) {
+  MainPages->setCurrentWidget(Page == TPage::Scanning ? ScanningTab
+                              : Page == TPage::Report ? ReportTab
+                                                      : ScanPathesTab);
+}
+
+void TMainForm::ScanAreasChanged() {
+  PathList->clear();
+  for (const TAreaRow& Area : Core.ScanAreas()) {
+    auto* Row = new QListWidgetItem(AreaImage(Area.Image), FromText(Area.Caption));
+    Row->setData(ImageRole, Area.Image);
+    PathList->addItem(Row);
+  }
+}
+
+// A box asked for while a dialog is open belongs to that dialog.
+bool TMainForm::ShowMessage(const TMessage& Message) {
+  QWidget* Parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+  switch (Message.Kind) {
+    case TMessage::TKind::Question:
+      return Dialogs::AskYesCancel(Parent, FromText(Message.Text));
+    case TMessage::TKind::Warning:
+      Dialogs::ShowWarning(Parent, FromText(Message.Text));
+      return true;
+    default:
+      Dialogs::ShowError(Parent, FromText(Message.Text));
+      return true;
+  }
+}
+
+void TMainForm::Beep() { QApplication::beep(); }
+
+// A path picked in the window, as the bytes the file system knows it by.
+std::string TMainForm::AskResultsFileName() {
+  const QString FileName =
+      Dialogs::AskSaveFileName(this, "FQA Report", "FerroQuill AV отчет (*.log)", "log");
+  return FileName.isEmpty() ? std::string() : QFile::encodeName(FileName).toStdString();
+}
+
+bool TMainForm::ShowDocument(const std::string& Path) {
+  return OpenDocument(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(Path))));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The user's actions.
+
+void TMainForm::ScanBTNClick() { Core.ScanBTNClick(SelectedRow(PathList)); }
+
+void TMainForm::ExitBTNClick() { close(); }
+
+void TMainForm::OptionsShowBTNClick() {
+  if (!Core.OptionsShowBTNClick()) return;
+  OptionsForm->ShowValues();
+  OptionsForm->exec();
+}
+
+QStringList TMainForm::DriveRoots() const {
+  QStringList Roots;
+  for (const std::string& Root : Core.DriveRoots()) Roots << FromText(Root);
+  return Roots;
+}
+
+void TMainForm::Addfolder1Click() { AddUserPathForm->exec(); }
+
+void TMainForm::Delete1Click() {
+  Core.Delete1Click(SelectedRow(PathList));
+  OptionsForm->ShowValues();
+}
+
+void TMainForm::DelMenuPopup() { Del->setVisible(Core.CanDeleteRow(SelectedRow(ScanList))); }
+
+void TMainForm::DelClick() { Core.DelClick(SelectedRow(ScanList)); }
+
+void TMainForm::ScanListDblClick() {
+  const std::optional<std::string> Detail = Core.RowDetail(SelectedRow(ScanList));
+  if (!Detail) return;
+  InformationForm->InfoMemo->setPlainText(FromText(*Detail));
+  InformationForm->exec();
+}
+
+void TMainForm::AboutBTNClick() {
+  AboutForm->Label1->setText(ProgramVersion);
+  AboutForm->exec();
+}
+
+void TMainForm::FormShow() {
+  VersionLabel->setText(ProgramVersion);
+  if (!Core.Scanning) MainPages->setCurrentWidget(ScanPathesTab);
+}
+
+// The core stops a running scan and waits a bounded time; while it refuses, the window stays
+// open and asks again shortly.
+bool TMainForm::FormClose() {
+  if (!Core.FormClose()) {
+    QTimer::singleShot(static_cast<int>(TMainCore::CloseRetryInterval.count()), this,
+                       [this] { close(); });
+    return false;
+  }
+  TickTimer->stop();
+  return true;
+}
+
+void TMainForm::showEvent(QShowEvent* Event) {
+  if (!Event->spontaneous()) FormShow();
+  QMainWindow::showEvent(Event);
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event) {
+  if (FormClose())
+    Event->accept();
+  else
+    Event->ignore();
+}
+
+bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == PathList && Event->type() == QEvent::KeyPress) {
+    const int Key = static_cast<QKeyEvent*>(Event)->key();
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+      ScanBTNClick();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(Watched, Event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TForms CreateForms(const std::string& ProgramDir) {
+  TForms Forms;
+  Forms.MainForm = std::make_unique<TMainForm>(ProgramDir);
+  TMainForm* Main = Forms.MainForm.get();
+  Forms.InformationForm = new TInformationForm(Main);
+  Forms.OptionsForm = new TOptionsForm(Main);
+  Forms.PluginAPIForm = new TPluginAPIForm(Main);
+  Forms.AddUserPathForm = new TAddUserPathForm(Main);
+  Forms.AboutForm = new TAboutForm(Main);
+
+  Main->InformationForm = Forms.InformationForm;
+  Main->OptionsForm = Forms.OptionsForm;
+  Main->AddUserPathForm = Forms.AddUserPathForm;
+  Main->AboutForm = Forms.AboutForm;
+
+  TOptionsForm* Options = Forms.OptionsForm;
+  Options->Attach(Main->Core.Options);
+  Options->OptionsFileName = Main->Core.OptionsFileName();
+  Options->RebuildScanAreas = [Main] { Main->CreateDrivesList(); };
+  Options->ShowAddScanArea = [Main] { Main->Addfolder1Click(); };
+  Options->PluginInfoForm = Forms.PluginAPIForm;
+
+  TAddUserPathForm* AddPath = Forms.AddUserPathForm;
+  AddPath->AddFolder = [Main](const std::string& Caption) {
+    return Main->Core.AddUserFolder(Caption);
+  };
+  AddPath->DriveRoots = [Main] { return Main->DriveRoots(); };
+  return Forms;
+}
+
+}  // namespace fq::app

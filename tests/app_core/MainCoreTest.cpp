@@ -1,0 +1,409 @@
+// The main window's core driven through a fake view, as a face drives it: start-up, scans of
+// real folder trees with a real signature database, Stop and the next scan, the order of
+// events across batches, deleting an infected file, and the shell registration at start-up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <thread>
+
+#include "HeldFiles.h"
+#include "MainCore.h"
+#include "ShellMenu.h"
+#include "TempDir.h"
+#include "avHash.h"
+#include "avReport.h"
+#include "avScanner.h"
+#include "avTypes.h"
+#include "fqCodePage.h"
+#include "fqDirWalk.h"
+#include "fqFile.h"
+
+namespace fq::app {
+namespace {
+
+using test::TempDir;
+using namespace std::chrono_literals;
+
+// A line with its time stamp replaced by "T", so lines compare exactly.
+std::string Unstamped(const std::string& Line) {
+  static const std::regex Stamp("^\\[\\d\\d:\\d\\d:\\d\\d\\]");
+  return std::regex_replace(Line, Stamp, "T", std::regex_constants::format_first_only);
+}
+
+// The face: it records what the core asks of it and answers questions as told.
+class TFakeView : public TMainView {
+ public:
+  void ResultRowsAppended(std::size_t) override { ++Batches; }
+  void ResultRowsCleared() override {}
+  void ResultRowChanged(std::size_t Row) override { ChangedRows.push_back(Row); }
+  void ReportLinesAppended(std::size_t) override {}
+  void ReportReplaced() override {}
+  void ShowStatus(const std::string& Text) override { Status = Text; }
+  void ShowProgress(const std::string& Text) override { Progress = Text; }
+  void ScanStateChanged(TScanState State) override { States.push_back(State); }
+  void ShowPage(TPage Shown) override { Page = Shown; }
+  void ScanAreasChanged() override {}
+  bool ShowMessage(const TMessage& Message) override {
+    Messages.push_back(Message.Text);
+    return Message.Kind != TMessage::TKind::Question || Answer;
+  }
+  void Beep() override { ++Beeps; }
+  std::string AskResultsFileName() override { return ResultsFile; }
+  bool ShowDocument(const std::string&) override { return true; }
+
+  int Batches = 0;
+  std::vector<std::size_t> ChangedRows;
+  std::string Status, Progress;
+  std::vector<TScanState> States;
+  TPage Page = TPage::ScanAreas;
+  std::vector<std::string> Messages;
+  bool Answer = true;
+  int Beeps = 0;
+  std::string ResultsFile;
+};
+
+class MainCoreTest : public testing::Test {
+ protected:
+  TempDir Program;  // DataBases/, Options.ini
+  TempDir Work;     // the current folder, where FQReport.Log lives
+  TempDir Area;     // folders to scan
+  TFakeView View;
+  std::unique_ptr<TMainCore> Core;
+  TMemoryRegistry Reg;
+  std::filesystem::path SavedFolder = std::filesystem::current_path();
+
+  MainCoreTest() { std::filesystem::current_path(test::FsPath(Work.Path())); }
+  ~MainCoreTest() override {
+    if (Core) Core->FormClose();
+    Core.reset();
+    std::filesystem::current_path(SavedFolder);
+  }
+
+  std::string Slash() const { return std::string(1, platform::PathDelim); }
+
+  void WriteOptions(const std::vector<std::string>& Lines) {
+    std::string Content;
+    for (const std::string& Line : Lines) Content += platform::Utf8ToCp1251(Line) + "\r\n";
+    Program.Write("Options.ini", Content);
+  }
+
+  // The EICAR test file as Area/Relative, with a fingerprint record for it in the database.
+  std::string PlantInfected(const std::string& Relative) {
+    const std::string Path = Area.Write(Relative, test::EicarTestString());
+    TVirusRecord Record;
+    std::memset(&Record, 0, sizeof Record);
+    const std::string Name = "EICAR-Test";
+    Record.VirNameLength = static_cast<std::uint8_t>(Name.size());
+    std::memcpy(Record.VirName, Name.data(), Name.size());
+    Record.SignType = SignFingerprint;
+    const std::string Fingerprint = FileFingerprint(Path);
+    Record.SignatureLength = static_cast<std::uint8_t>(Fingerprint.size());
+    std::memcpy(Record.Signature, Fingerprint.data(), Fingerprint.size());
+    Program.Write("DataBases/test.av",
+                  std::string_view(reinterpret_cast<const char*>(&Record), sizeof Record));
+    return Path;
+  }
+
+  void Start() {
+    Core = std::make_unique<TMainCore>(View, Program.Path());
+    Core->Options.ExecutablePath = Program.Path() + "ferroquill";
+    Core->Options.FileManagerDataHome = Program.Path() + "data";
+    Core->Options.ShellRegistry = &Reg;
+    Core->InitScannerKernel();
+  }
+
+  int AreaRow(const std::string& Caption) const {
+    const auto& Rows = Core->ScanAreas();
+    for (std::size_t I = 0; I < Rows.size(); ++I)
+      if (Rows[I].Caption == Caption) return static_cast<int>(I);
+    ADD_FAILURE() << "no scan-area row " << Caption;
+    return -1;
+  }
+
+  // Ticks as the face's timer does until the scan has finished.
+  void WaitForScan() {
+    const auto Deadline = std::chrono::steady_clock::now() + 30s;
+    while (!Core->ScanFinished && std::chrono::steady_clock::now() < Deadline) {
+      Core->Tick();
+      std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(Core->ScanFinished);
+  }
+
+  std::vector<std::string> RowTexts() const {
+    std::vector<std::string> Texts;
+    for (const TResultRow& Row : Core->ResultRows()) Texts.push_back(Unstamped(Row.Text));
+    return Texts;
+  }
+  std::vector<std::string> ReportFrom(std::size_t First) const {
+    std::vector<std::string> Lines;
+    for (std::size_t I = First; I < Core->Report().Count(); ++I)
+      Lines.push_back(Unstamped(std::string(Core->Report().Line(I))));
+    return Lines;
+  }
+  static long CountOf(const std::vector<std::string>& Lines, const std::string& Line) {
+    return std::count(Lines.begin(), Lines.end(), Line);
+  }
+};
+
+// --- start-up --------------------------------------------------------------------------------
+
+TEST_F(MainCoreTest, StartUpWithoutOptionsFileWritesTheDefaults) {
+  Start();
+  const std::vector<std::string> Report = ReportFrom(0);
+  const std::vector<std::string> Stages(Report.begin() + 1, Report.begin() + 9);
+  EXPECT_EQ(Report.front(), std::string(79, '='));
+  EXPECT_EQ(Stages, (std::vector<std::string>{
+                        "T Инициализация сканера...", "T Инициализация процедур сканирования.",
+                        "T Загрузка файла конфигурации.", "T Файл конфигураци не наиден!",
+                        "T Создание списка устройств.", "T Загрузка базы данных.",
+                        "T Загрузка API модулей.", ""}));
+  EXPECT_EQ(Report[9], "T Версия FerroQuill: v1.0.2");
+  EXPECT_TRUE(platform::FileExists(Program.Path() + "Options.ini"));
+  EXPECT_TRUE(Core->Options.OptionsRead);
+  EXPECT_EQ(Core->ScanAreas().front().Caption.back(), platform::PathDelim);
+  EXPECT_EQ(Core->DriveCount(), Core->ScanAreas().size());  // no user folders yet
+}
+
+TEST_F(MainCoreTest, StartUpReadsTheOptionsAndRegistersTheShellEntry) {
+  WriteOptions({"DISPLAYSCANFILES=ON", "REGISTERSYSMENU=ON", "EXT=*.exe", "PATH=" + Area.Path()});
+  Start();
+  EXPECT_EQ(CountOf(ReportFrom(0), "T Файл конфигураци не наиден!"), 0);
+  EXPECT_TRUE(Core->Options.DisplayScnFiles);
+  EXPECT_EQ(Core->Options.Ext, std::vector<std::string>{"*.exe"});
+  EXPECT_EQ(Core->ScanAreas().back().Caption, Area.Path());
+  EXPECT_EQ(Core->ScanAreas().back().Image, imgUserFolder);
+  EXPECT_TRUE(Reg.KeyExists(std::string("Directory\\Shell\\") + ShellVerb));
+
+  // Turned off and applied, the entry goes.
+  ASSERT_TRUE(Core->OptionsShowBTNClick());
+  Core->Options.RegisterSysMenu = false;
+  ASSERT_TRUE(Core->ApplyOptions());
+  EXPECT_FALSE(Reg.KeyExists(std::string("Directory\\Shell\\") + ShellVerb));
+}
+
+// An options file that cannot be read ends start-up early; the user's file stays as it is, the
+// entries registered before stay, and a scan still runs with the engine set up all the same.
+TEST_F(MainCoreTest, StartUpWithAnUnreadableOptionsFileKeepsItAndStillScans) {
+  Reg.CreateKey(std::string("Directory\\Shell\\") + ShellVerb);
+  const std::string Infected = PlantInfected("infected.exe");
+  const test::TUnreadableFile Broken(Program.Path() + "Options.ini");
+  Start();
+  const std::vector<std::string> Report = ReportFrom(0);
+  EXPECT_EQ(CountOf(Report, "T При инициализации сканера произошла ошибка!"), 1);
+  EXPECT_FALSE(Core->Options.OptionsRead);
+  EXPECT_TRUE(Reg.KeyExists(std::string("Directory\\Shell\\") + ShellVerb));
+  Core->Delete1Click(-1);  // writes the options file: refused
+  EXPECT_FALSE(Core->Options.OptionsRead);
+
+  Core->StartScan(Infected);
+  WaitForScan();
+  EXPECT_EQ(Core->FilesInfected, 1);
+}
+
+// --- the scan run ----------------------------------------------------------------------------
+
+TEST_F(MainCoreTest, ScanShowsInfectedCleanAndUnreadableAndSavesTheReport) {
+  const std::string Infected = PlantInfected("sub" + Slash() + "заражен.exe");
+  Area.Write("clean.exe", "just some bytes");
+  Area.Write("ignored.txt", "not in the filter");
+  const test::TUnreadableFile Unreadable(Area.Path() + "held.exe");
+  const std::string Saved = Work.Path() + "auto.log";
+  WriteOptions({"DISPLAYSCANFILES=ON", "AUTOSAVEREPORT=ON", "AUTOSAVEREPORTTO=" + Saved,
+                "EXT=*.exe", "PATH=" + Area.Path()});
+  Start();
+  const std::size_t ReportBefore = Core->Report().Count();
+
+  Core->ScanBTNClick(AreaRow(Area.Path()));
+  EXPECT_EQ(View.Page, TPage::Scanning);
+  EXPECT_EQ(Core->ScanButtonCaption(), "Остановить");
+  WaitForScan();
+
+  EXPECT_EQ(Core->FilesChecked, 1);
+  EXPECT_EQ(Core->FilesSkipped, 1);
+  EXPECT_EQ(Core->FilesInfected, 1);
+  EXPECT_EQ(View.Progress.substr(0, View.Progress.find("   Время:")),
+            "Проверено: 1   Пропущено: 1   Заражено: 1");
+  std::vector<std::string> Rows = RowTexts();
+  ASSERT_EQ(Rows.size(), 11u);
+  // The walk order inside the folder is the system's: the two found rows in either order.
+  std::vector<std::string> Found(Rows.begin() + 3, Rows.begin() + 5);
+  std::sort(Found.begin(), Found.end());
+  EXPECT_EQ(Found, (std::vector<std::string>{"T  [Заражен - EICAR-Test ] " + Infected,
+                                             "T  [Пропущен] " + Area.Path() + "held.exe"}));
+  Rows.erase(Rows.begin() + 3, Rows.begin() + 5);
+  EXPECT_EQ(Rows, (std::vector<std::string>{
+                      "T  Сканирование запущено", "T  Объект сканирования: " + Area.Path(), "", "",
+                      "T  Сканирование завершено", "", "T  Файлов проверено: 1",
+                      "T  Файлов пропущено: 1", "T  Файлов заражено: 1"}));
+  for (const TResultRow& Row : Core->ResultRows())
+    EXPECT_EQ(Row.KeptPath, Row.Image == imgInfected ? Infected : std::string()) << Row.Text;
+
+  const std::vector<std::string> Report = ReportFrom(ReportBefore);
+  EXPECT_EQ(CountOf(Report, " >> Проверка файла >> " + Area.Path() + "clean.exe"), 1);
+  EXPECT_EQ(CountOf(Report, "T  Файлов заражено: 1"), 1);
+  EXPECT_EQ(Report.back(), std::string(79, '='));
+
+  EXPECT_EQ(View.States, (std::vector<TScanState>{TScanState::Scanning, TScanState::Finished}));
+  EXPECT_EQ(View.Beeps, 1);
+  EXPECT_EQ(View.Status, "Сканирование завершено");
+  EXPECT_EQ(Core->ScanButtonCaption(), "Назад");
+  EXPECT_TRUE(Core->SaveEnabled());
+
+  // The automatic save holds the whole report in Windows-1251, the infected name included.
+  ASSERT_TRUE(Core->FormClose());
+  const std::string Stored = test::ReadWholeFile(Saved);
+  EXPECT_NE(Stored.find(platform::Utf8ToCp1251("[Заражен - EICAR-Test ] " + Infected) + "\r\n"),
+            std::string::npos);
+  EXPECT_EQ(std::count(Stored.begin(), Stored.end(), '\n'),
+            static_cast<long>(Core->Report().Count()));
+}
+
+TEST_F(MainCoreTest, ResultsFileHoldsTheRows) {
+  Area.Write("clean.exe", "x");
+  WriteOptions({"EXT=*.exe"});
+  Start();
+  Core->StartScan(Area.Path() + "clean.exe");
+  WaitForScan();
+  View.ResultsFile = Work.Path() + "results.log";
+  Core->SaveBTNClick();
+  std::string Expected;
+  for (const TResultRow& Row : Core->ResultRows()) Expected += Row.Text + "\r\n";
+  EXPECT_EQ(platform::Cp1251ToUtf8(test::ReadWholeFile(View.ResultsFile)), Expected);
+  View.ResultsFile = Work.Path() + "no" + Slash() + "such" + Slash() + "results.log";
+  Core->SaveBTNClick();
+  ASSERT_EQ(View.Messages.size(), 1u);
+  EXPECT_EQ(View.Messages[0].rfind("Не удалось сохранить результаты в файл", 0), 0u);
+}
+
+TEST_F(MainCoreTest, ScanWithoutAnAreaIsRefused) {
+  WriteOptions({"EXT=*.exe", "PATH=" + Area.Path() + "gone" + Slash()});
+  Start();
+  Core->ScanBTNClick(-1);
+  Core->ScanBTNClick(AreaRow(Area.Path() + "gone" + Slash()));
+  EXPECT_EQ(View.Messages,
+            std::vector<std::string>(
+                2, "Область сканирования не выбранна, \nили указанного пути не существует!"));
+  EXPECT_FALSE(Core->Scanning);
+}
+
+// Stop gives one summary at once; what the stopped scanner still raises never reaches the next
+// scan, which starts only after the stopped one has ended.
+TEST_F(MainCoreTest, StopThenBackThenTheNextScan) {
+  for (int I = 0; I < 400; ++I) Area.Write("big" + Slash() + std::to_string(I) + ".exe", "x");
+  Area.Write("small" + Slash() + "one.exe", "x");
+  WriteOptions({"EXT=*.exe", "PATH=" + Area.Path() + "big" + Slash(),
+                "PATH=" + Area.Path() + "small" + Slash()});
+  Start();
+  Core->ScanBTNClick(AreaRow(Area.Path() + "big" + Slash()));
+  ASSERT_TRUE(Core->Scanning);
+  Core->ScanBTNClick(-1);  // Stop
+  EXPECT_FALSE(Core->Scanning);
+  EXPECT_TRUE(Core->ScanFinished);
+  EXPECT_EQ(Core->ScanButtonCaption(), "Назад");
+  const auto Deadline = std::chrono::steady_clock::now() + 30s;
+  while (Core->ScanThreadRunning() && std::chrono::steady_clock::now() < Deadline) Core->Tick();
+  for (int I = 0; I < 5; ++I) Core->Tick();
+  EXPECT_EQ(CountOf(RowTexts(), "T  Сканирование завершено"), 1);
+  EXPECT_EQ(View.Beeps, 1);
+
+  Core->ScanBTNClick(-1);  // Back
+  EXPECT_EQ(View.Page, TPage::ScanAreas);
+  EXPECT_EQ(Core->ScanButtonCaption(), "Сканировать");
+  Core->ScanBTNClick(AreaRow(Area.Path() + "small" + Slash()));
+  WaitForScan();
+  EXPECT_EQ(Core->FilesChecked, 1);
+  const std::vector<std::string> Rows = RowTexts();
+  EXPECT_EQ(Rows[1], "T  Объект сканирования: " + Area.Path() + "small" + Slash());
+  EXPECT_EQ(CountOf(Rows, "T  Сканирование завершено"), 1);
+  EXPECT_EQ(Rows.back(), "T  Файлов заражено: 0");
+}
+
+// Events raised on another thread while the face drains them come out in the order raised,
+// across the batches of both halves.
+TEST_F(MainCoreTest, EventsKeepTheirOrderAcrossBatches) {
+  Start();
+  constexpr int Half = 10000;
+  for (int First : {0, Half}) {
+    std::thread Raiser([First] {
+      for (int I = First; I < First + Half; ++I)
+        RaiseAddToLogString("line " + std::to_string(I), lkInfo);
+    });
+    const auto Deadline = std::chrono::steady_clock::now() + 30s;
+    while (Core->ResultRows().size() < static_cast<std::size_t>(First + Half) &&
+           std::chrono::steady_clock::now() < Deadline)
+      Core->Tick();
+    Raiser.join();
+  }
+  const std::vector<TResultRow>& Rows = Core->ResultRows();
+  ASSERT_EQ(Rows.size(), static_cast<std::size_t>(2 * Half));
+  for (int I = 0; I < 2 * Half; ++I)
+    ASSERT_EQ(Unstamped(Rows[static_cast<std::size_t>(I)].Text), "T  line " + std::to_string(I));
+  EXPECT_GE(View.Batches, 2);
+}
+
+// --- result actions --------------------------------------------------------------------------
+
+TEST_F(MainCoreTest, DeletingAnInfectedFileAsksAndMarksTheRow) {
+  const std::string Infected = PlantInfected("infected.exe");
+  WriteOptions({"EXT=*.exe"});
+  Start();
+  Core->StartScan(Area.Path().substr(0, Area.Path().size() - 1));  // as typed, no separator
+  EXPECT_FALSE(Core->CanDeleteRow(3));                             // not while scanning
+  WaitForScan();
+  const auto Found = std::find_if(Core->ResultRows().begin(), Core->ResultRows().end(),
+                                  [](const TResultRow& Row) { return Row.Image == imgInfected; });
+  ASSERT_NE(Found, Core->ResultRows().end());
+  const int Row = static_cast<int>(Found - Core->ResultRows().begin());
+  EXPECT_FALSE(Core->CanDeleteRow(0));
+  ASSERT_TRUE(Core->CanDeleteRow(Row));
+  EXPECT_EQ(Core->RowDetail(Row), Core->ResultRows()[static_cast<std::size_t>(Row)].Text);
+
+  View.Answer = false;
+  Core->DelClick(Row);
+  EXPECT_TRUE(platform::FileExists(Infected));
+
+  View.Answer = true;
+  const std::size_t ReportBefore = Core->Report().Count();
+  Core->DelClick(Row);
+  EXPECT_FALSE(platform::FileExists(Infected));
+  EXPECT_EQ(Core->ResultRows()[static_cast<std::size_t>(Row)].Image, imgDeleted);
+  EXPECT_EQ(View.ChangedRows, std::vector<std::size_t>{static_cast<std::size_t>(Row)});
+  EXPECT_EQ(ReportFrom(ReportBefore),
+            std::vector<std::string>{"T Удален пользователем >> " + Infected});
+  EXPECT_EQ(View.Messages,
+            (std::vector<std::string>(2, "Вы уверены что хотите удалить этот файл?")));
+
+  // Once gone, a second delete fails and says so.
+  Core->DelClick(Row);
+  EXPECT_EQ(ReportFrom(ReportBefore).back(), "T Ошибка при удалении >>" + Infected);
+  EXPECT_EQ(View.Messages.back(),
+            "Произошла ошибка при удалении файла! Возможно файл занят другим процессом или "
+            "программой.");
+}
+
+TEST_F(MainCoreTest, UserFoldersAreAddedRefusedAndRemoved) {
+  WriteOptions({"EXT=*.exe"});
+  Start();
+  const std::size_t Drives = Core->DriveCount();
+  const std::string A = Area.MakeDir("a"), B = Area.MakeDir("b");
+  EXPECT_TRUE(Core->AddUserFolder(A));
+  EXPECT_TRUE(Core->AddUserFolder(B));
+  EXPECT_FALSE(Core->AddUserFolder(Area.Path() + "line\nbreak" + Slash()));
+  EXPECT_EQ(View.Messages.size(), 1u);
+  EXPECT_EQ(Core->ScanAreas().size(), Drives + 2);
+  Core->Delete1Click(static_cast<int>(Drives));  // A
+  Core->Delete1Click(0);                         // a drive: nothing
+  EXPECT_EQ(Core->Options.UserFolders(), std::vector<std::string>{B});
+  TOptions Stored;
+  Stored.LoadOptions(Core->OptionsFileName());
+  EXPECT_EQ(Stored.UserFolders(), std::vector<std::string>{B});
+}
+
+}  // namespace
+}  // namespace fq::app
