@@ -121,6 +121,13 @@ void TMainForm::AppendReportText(std::size_t First) {
   const LRESULT End = GetWindowTextLengthW(ReportMemo);
   SendMessageW(ReportMemo, EM_SETSEL, static_cast<WPARAM>(End), End);
   SendMessageW(ReportMemo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(Wide16.c_str()));
+  // The caret to the start of the last line: the memo shows the newest lines from their
+  // beginning, not scrolled to the end of a long one.
+  const LRESULT LastLine = SendMessageW(ReportMemo, EM_GETLINECOUNT, 0, 0) - 1;
+  const LRESULT LastStart =
+      SendMessageW(ReportMemo, EM_LINEINDEX, static_cast<WPARAM>(LastLine), 0);
+  SendMessageW(ReportMemo, EM_SETSEL, static_cast<WPARAM>(LastStart), LastStart);
+  SendMessageW(ReportMemo, EM_SCROLLCARET, 0, 0);
 }
 
 void TMainForm::ReportLinesAppended(std::size_t First) { AppendReportText(First); }
