@@ -32,6 +32,15 @@ void ShowAtStart(fq::app::TForms& Forms, const std::string& What, fq::app::TUiTi
   if (What == "report") Main.ReportShowBTNClick();
   if (What == "areas") Main.ScanShowBTNClick();
   if (What == "about") Main.AboutBTNClick();
+  if (What.rfind("options:", 0) == 0) {
+    // The tab is chosen once the dialog is up; the hook then steps aside.
+    const int Tab = std::atoi(What.c_str() + 8);
+    fq::app::TDialog::OnShown = [&Forms, Tab](fq::app::TDialog& Shown) {
+      if (&Shown == Forms.OptionsForm.get()) Forms.OptionsForm->SelectTab(Tab);
+      fq::app::TDialog::OnShown = nullptr;
+    };
+    Main.OptionsShowBTNClick();
+  }
 }
 
 }  // namespace

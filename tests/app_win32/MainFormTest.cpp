@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Forms.h"
 #include "HeldFiles.h"
 #include "TempDir.h"
 #include "WinApi.h"
@@ -380,6 +381,42 @@ TEST_F(MainFormTest, DeletesAnInfectedFileAfterTheScan) {
   Main->DelMenuPopup();
   EXPECT_FALSE(Main->DelOffered()) << "a deleted row offers nothing";
   EXPECT_TRUE(Messages.empty());
+}
+
+// The navigation items and the popup open the dialogs of the program's windows, and help
+// opens the help page.
+TEST_F(MainFormTest, NavigationOpensTheDialogsAndTheHelpPage) {
+  TForms Forms = CreateForms(Program.Path());
+  TMainForm& Window = *Forms.MainForm;
+  Window.Core.InitScannerKernel();
+  Window.Show();
+  std::vector<std::string> Shown;  // the captions of the dialogs, with About's version
+  TDialog::OnShown = [&](TDialog& Dialog) {
+    Shown.push_back(GetText(Dialog.Handle()));
+    if (&Dialog == Forms.AboutForm.get())
+      Shown.push_back(GetText(Dialog.Item(TAboutForm::idLabel1)));
+    Dialog.Close();
+  };
+  for (int Command : {cmdAbout, cmdOptionsShow, cmdAddFolder})
+    SendMessageW(Window.Handle(), WM_COMMAND, Command, 0);
+  TDialog::OnShown = nullptr;
+  EXPECT_EQ(Shown, (std::vector<std::string>{"О программе", "v1.0.2", "Настройка",
+                                             "Область сканирования"}));
+
+  std::vector<std::string> Opened;
+  Window.OpenDocument = [&](const std::string& Path) {
+    Opened.push_back(Path);
+    return true;
+  };
+  SendMessageW(Window.Handle(), WM_COMMAND, cmdHelp, 0);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0].second, "Файл помощи не найден!");
+  EXPECT_TRUE(Opened.empty());
+  Program.Write("Help.htm", "<html></html>");
+  SendMessageW(Window.Handle(), WM_COMMAND, cmdHelp, 0);
+  EXPECT_EQ(Opened, std::vector<std::string>{Program.Path() + "Help.htm"});
+  EXPECT_EQ(Messages.size(), 1u);
+  SendMessageW(Window.Handle(), WM_CLOSE, 0, 0);
 }
 
 // The program itself, started with a folder and automatic saving on, scans at once, saves the
