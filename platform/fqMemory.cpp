@@ -3,6 +3,9 @@
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace fq::platform {
 namespace {
@@ -27,6 +30,12 @@ void ReleaseLarge(void* Block, std::size_t Bytes) noexcept {
   } else {
     ::operator delete(Block, std::align_val_t(HugePage));
   }
+}
+
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  ::malloc_trim(0);
+#endif
 }
 
 }  // namespace fq::platform

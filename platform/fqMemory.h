@@ -11,6 +11,11 @@ namespace fq::platform {
 void* AllocateLarge(std::size_t Bytes);
 void ReleaseLarge(void* Block, std::size_t Bytes) noexcept;
 
+// Gives the pages of freed memory back to the system where the allocator keeps them (glibc).
+// Reading or saving a large report makes transient copies; without this the process would keep
+// their size for the rest of the run.
+void ReturnFreedMemory();
+
 // A standard allocator over AllocateLarge.
 template <typename T>
 struct LargeAllocator {

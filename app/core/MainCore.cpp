@@ -9,6 +9,7 @@
 #include "avReport.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
+#include "fqMemory.h"
 #include "fqProgramDir.h"
 #include "uFileErrors.h"
 
@@ -87,7 +88,7 @@ void TMainCore::InitScannerKernel() {
       ReportStore = std::move(Lines);
       ShownReportLines = ReportStore.Count();
       View.ReportReplaced();
-      ReturnFreedMemory();
+      platform::ReturnFreedMemory();
     }
     AppendReportLine(ReportSeparator());
 
@@ -389,38 +390,30 @@ bool TMainCore::ProcessScanEvent(TScanEvent& Event) {
   return true;
 }
 
-void TMainCore::DrainScanEvents() {
+void TMainCore::DrainScanEvents() { DrainBacklog(false); }
+
+// One batch: the waiting events in order, all of them or (Capped) as many as DrainBudget
+// allows, so the window gets its turn; the view hears of the batch's rows and lines at once.
+void TMainCore::DrainBacklog(bool Capped) {
   Events->TakeAll(Backlog);
+  if (Backlog.empty()) return;
+  const TClock::time_point Start = TClock::now();
   InBatch = true;
-  while (!Backlog.empty()) {
+  for (int Count = 1; !Backlog.empty(); ++Count) {
     TScanEvent Event = std::move(Backlog.front());
     Backlog.pop_front();
     if (!ProcessScanEvent(Event)) {
       Backlog.push_front(std::move(Event));  // tried again at the next tick
       break;
     }
+    if (Capped && Count % 64 == 0 && TClock::now() - Start >= DrainBudget) break;
   }
   InBatch = false;
   FlushPending();
 }
 
 void TMainCore::Tick() {
-  Events->TakeAll(Backlog);
-  if (!Backlog.empty()) {
-    const TClock::time_point Start = TClock::now();
-    InBatch = true;
-    for (int Count = 1; !Backlog.empty(); ++Count) {
-      TScanEvent Event = std::move(Backlog.front());
-      Backlog.pop_front();
-      if (!ProcessScanEvent(Event)) {
-        Backlog.push_front(std::move(Event));  // tried again at the next tick
-        break;
-      }
-      if (Count % 64 == 0 && TClock::now() - Start >= DrainBudget) break;
-    }
-    InBatch = false;
-    FlushPending();
-  }
+  DrainBacklog(true);
   ShowSaveFailure();
   if (Scanning && TClock::now() - LastProgress >= ProgressInterval) {
     LastProgress = TClock::now();

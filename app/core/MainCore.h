@@ -155,6 +155,7 @@ class TMainCore {
   void ShowError(const std::string& Text);
   void ShowWarning(const std::string& Text);
 
+  void DrainBacklog(bool Capped);
   // False when the event must wait: a scan a plug-in asked for while a stopped one still runs.
   bool ProcessScanEvent(TScanEvent& Event);
   void DrainStoppedScan();

@@ -1,7 +1,5 @@
 #include "ReportLines.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 
 namespace fq::app {
@@ -76,13 +74,6 @@ std::vector<std::string> TReportLines::ToVector() const {
   Lines.reserve(Count());
   for (std::size_t I = 0; I < Count(); ++I) Lines.emplace_back(Line(I));
   return Lines;
-}
-
-// glibc keeps freed blocks for the process; other C libraries give them back by themselves.
-void ReturnFreedMemory() {
-#if defined(__GLIBC__)
-  ::malloc_trim(0);
-#endif
 }
 
 }  // namespace fq::app

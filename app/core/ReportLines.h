@@ -48,8 +48,4 @@ class TReportLines {
   std::size_t LongestChars = 0;
 };
 
-// Gives the pages of freed memory back to the system. Reading or saving a large report makes
-// transient copies; without this the process would keep their size for the rest of the run.
-void ReturnFreedMemory();
-
 }  // namespace fq::app

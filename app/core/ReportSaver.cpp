@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "avReport.h"
+#include "fqMemory.h"
 #include "uFileErrors.h"
 
 namespace fq::app {
@@ -23,7 +24,7 @@ void TReportSaver::Start(std::string FileName, TReportLines Lines, TDone Done) {
       Error = "Не удалось сохранить отчет в файл \"" + FileName +
               "\": " + WriteFailureReason(FileName) + ".";
     }
-    ReturnFreedMemory();
+    platform::ReturnFreedMemory();
     if (Done) Done(Error);
   });
 }
