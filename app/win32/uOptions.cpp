@@ -88,6 +88,13 @@ void AddPictureButton(HWND Dialog, int Id, int Image, int Left) {
   Button_SetImageList(Button, &Pictures);
 }
 
+// The main sheet's page passes its controls' commands on to the dialog.
+INT_PTR CALLBACK MainSheetProc(HWND Page, UINT Message, WPARAM WParam, LPARAM LParam) {
+  if (Message != WM_COMMAND) return FALSE;
+  SendMessageW(GetParent(Page), WM_COMMAND, WParam, LParam);
+  return TRUE;
+}
+
 }  // namespace
 
 TOptionsForm::TOptionsForm() : TDialog(IDD_OPTIONSFORM) {}
@@ -138,44 +145,61 @@ void TOptionsForm::CreateControls() {
 }
 
 void TOptionsForm::CreateMainSheet(const RECT& Page) {
-  HWND Dialog = Handle();
-  const UINT Dpi = WindowDpi(Dialog);
-  std::vector<HWND>& Sheet = SheetControls[TabSheet2];
-  const int Left = Page.left + 8;
+  // The page is a dialog of its own inside the tab: its controls take the tab's background.
+  struct alignas(4) TPageTemplate {
+    DLGTEMPLATE Frame;
+    WORD MenuClassTitle[3];  // no menu, the standard class, no title
+  } Template{};
+  Template.Frame.style = WS_CHILD | DS_CONTROL;
+  Template.Frame.dwExtendedStyle = WS_EX_CONTROLPARENT;
+  MainSheet = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &Template.Frame, Handle(),
+                                         MainSheetProc, 0);
+  const UINT Dpi = WindowDpi(MainSheet);
+  SetWindowPos(MainSheet, nullptr, Scaled(Page.left, Dpi), Scaled(Page.top, Dpi),
+               Scaled(Page.right - Page.left, Dpi), Scaled(Page.bottom - Page.top, Dpi),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  EnableThemeDialogTexture(MainSheet, ETDT_ENABLETAB);
+  SheetControls[TabSheet2].push_back(MainSheet);
+
+  const int Left = 8;
   const int Width = Page.right - Page.left - 16;
   // A bold caption with a rule running from its end to the right edge.
   const auto Section = [&](const std::string& Text, int Top) {
-    HDC Screen = GetDC(Dialog);
+    HDC Screen = GetDC(MainSheet);
     const HGDIOBJ Old = SelectObject(Screen, UiFont(Dpi, true));
     const std::wstring Shown = Wide(Text);
     SIZE Extent{};
     GetTextExtentPoint32W(Screen, Shown.c_str(), static_cast<int>(Shown.size()), &Extent);
     SelectObject(Screen, Old);
-    ReleaseDC(Dialog, Screen);
+    ReleaseDC(MainSheet, Screen);
     const int CaptionWidth = MulDiv(Extent.cx, 96, static_cast<int>(Dpi)) + 2;
-    HWND Caption = AddControl(Dialog, WC_STATICW, Text, SS_LEFT, -1, Left, Top, CaptionWidth, 16);
+    HWND Caption =
+        AddControl(MainSheet, WC_STATICW, Text, SS_LEFT, -1, Left, Top, CaptionWidth, 16);
     SendMessageW(Caption, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont(Dpi, true)), FALSE);
-    Sheet.push_back(Caption);
-    Sheet.push_back(AddControl(Dialog, WC_STATICW, "", SS_ETCHEDHORZ, -1, Left + CaptionWidth,
-                               Top + 8, Width - CaptionWidth, 2));
+    AddControl(MainSheet, WC_STATICW, "", SS_ETCHEDHORZ, -1, Left + CaptionWidth, Top + 8,
+               Width - CaptionWidth, 2);
   };
   // A caption too long for one line in a wide system font wraps onto a second.
   const auto Box = [&](int Id, const std::string& Text, int Top, int Height = 20) {
-    Sheet.push_back(AddControl(Dialog, WC_BUTTONW, Text,
-                               WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE | BS_TOP, Id, Left + 8,
-                               Top, Width - 8, Height));
+    AddControl(MainSheet, WC_BUTTONW, Text, WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE | BS_TOP,
+               Id, Left + 8, Top, Width - 8, Height);
   };
-  int Top = Page.top + 8;
+  int Top = 8;
   Section("Отчет   ", Top);
   Box(idDisplayScnFiles, "Отображать проверяемые файлы в отчете", Top + 22);
   Box(idAutoSaveReport, "Автоматическое сохранениие отчета", Top + 44);
-  Sheet.push_back(AddControl(Dialog, WC_EDITW, "", WS_TABSTOP | ES_AUTOHSCROLL, idReportSavePath,
-                             Left + 26, Top + 68, Width - 26 - 30, 22, WS_EX_CLIENTEDGE));
-  Sheet.push_back(AddControl(Dialog, WC_BUTTONW, "...", WS_TABSTOP | BS_PUSHBUTTON,
-                             idEditSaveReportBTN, Left + Width - 26, Top + 68, 26, 22));
+  AddControl(MainSheet, WC_EDITW, "", WS_TABSTOP | ES_AUTOHSCROLL, idReportSavePath, Left + 26,
+             Top + 68, Width - 26 - 30, 22, WS_EX_CLIENTEDGE);
+  AddControl(MainSheet, WC_BUTTONW, "...", WS_TABSTOP | BS_PUSHBUTTON, idEditSaveReportBTN,
+             Left + Width - 26, Top + 68, 26, 22);
   Top += 106;
   Section("Системное меню   ", Top);
   Box(idRegisterSysMenu, "Регистрировать FerroQuill AV в системном меню Windows", Top + 22, 36);
+}
+
+HWND TOptionsForm::Control(int Id) const {
+  HWND Found = Item(Id);
+  return Found ? Found : GetDlgItem(MainSheet, Id);
 }
 
 HWND TOptionsForm::CreateSheetList(int Id, const RECT& Page, DWORD Style) {
@@ -197,10 +221,10 @@ HWND TOptionsForm::CreateSheetList(int Id, const RECT& Page, DWORD Style) {
 // --- the values -------------------------------------------------------------------------------
 
 void TOptionsForm::ShowValues() {
-  SetChecked(Item(idDisplayScnFiles), Options->DisplayScnFiles);
-  SetChecked(Item(idAutoSaveReport), Options->AutoSaveReport);
-  SetChecked(Item(idRegisterSysMenu), Options->RegisterSysMenu);
-  SetText(Item(idReportSavePath), Options->ReportSavePath);
+  SetChecked(Control(idDisplayScnFiles), Options->DisplayScnFiles);
+  SetChecked(Control(idAutoSaveReport), Options->AutoSaveReport);
+  SetChecked(Control(idRegisterSysMenu), Options->RegisterSysMenu);
+  SetText(Control(idReportSavePath), Options->ReportSavePath);
   HWND Ext = Item(idExtList);
   ListView_DeleteAllItems(Ext);
   for (std::size_t I = 0; I < Options->Ext.size(); ++I)
@@ -294,16 +318,16 @@ INT_PTR TOptionsForm::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) 
 void TOptionsForm::Command(int Id, int Code) {
   switch (Id) {
     case idDisplayScnFiles:
-      Options->DisplayScnFiles = Checked(Item(Id));
+      Options->DisplayScnFiles = Checked(Control(Id));
       break;
     case idAutoSaveReport:
-      Options->AutoSaveReport = Checked(Item(Id));
+      Options->AutoSaveReport = Checked(Control(Id));
       break;
     case idRegisterSysMenu:
-      Options->RegisterSysMenu = Checked(Item(Id));
+      Options->RegisterSysMenu = Checked(Control(Id));
       break;
     case idReportSavePath:
-      if (Code == EN_CHANGE) Options->ReportSavePath = GetText(Item(Id));
+      if (Code == EN_CHANGE) Options->ReportSavePath = GetText(Control(Id));
       break;
     case idEditSaveReportBTN:
       EditSaveReportBTNClick();
@@ -384,7 +408,7 @@ void TOptionsForm::EditBTNClick() {
 void TOptionsForm::EditSaveReportBTNClick() {
   const std::string Chosen =
       Dialogs::AskSaveFileName(Handle(), "FQA Report", "FerroQuill AV отчет|*.log", "*.log");
-  if (!Chosen.empty()) SetText(Item(idReportSavePath), Chosen);
+  if (!Chosen.empty()) SetText(Control(idReportSavePath), Chosen);
 }
 
 void TOptionsForm::ApplyBTNClick() {

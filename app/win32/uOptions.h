@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "Options.h"
 #include "WinUi.h"
-#include "uOptionValues.h"
 
 namespace fq::app {
 
@@ -45,6 +45,8 @@ class TOptionsForm : public TDialog {
   // The plug-in information dialog of a double click in APIList.
   TPluginAPIForm* PluginInfoForm = nullptr;
 
+  // A control of the dialog or of one of its pages.
+  HWND Control(int Id) const;
   // The tab in front; SelectTab brings one to the front as a click on it does.
   TTab ShownTab() const;
   void SelectTab(int Index);
@@ -79,6 +81,7 @@ class TOptionsForm : public TDialog {
   int SelectedRow(int ListId) const;
 
   std::vector<std::vector<HWND>> SheetControls;
+  HWND MainSheet = nullptr;  // the page of "Главное"
 };
 
 }  // namespace fq::app

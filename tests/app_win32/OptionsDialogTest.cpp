@@ -2,10 +2,17 @@
 // editor of the extension rows, the folder rows, apply and cancel, and the module list.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "DialogDriver.h"
+#include "MainCore.h"
+#include "ShellMenu.h"
+#include "TempDir.h"
+#include "fqFile.h"
+#include "fqProgramDir.h"
 #include "uOptions.h"
 #include "uPluginInfo.h"
 
@@ -78,15 +85,25 @@ TEST_F(OptionsDialogTest, ShowsTheValuesOnTheMainTab) {
       EXPECT_EQ(Utf8(Text), Captions[Tab]);
     }
     EXPECT_EQ(Form.ShownTab(), TOptionsForm::TabSheet2);
-    EXPECT_TRUE(IsChecked(Item(TOptionsForm::idAutoSaveReport)));
-    EXPECT_FALSE(IsChecked(Item(TOptionsForm::idDisplayScnFiles)));
-    EXPECT_EQ(GetText(Item(TOptionsForm::idReportSavePath)), "D:\\Отчеты\\fq.log");
-    EXPECT_EQ(GetText(Item(TOptionsForm::idRegisterSysMenu)),
+    EXPECT_TRUE(IsChecked(Form.Control(TOptionsForm::idAutoSaveReport)));
+    EXPECT_FALSE(IsChecked(Form.Control(TOptionsForm::idDisplayScnFiles)));
+    EXPECT_EQ(GetText(Form.Control(TOptionsForm::idReportSavePath)), "D:\\Отчеты\\fq.log");
+    EXPECT_EQ(GetText(Form.Control(TOptionsForm::idRegisterSysMenu)),
               "Регистрировать FerroQuill AV в системном меню Windows");
     EXPECT_EQ(Rows(Item(TOptionsForm::idExtList)), (std::vector<std::string>{"*.exe", "*.txt"}));
     EXPECT_EQ(Rows(Item(TOptionsForm::idPathList)), std::vector<std::string>{"C:\\one\\"});
     EXPECT_EQ(GetText(Item(TOptionsForm::idApplyBTN)), "Принять");
     EXPECT_EQ(GetText(Item(TOptionsForm::idCanselBTN)), "Отмена");
+    // Tab runs from the tabs through the page into the buttons.
+    std::vector<int> Chain;
+    HWND At = Pages;
+    for (int I = 0; I < 8; ++I, At = GetNextDlgTabItem(Form.Handle(), At, FALSE))
+      Chain.push_back(GetDlgCtrlID(At));
+    EXPECT_EQ(Chain,
+              (std::vector<int>{TOptionsForm::idOptionsPages, TOptionsForm::idDisplayScnFiles,
+                                TOptionsForm::idAutoSaveReport, TOptionsForm::idReportSavePath,
+                                TOptionsForm::idEditSaveReportBTN, TOptionsForm::idRegisterSysMenu,
+                                TOptionsForm::idCanselBTN, TOptionsForm::idApplyBTN}));
     Form.Close();
   });
 }
@@ -116,7 +133,7 @@ TEST_F(OptionsDialogTest, SmallButtonsFollowTheTabAndShowingAgainBringsTheMainTa
   Run([&] {
     EXPECT_EQ(Form.ShownTab(), TOptionsForm::TabSheet2);
     EXPECT_FALSE(Enabled(TOptionsForm::idAddBTN));
-    EXPECT_TRUE(IsWindowVisible(Item(TOptionsForm::idRegisterSysMenu)));
+    EXPECT_TRUE(IsWindowVisible(Form.Control(TOptionsForm::idRegisterSysMenu)));
     Form.Close();
   });
 }
@@ -203,8 +220,8 @@ TEST_F(OptionsDialogTest, FolderTabAddsThroughTheAreaDialogAndDeletes) {
 
 TEST_F(OptionsDialogTest, CancelKeepsTheLiveValuesAndAppliesNothing) {
   const INT_PTR Result = Run([&] {
-    ClickButton(Form.Handle(), TOptionsForm::idAutoSaveReport);
-    SetText(Item(TOptionsForm::idReportSavePath), "E:\\r.log");
+    SendMessageW(Form.Control(TOptionsForm::idAutoSaveReport), BM_CLICK, 0, 0);
+    SetText(Form.Control(TOptionsForm::idReportSavePath), "E:\\r.log");
     ClickButton(Form.Handle(), TOptionsForm::idCanselBTN);
   });
   EXPECT_EQ(Result, IDCANCEL);
@@ -246,6 +263,92 @@ TEST_F(OptionsDialogTest, ModuleListOpensThePluginInformation) {
       (std::vector<std::vector<std::string>>{
           {"Test (t.dll)", "Автор", "строка 1\r\nстрока 2", "C:\\Prog\\ModulesAPI\\sub\\t.dll"},
           {"Пустой (e.dll)", "", "", "C:\\Prog\\ModulesAPI\\e.dll"}}));
+}
+
+// The main window's side of the dialog: a core whose boxes are recorded.
+struct TQuietView : TMainView {
+  std::vector<std::string> Boxes;
+  void ResultRowsAppended(std::size_t) override {}
+  void ResultRowsCleared() override {}
+  void ResultRowChanged(std::size_t) override {}
+  void ReportLinesAppended(std::size_t) override {}
+  void ReportReplaced() override {}
+  void ShowStatus(const std::string&) override {}
+  void ShowProgress(const std::string&) override {}
+  void ScanStateChanged(TScanState) override {}
+  void ShowPage(TPage) override {}
+  void ScanAreasChanged() override {}
+  bool ShowMessage(const TMessage& Message) override {
+    Boxes.push_back(Message.Text);
+    return true;
+  }
+  void Beep() override {}
+  std::string AskResultsFileName() override { return {}; }
+  bool ShowDocument(const std::string&) override { return false; }
+};
+
+// The default value of a key below HKEY_CLASSES_ROOT, or nothing when the key is missing.
+std::optional<std::wstring> ClassesRootValue(const std::wstring& Key) {
+  HKEY Open = nullptr;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, Key.c_str(), 0, KEY_READ, &Open) != ERROR_SUCCESS)
+    return std::nullopt;
+  wchar_t Value[1024] = {};
+  DWORD Type = 0;
+  DWORD Size = sizeof Value - sizeof(wchar_t);
+  const LONG Read =
+      RegQueryValueExW(Open, nullptr, nullptr, &Type, reinterpret_cast<BYTE*>(Value), &Size);
+  RegCloseKey(Open);
+  if (Read != ERROR_SUCCESS || Type != REG_SZ) return std::wstring(L"<no string value>");
+  return std::wstring(Value);
+}
+
+// Apply with the check box on registers the context-menu entry for every file, folder and
+// drive in the system registry; with it off the entry is gone again. Cancel changes nothing.
+TEST(OptionsDialogApplyTest, RegistersAndRemovesTheShellEntry) {
+  InitUi();
+  const fq::test::TempDir Dir;
+  TQuietView View;
+  TMainCore Core(View, Dir.Path());
+  TOptionsForm Form;
+  Form.Options = &Core.Options;
+  Form.ApplyOptions = [&] { return Core.ApplyOptions(); };
+  const std::wstring Command = L"\"" + Wide(platform::ExecutablePath()) + L"\" \"%1\"";
+  const auto Entries = [] {
+    std::vector<std::optional<std::wstring>> Values;
+    for (const wchar_t* Class : {L"*", L"Directory", L"Drive"}) {
+      const std::wstring Verb = std::wstring(Class) + L"\\Shell\\ZIZO.Scan";
+      Values.push_back(ClassesRootValue(Verb));
+      Values.push_back(ClassesRootValue(Verb + L"\\Command"));
+    }
+    return Values;
+  };
+
+  for (const bool On : {true, false}) {
+    const INT_PTR Result = test::RunModal(Form, [&] {
+      if (IsChecked(Form.Control(TOptionsForm::idRegisterSysMenu)) != On)
+        SendMessageW(Form.Control(TOptionsForm::idRegisterSysMenu), BM_CLICK, 0, 0);
+      ClickButton(Form.Handle(), TOptionsForm::idApplyBTN);
+    });
+    EXPECT_EQ(Result, IDOK);
+    const std::optional<std::wstring> Caption = L"Сканировать в FerroQuill...";
+    const std::vector<std::optional<std::wstring>> Registered{Caption, Command, Caption,
+                                                              Command, Caption, Command};
+    EXPECT_EQ(Entries(), On ? Registered : std::vector<std::optional<std::wstring>>(6)) << On;
+    EXPECT_NE(fq::test::ReadWholeFile(Core.OptionsFileName())
+                  .find(On ? "REGISTERSYSMENU=ON\r\n" : "REGISTERSYSMENU=OFF\r\n"),
+              std::string::npos);
+  }
+
+  // Cancel writes nothing and registers nothing, whatever was ticked.
+  std::filesystem::remove(fq::test::FsPath(Core.OptionsFileName()));
+  test::RunModal(Form, [&] {
+    SendMessageW(Form.Control(TOptionsForm::idRegisterSysMenu), BM_CLICK, 0, 0);
+    ClickButton(Form.Handle(), TOptionsForm::idCanselBTN);
+  });
+  EXPECT_TRUE(Core.Options.RegisterSysMenu);
+  EXPECT_FALSE(platform::FileExists(Core.OptionsFileName()));
+  EXPECT_EQ(Entries(), std::vector<std::optional<std::wstring>>(6));
+  EXPECT_TRUE(View.Boxes.empty());
 }
 
 }  // namespace
