@@ -138,10 +138,10 @@ void TNavPane::Paint(HDC Dc) {
     SetTextColor(Dc, RGB(255, 255, 255));
     RECT Text = Group.Header;
     Text.left += S(6);
-    Text.right -= S(14);
+    Text.right -= S(18);
     DrawTextW(Dc, Group.Title.c_str(), -1, &Text,
               DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER | DT_END_ELLIPSIS);
-    Chevron(Dc, Group.Header, Group.Open, S(1));
+    Chevron(Dc, Group.Header, Group.Open, S(2));
     if (Focused && Focus == TSpot{static_cast<int>(G), -1}) {
       RECT Ring = Group.Header;
       InflateRect(&Ring, -S(2), -S(2));

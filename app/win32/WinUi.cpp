@@ -178,6 +178,9 @@ INT_PTR CALLBACK TDialog::DialogProc(HWND Window, UINT Message, WPARAM WParam, L
   }
   if (!Self) return FALSE;
   if (Message == WM_DIALOG_SHOWN) {
+    // The dialog manager shows a modal dialog once its queue is empty; a hook may look now.
+    ShowWindow(Window, SW_SHOW);
+    UpdateWindow(Window);
     if (OnShown) OnShown(*Self);
     return TRUE;
   }

@@ -1,25 +1,14 @@
 // The program's pictures, drawn at run time with GDI so that the repository holds no image
-// files: the three image lists of 16 by 16 images with their fixed indices, the bottom-bar
-// icons and the logo.
+// files: the three image lists of 16 by 16 images with their fixed indices (ImageIndex.h), the
+// bottom-bar icons and the logo.
 #pragma once
 
 #include <string>
 
+#include "ImageIndex.h"
 #include "WinApi.h"
 
 namespace fq::app {
-
-// Results list (and the options dialog's extension list).
-enum TResultImage { imgInfo = 0, imgSkipped = 1, imgInfected = 2, imgExtEntry = 3, imgDeleted = 4 };
-// Scan-area list (and the options dialog's folder list).
-enum TAreaImage {
-  imgNetworkDrive = 0,
-  imgCdRom = 1,
-  imgRemovable = 2,
-  imgFixedDrive = 3,
-  imgUserFolder = 4,
-  imgUserFolderMissing = 5
-};
 
 // The image lists at a DPI (16 pixels at 96 dots per inch); made once per DPI, never freed:
 // list views may share them (give list views LVS_SHAREIMAGELISTS).

@@ -2,17 +2,30 @@
 
 #include "NavPane.h"
 #include "WinApi.h"
+#include "avReport.h"
 #include "uDialogs.h"
 #include "uImages.h"
 
 namespace fq::app {
 
-TMainForm::TMainForm(std::string ProgramDir) : ProgramFolder(std::move(ProgramDir)) {
+TMainForm::TMainForm(std::string ProgramDir)
+    : Core(*this, std::move(ProgramDir)), Ticker([this] { Core.Tick(); }), CloseRetry([this] {
+        CloseRetry.Stop();
+        PostMessageW(Handle(), WM_CLOSE, 0, 0);
+      }) {
   InitUi();
+  OpenDocument = [this](const std::string& Path) {
+    const auto Result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(Handle(), nullptr, Wide(Path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return Result > 32;
+  };
   BuildWindow();
+  Ticker.Start(static_cast<UINT>(TMainCore::TickInterval.count()));
 }
 
 TMainForm::~TMainForm() {
+  Ticker.Stop();
+  CloseRetry.Stop();
   if (PathMenu) DestroyMenu(PathMenu);
   if (DelMenu) DestroyMenu(DelMenu);
 }
@@ -30,136 +43,161 @@ bool TMainForm::PreTranslate(MSG& Message) {
   return IsDialogMessageW(Handle(), &Message);
 }
 
-// --- what the window shows ---
+int TMainForm::SelectedPathRow() const { return ListView_GetNextItem(PathList, -1, LVNI_SELECTED); }
+
+int TMainForm::SelectedResultRow() const {
+  return ListView_GetNextItem(ScanList, -1, LVNI_SELECTED);
+}
+
+// --- handlers ---
+
+void TMainForm::ScanBTNClick() { Core.ScanBTNClick(SelectedPathRow()); }
+
+void TMainForm::SaveBTNClick() { Core.SaveBTNClick(); }
+
+void TMainForm::ExitBTNClick() { PostMessageW(Handle(), WM_CLOSE, 0, 0); }
+
+void TMainForm::ScanShowBTNClick() { Core.ScanShowBTNClick(); }
+
+void TMainForm::ReportShowBTNClick() { Core.ReportShowBTNClick(); }
+
+void TMainForm::OptionsShowBTNClick() {
+  if (Core.OptionsShowBTNClick() && ShowOptionsDialog) ShowOptionsDialog();
+}
+
+void TMainForm::Addfolder1Click() {
+  if (ShowAddFolderDialog) ShowAddFolderDialog();
+}
+
+void TMainForm::Delete1Click() { Core.Delete1Click(SelectedPathRow()); }
+
+void TMainForm::Reftesh1Click() { Core.Reftesh1Click(); }
+
+void TMainForm::DelMenuPopup() { DelVisible = Core.CanDeleteRow(SelectedResultRow()); }
+
+void TMainForm::DelClick() { Core.DelClick(SelectedResultRow()); }
+
+void TMainForm::ScanListDblClick() {
+  const auto Text = Core.RowDetail(SelectedResultRow());
+  if (Text && ShowInformationDialog) ShowInformationDialog(*Text);
+}
+
+void TMainForm::HelpBTNClick() { Core.HelpBTNClick(); }
+
+void TMainForm::AboutBTNClick() {
+  if (ShowAboutDialog) ShowAboutDialog();
+}
+
+void TMainForm::FormShow() {
+  SetText(VersionLabel, ProgramVersion);
+  InvalidateRect(VersionLabel, nullptr, FALSE);
+  if (!Core.Scanning) ShowPage(TPage::ScanAreas);
+}
+
+// --- TMainView ---
+
+void TMainForm::ResultRowsAppended(std::size_t) {
+  // A virtual list: only the count changes; rows are asked for when drawn.
+  const int Count = static_cast<int>(Core.ResultRows().size());
+  ListView_SetItemCountEx(ScanList, Count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  if (Count > 0) ListView_EnsureVisible(ScanList, Count - 1, FALSE);
+}
+
+void TMainForm::ResultRowsCleared() { ListView_SetItemCountEx(ScanList, 0, 0); }
+
+void TMainForm::ResultRowChanged(std::size_t Row) {
+  ListView_RedrawItems(ScanList, static_cast<int>(Row), static_cast<int>(Row));
+}
+
+void TMainForm::AppendReportText(std::size_t First) {
+  const TReportLines& Report = Core.Report();
+  if (First >= Report.Count()) return;
+  std::string Text;
+  for (std::size_t I = First; I < Report.Count(); ++I) {
+    if (I > 0) Text += "\r\n";
+    Text += Report.Line(I);
+  }
+  const std::wstring Wide16 = Wide(Text);
+  const LRESULT End = GetWindowTextLengthW(ReportMemo);
+  SendMessageW(ReportMemo, EM_SETSEL, static_cast<WPARAM>(End), End);
+  SendMessageW(ReportMemo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(Wide16.c_str()));
+  // The caret to the start of the last line: the memo shows the newest lines from their
+  // beginning, not scrolled to the end of a long one.
+  const LRESULT LastLine = SendMessageW(ReportMemo, EM_GETLINECOUNT, 0, 0) - 1;
+  const LRESULT LastStart =
+      SendMessageW(ReportMemo, EM_LINEINDEX, static_cast<WPARAM>(LastLine), 0);
+  SendMessageW(ReportMemo, EM_SETSEL, static_cast<WPARAM>(LastStart), LastStart);
+  SendMessageW(ReportMemo, EM_SCROLLCARET, 0, 0);
+}
+
+void TMainForm::ReportLinesAppended(std::size_t First) { AppendReportText(First); }
+
+void TMainForm::ReportReplaced() {
+  SetWindowTextW(ReportMemo, L"");
+  AppendReportText(0);
+}
+
+void TMainForm::ShowStatus(const std::string& Text) { SetText(ScanFile, Text); }
+
+void TMainForm::ShowProgress(const std::string& Text) { SetText(ScanProgress, Text); }
+
+void TMainForm::ScanStateChanged(TScanState State) {
+  const TButtonImage Image = State == TScanState::Scanning   ? btnStop
+                             : State == TScanState::Finished ? btnBack
+                                                             : btnScan;
+  SetText(ScanBTN, Core.ScanButtonCaption());
+  SendMessageW(ScanBTN, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(ButtonIcon(Image, Dpi)));
+  EnableWindow(SaveBTN, Core.SaveEnabled());
+}
 
 void TMainForm::ShowPage(TPage Shown) {
   Page = Shown;
-  const int Scans = Page == TPage::ScanPathesTab ? SW_SHOW : SW_HIDE;
-  const int Scanning = Page == TPage::ScanningTab ? SW_SHOW : SW_HIDE;
-  ShowWindow(PathList, Scans);
+  const int Areas = Page == TPage::ScanAreas ? SW_SHOW : SW_HIDE;
+  const int Scanning = Page == TPage::Scanning ? SW_SHOW : SW_HIDE;
+  ShowWindow(PathList, Areas);
   ShowWindow(ScanList, Scanning);
   ShowWindow(ScanFile, Scanning);
   ShowWindow(ScanProgress, Scanning);
-  ShowWindow(ReportMemo, Page == TPage::ReportTab ? SW_SHOW : SW_HIDE);
+  ShowWindow(ReportMemo, Page == TPage::Report ? SW_SHOW : SW_HIDE);
 }
 
-void TMainForm::SetScanButton(TScanButtonFace Face) {
-  ScanFace = Face;
-  static const struct {
-    const char* Caption;
-    TButtonImage Image;
-  } Faces[] = {{"Сканировать", btnScan}, {"Остановить", btnStop}, {"Назад", btnBack}};
-  const auto& Chosen = Faces[static_cast<int>(Face)];
-  SetText(ScanBTN, Chosen.Caption);
-  SendMessageW(ScanBTN, BM_SETIMAGE, IMAGE_ICON,
-               reinterpret_cast<LPARAM>(ButtonIcon(Chosen.Image, Dpi)));
-}
-
-void TMainForm::SetPathRows(const std::vector<std::pair<std::string, int>>& Rows) {
+void TMainForm::ScanAreasChanged() {
   SendMessageW(PathList, WM_SETREDRAW, FALSE, 0);
   ListView_DeleteAllItems(PathList);
-  for (const auto& [Caption, Image] : Rows) {
-    std::wstring Text = Wide(Caption);
+  for (const TAreaRow& Row : Core.ScanAreas()) {
+    std::wstring Text = Wide(Row.Caption);
     LVITEMW Item{};
     Item.mask = LVIF_TEXT | LVIF_IMAGE;
     Item.iItem = ListView_GetItemCount(PathList);
     Item.pszText = Text.data();
-    Item.iImage = Image;
+    Item.iImage = Row.Image;
     ListView_InsertItem(PathList, &Item);
   }
   SendMessageW(PathList, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(PathList, nullptr, TRUE);
 }
 
-int TMainForm::SelectedPathRow() const { return ListView_GetNextItem(PathList, -1, LVNI_SELECTED); }
-
-void TMainForm::AddResultRows(std::vector<TResultRow> Rows) {
-  if (Rows.empty()) return;
-  for (TResultRow& Row : Rows) Results.push_back(std::move(Row));
-  // A virtual list: only the count changes; rows are asked for when drawn.
-  ListView_SetItemCountEx(ScanList, static_cast<int>(Results.size()),
-                          LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-  ListView_EnsureVisible(ScanList, static_cast<int>(Results.size()) - 1, FALSE);
-}
-
-void TMainForm::ClearResults() {
-  Results.clear();
-  ListView_SetItemCountEx(ScanList, 0, 0);
-}
-
-void TMainForm::SetResultImage(int Row, int Image) {
-  if (Row < 0 || Row >= static_cast<int>(Results.size())) return;
-  Results[static_cast<size_t>(Row)].Image = Image;
-  ListView_RedrawItems(ScanList, Row, Row);
-}
-
-int TMainForm::SelectedResultRow() const {
-  return ListView_GetNextItem(ScanList, -1, LVNI_SELECTED);
-}
-
-void TMainForm::AppendReportLines(const std::vector<std::string>& Lines) {
-  if (Lines.empty()) return;
-  std::wstring Text;
-  const bool Empty = GetWindowTextLengthW(ReportMemo) == 0;
-  for (size_t I = 0; I < Lines.size(); ++I) {
-    if (I > 0 || !Empty) Text += L"\r\n";
-    Text += Wide(Lines[I]);
+bool TMainForm::ShowMessage(const TMessage& Message) {
+  switch (Message.Kind) {
+    case TMessage::TKind::Error:
+      Dialogs::ShowError(Handle(), Message.Text);
+      return true;
+    case TMessage::TKind::Warning:
+      Dialogs::ShowWarning(Handle(), Message.Text);
+      return true;
+    case TMessage::TKind::Question:
+      return Dialogs::AskYesCancel(Handle(), Message.Text);
   }
-  const LRESULT End = GetWindowTextLengthW(ReportMemo);
-  SendMessageW(ReportMemo, EM_SETSEL, static_cast<WPARAM>(End), End);
-  SendMessageW(ReportMemo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(Text.c_str()));
+  return false;
 }
 
-void TMainForm::SetStatus(const std::string& Text) { SetText(ScanFile, Text); }
+void TMainForm::Beep() { MessageBeep(MB_ICONASTERISK); }
 
-void TMainForm::SetProgress(const std::string& Text) { SetText(ScanProgress, Text); }
-
-// --- handlers ---
-
-void TMainForm::ScanBTNClick() {}
-
-void TMainForm::SaveBTNClick() {}
-
-void TMainForm::ExitBTNClick() { PostMessageW(Handle(), WM_CLOSE, 0, 0); }
-
-void TMainForm::ScanShowBTNClick() { ShowPage(TPage::ScanPathesTab); }
-
-void TMainForm::ReportShowBTNClick() { ShowPage(TPage::ReportTab); }
-
-void TMainForm::OptionsShowBTNClick() {}
-
-void TMainForm::Addfolder1Click() {}
-
-void TMainForm::Delete1Click() {}
-
-void TMainForm::Reftesh1Click() {}
-
-void TMainForm::DelMenuPopup() {
-  const int Row = SelectedResultRow();
-  DelVisible = Row >= 0 && Results[static_cast<size_t>(Row)].Image == imgInfected;
+std::string TMainForm::AskResultsFileName() {
+  return Dialogs::AskSaveFileName(Handle(), "FQA Report", "FerroQuill AV отчет|*.log", "*.log");
 }
 
-void TMainForm::DelClick() {}
-
-void TMainForm::ScanListDblClick() {}
-
-void TMainForm::HelpBTNClick() {
-  const std::wstring Help = Wide(ProgramFolder + "Help.htm");
-  if (GetFileAttributesW(Help.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    Dialogs::ShowError(Handle(), "Файл помощи не найден!");
-    return;
-  }
-  ShellExecuteW(Handle(), nullptr, Help.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-}
-
-void TMainForm::AboutBTNClick() {}
-
-void TMainForm::FormShow() {
-  SetText(VersionLabel, "v1.0.2");
-  ShowPage(TPage::ScanPathesTab);
-}
-
-bool TMainForm::FormClose() { return true; }
+bool TMainForm::ShowDocument(const std::string& Path) { return OpenDocument(Path); }
 
 // --- messages ---
 
@@ -207,11 +245,12 @@ void TMainForm::Command(int Id) {
 LRESULT TMainForm::Notify(NMHDR* Header) {
   if (Header->hwndFrom == ScanList && Header->code == LVN_GETDISPINFOW) {
     auto* Info = reinterpret_cast<NMLVDISPINFOW*>(Header);
+    const auto& Rows = Core.ResultRows();
     const int Row = Info->item.iItem;
-    if (Row < 0 || Row >= static_cast<int>(Results.size())) return 0;
-    const TResultRow& Result = Results[static_cast<size_t>(Row)];
+    if (Row < 0 || Row >= static_cast<int>(Rows.size())) return 0;
+    const TResultRow& Result = Rows[static_cast<size_t>(Row)];
     if (Info->item.mask & LVIF_TEXT) {
-      DisplayText = Wide(Result.Caption);
+      DisplayText = Wide(Result.Text);
       lstrcpynW(Info->item.pszText, DisplayText.c_str(), Info->item.cchTextMax);
     }
     if (Info->item.mask & LVIF_IMAGE) Info->item.iImage = Result.Image;
@@ -290,9 +329,14 @@ LRESULT TMainForm::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
       }
       break;
     case WM_CLOSE:
-      if (FormClose()) DestroyWindow(Handle());
+      // A running scan is stopped first; while it winds down the window asks again shortly.
+      if (Core.FormClose())
+        DestroyWindow(Handle());
+      else
+        CloseRetry.Start(static_cast<UINT>(TMainCore::CloseRetryInterval.count()));
       return 0;
     case WM_DESTROY:
+      Ticker.Stop();
       PostQuitMessage(0);
       return 0;
     case WM_DPICHANGED: {

@@ -1,12 +1,15 @@
 // TMainForm: the main window of the Win32 face: the header band, the pages (scan areas,
 // scanning, report), the navigation pane, the bottom bar and the popup menus, each control
-// bound to its handler. The window shows; the toolkit-free core decides.
+// bound to its handler. It draws what the toolkit-free core (TMainCore) tells it through
+// TMainView and passes every user action on to the core.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "MainCore.h"
+#include "MainView.h"
 #include "WinUi.h"
 
 namespace fq::app {
@@ -16,9 +19,9 @@ class TNavPane;
 // Command ids: the menu items, the navigation items and the bottom-bar buttons. A button
 // and a menu item with the same handler share an id.
 enum TMainCommand : int {
-  cmdScan = 1001,       // ScanBTN, PathMenu "Сканировать", double click on PathList
-  cmdSave = 1002,       // SaveBTN
-  cmdExit = 1003,       // ExitBTN
+  cmdScan = 1001,  // ScanBTN, PathMenu "Сканировать", Enter or double click on PathList
+  cmdSave = 1002,  // SaveBTN
+  cmdExit = 1003,  // ExitBTN
   cmdAddFolder = 1010,  // PathMenu and navigation "Добавить область..."
   cmdDeleteArea = 1011,
   cmdRefresh = 1012,
@@ -41,30 +44,28 @@ enum TMainControl : int {
   idNavPane = 1107,
 };
 
-// The pages of MainPages, one shown at a time.
-enum class TPage { ScanPathesTab, ScanningTab, ReportTab };
-
-// The three faces of the scan button.
-enum class TScanButtonFace { Scan, Stop, Back };
-
-// One row of the results list: caption, image (-1 none) and an infected file's path.
-struct TResultRow {
-  std::string Caption;
-  int Image = -1;
-  std::string KeptPath;
-};
-
-class TMainForm : public TWindow {
+class TMainForm : public TWindow, public TMainView {
  public:
   // ProgramDir: the folder of the signatures, plug-ins, options and help file, ending with '\'.
   explicit TMainForm(std::string ProgramDir);
   ~TMainForm() override;
 
+  // Everything that is not drawing: start-up, scans, report, areas, options.
+  TMainCore Core;
+
+  // The dialogs the window opens, set by the program (CreateForms) and by tests; an unset
+  // one opens nothing.
+  std::function<void()> ShowOptionsDialog;
+  std::function<void()> ShowAddFolderDialog;
+  std::function<void()> ShowAboutDialog;
+  std::function<void(const std::string& Text)> ShowInformationDialog;
+  // Opens a document with the shell's default action (ShellExecuteW unless a test replaces it).
+  std::function<bool(const std::string& Path)> OpenDocument;
+
   // Shows the window (FormShow runs) and activates it.
   void Show(int ShowCommand = SW_SHOWNORMAL);
-  // Keyboard handling of the window before the message is dispatched (Enter on the scan-area
-  // list scans, Tab moves between controls); true when the message was used. The program's
-  // message loop calls it for every message.
+  // Keyboard handling before a message is dispatched (Enter on the scan-area list scans, Tab
+  // moves between controls); true when the message was used. The message loop calls it.
   bool PreTranslate(MSG& Message);
 
   // --- handlers, as the Qt face names them ---
@@ -83,37 +84,16 @@ class TMainForm : public TWindow {
   void HelpBTNClick();
   void AboutBTNClick();
 
-  // --- what the window shows ---
-  void ShowPage(TPage Page);
   TPage ActivePage() const { return Page; }
-  void SetScanButton(TScanButtonFace Face);
-  TScanButtonFace ScanButtonFace() const { return ScanFace; }
-
-  // The scan-area list: rows of caption and image.
-  void SetPathRows(const std::vector<std::pair<std::string, int>>& Rows);
-  int SelectedPathRow() const;  // -1 for none
-
-  // The results list (a virtual list view: rows live here, the list asks for them).
-  void AddResultRows(std::vector<TResultRow> Rows);
-  void ClearResults();
-  void SetResultImage(int Row, int Image);
-  const std::vector<TResultRow>& ResultRows() const { return Results; }
+  int SelectedPathRow() const;    // -1 for none
   int SelectedResultRow() const;  // -1 for none
-
-  // The report memo: lines appended at its end in one step.
-  void AppendReportLines(const std::vector<std::string>& Lines);
-  void SetStatus(const std::string& Text);
-  void SetProgress(const std::string& Text);
-
   // Whether DelMenuPopup left "Удалить файл" offered.
   bool DelOffered() const { return DelVisible; }
-
-  const std::string& ProgramDir() const { return ProgramFolder; }
 
   // --- controls, named as their members ---
   HWND VersionLabel = nullptr;
   HWND PathList = nullptr;
-  HWND ScanList = nullptr;
+  HWND ScanList = nullptr;  // a virtual list view over Core.ResultRows()
   HWND ScanFile = nullptr;
   HWND ScanProgress = nullptr;
   HWND ReportMemo = nullptr;
@@ -123,6 +103,22 @@ class TMainForm : public TWindow {
   HMENU PathMenu = nullptr;
   HMENU DelMenu = nullptr;
   std::unique_ptr<TNavPane> NavPane;
+
+  // --- TMainView ---
+  void ResultRowsAppended(std::size_t First) override;
+  void ResultRowsCleared() override;
+  void ResultRowChanged(std::size_t Row) override;
+  void ReportLinesAppended(std::size_t First) override;
+  void ReportReplaced() override;
+  void ShowStatus(const std::string& Text) override;
+  void ShowProgress(const std::string& Text) override;
+  void ScanStateChanged(TScanState State) override;
+  void ShowPage(TPage Page) override;
+  void ScanAreasChanged() override;
+  bool ShowMessage(const TMessage& Message) override;
+  void Beep() override;
+  std::string AskResultsFileName() override;
+  bool ShowDocument(const std::string& Path) override;
 
  protected:
   LRESULT HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) override;
@@ -136,18 +132,17 @@ class TMainForm : public TWindow {
   void Command(int Id);
   LRESULT Notify(NMHDR* Header);
   void ContextMenu(HWND List, POINT At);
+  void AppendReportText(std::size_t First);
   void FormShow();
-  bool FormClose();
   int S(int Pixels) const { return Scaled(Pixels, Dpi); }
 
-  std::string ProgramFolder;
   UINT Dpi = 96;
-  TPage Page = TPage::ScanPathesTab;
-  TScanButtonFace ScanFace = TScanButtonFace::Scan;
-  std::vector<TResultRow> Results;
+  TPage Page = TPage::ScanAreas;
   std::wstring DisplayText;  // the text a results row hands the list view
   bool DelVisible = false;
   bool Shown = false;
+  TUiTimer Ticker;      // drains the core's scan events
+  TUiTimer CloseRetry;  // asks to close again while a stopped scan winds down
 };
 
 }  // namespace fq::app

@@ -35,7 +35,8 @@ HWND MakeList(HWND Parent, int Id, RECT Box, HIMAGELIST Images, DWORD Extra) {
   Column.mask = LVCF_WIDTH;
   RECT Client;
   GetClientRect(List, &Client);
-  Column.cx = Client.right;
+  // One column as wide as the list, leaving room for the vertical scroll bar.
+  Column.cx = Client.right - GetSystemMetrics(SM_CXVSCROLL);
   ListView_InsertColumn(List, 0, &Column);
   return List;
 }
@@ -93,7 +94,7 @@ void TMainForm::BuildWindow() {
   BuildBottomBar();
   BuildMenus();
   SetFontTree(Handle(), UiFont(Dpi));
-  ShowPage(TPage::ScanPathesTab);
+  ShowPage(TPage::ScanAreas);
 }
 
 void TMainForm::BuildNavPane() {

@@ -2,6 +2,9 @@
 // sizes, pictures that are drawn, and the dialog header class.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "WinUi.h"
 #include "uDialogHeader.h"
 #include "uImages.h"
@@ -74,6 +77,50 @@ TEST(DialogHeaderTest, TakesTheTopOfTheDialogWithItsTitleAndLine) {
   EXPECT_EQ(Place.bottom, Scaled(DialogHeaderHeight, WindowDpi(Dialog)));
   EXPECT_EQ(GetText(Header), "Информация\nПросмотр информации о выбраном элементе.");
   DestroyWindow(Dialog);
+}
+
+// A dialog of the test's own template (TestDialog.rc) that remembers its edit's text.
+class TTestDialog : public TDialog {
+ public:
+  TTestDialog() : TDialog(900) {}
+  std::string Typed;
+
+ protected:
+  INT_PTR HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) override {
+    if (Message == WM_INITDIALOG) PlaceDialogHeader(Handle(), Item(901));
+    if (Message == WM_COMMAND && LOWORD(WParam) == IDOK) Typed = GetText(Item(902));
+    return TDialog::HandleMessage(Message, WParam, LParam);
+  }
+};
+
+TEST(DialogTest, ATestDrivesTheShownDialogThroughItsHook) {
+  InitUi();
+  TTestDialog Dialog;
+  std::string HeaderText;
+  bool Visible = false;
+  TDialog::OnShown = [&](TDialog& Shown) {
+    Visible = IsWindowVisible(Shown.Handle());
+    HeaderText = GetText(Shown.Item(901));
+    SetText(Shown.Item(902), "Сканировать");
+    SendMessageW(Shown.Item(IDOK), BM_CLICK, 0, 0);
+  };
+  EXPECT_EQ(Dialog.ShowModal(nullptr), IDOK);
+  TDialog::OnShown = nullptr;
+  EXPECT_TRUE(Visible);
+  EXPECT_EQ(HeaderText, "Заголовок\nСтрока пояснения.");
+  EXPECT_EQ(Dialog.Typed, "Сканировать");
+  EXPECT_EQ(Dialog.Handle(), nullptr) << "closed";
+}
+
+TEST(UiTimerTest, TicksFromTheMessageLoopUntilStopped) {
+  int Ticks = 0;
+  TUiTimer Timer([&] { ++Ticks; });
+  Timer.Start(10);
+  EXPECT_TRUE(PumpMessagesUntil([&] { return Ticks >= 3; }, 5000));
+  Timer.Stop();
+  const int Stopped = Ticks;
+  PumpMessagesUntil([] { return false; }, 100);
+  EXPECT_EQ(Ticks, Stopped);
 }
 
 }  // namespace
