@@ -125,15 +125,12 @@ void TOptionsForm::CreateControls() {
   const auto At96 = [Dpi](LONG Pixels) { return MulDiv(Pixels, 96, static_cast<int>(Dpi)); };
   Page = {At96(Page.left), At96(Page.top), At96(Page.right), At96(Page.bottom)};
 
-  SheetControls.assign(4, {});
   CreateMainSheet(Page);
-  HWND Ext = CreateSheetList(idExtList, Page, LVS_EDITLABELS);
-  ListView_SetImageList(Ext, ResultImages(Dpi), LVSIL_SMALL);
-  SheetControls[TabSheet1].push_back(Ext);
-  HWND Path = CreateSheetList(idPathList, Page, 0);
-  ListView_SetImageList(Path, AreaImages(Dpi), LVSIL_SMALL);
-  SheetControls[TabSheet3].push_back(Path);
-  SheetControls[TabSheet4].push_back(CreateSheetList(idAPIList, Page, 0));
+  Sheets[TabSheet1] = CreateSheetList(idExtList, Page, LVS_EDITLABELS);
+  ListView_SetImageList(Sheets[TabSheet1], ResultImages(Dpi), LVSIL_SMALL);
+  Sheets[TabSheet3] = CreateSheetList(idPathList, Page, 0);
+  ListView_SetImageList(Sheets[TabSheet3], AreaImages(Dpi), LVSIL_SMALL);
+  Sheets[TabSheet4] = CreateSheetList(idAPIList, Page, 0);
 
   AddPictureButton(Dialog, idAddBTN, 3, 8);
   AddPictureButton(Dialog, idDelBTN, 1, 36);
@@ -159,7 +156,7 @@ void TOptionsForm::CreateMainSheet(const RECT& Page) {
                Scaled(Page.right - Page.left, Dpi), Scaled(Page.bottom - Page.top, Dpi),
                SWP_NOZORDER | SWP_NOACTIVATE);
   EnableThemeDialogTexture(MainSheet, ETDT_ENABLETAB);
-  SheetControls[TabSheet2].push_back(MainSheet);
+  Sheets[TabSheet2] = MainSheet;
 
   const int Left = 8;
   const int Width = Page.right - Page.left - 16;
@@ -260,9 +257,8 @@ void TOptionsForm::SelectTab(int Index) {
 }
 
 void TOptionsForm::ShowSheet(TTab Tab) {
-  for (std::size_t I = 0; I < SheetControls.size(); ++I)
-    for (HWND Control : SheetControls[I])
-      ShowWindow(Control, static_cast<int>(I) == Tab ? SW_SHOW : SW_HIDE);
+  for (int Sheet = TabSheet2; Sheet <= TabSheet4; ++Sheet)
+    ShowWindow(Sheets[Sheet], Sheet == Tab ? SW_SHOW : SW_HIDE);
   switch (Tab) {
     case TabSheet2:
       TabSheet2Show();

@@ -3,8 +3,8 @@
 // once; "Принять" runs the apply sequence (options file, scan areas, shell registration).
 #pragma once
 
+#include <array>
 #include <functional>
-#include <vector>
 
 #include "Options.h"
 #include "WinUi.h"
@@ -80,8 +80,9 @@ class TOptionsForm : public TDialog {
   LRESULT Notify(const NMHDR& Header);
   int SelectedRow(int ListId) const;
 
-  std::vector<std::vector<HWND>> SheetControls;
-  HWND MainSheet = nullptr;  // the page of "Главное"
+  // What each tab shows: the page of "Главное", the three lists.
+  std::array<HWND, 4> Sheets{};
+  HWND MainSheet = nullptr;
 };
 
 }  // namespace fq::app
