@@ -160,7 +160,8 @@ TEST_F(OptionsDialogTest, ExtensionRowsAreAddedEditedAndDeleted) {
     EXPECT_EQ(Options.Ext.back(), "*.txt");
     EXPECT_EQ(Rows(List).back(), "*.txt");
 
-    // The edit button opens the editor on the selected row; Enter ends the edit, not the dialog.
+    // The edit button opens the editor on the selected row; Enter and Esc end the edit, not the
+    // dialog.
     SelectRow(List, 0);
     ClickButton(Form.Handle(), TOptionsForm::idEditBTN);
     Editor = ListView_GetEditControl(List);
@@ -168,6 +169,16 @@ TEST_F(OptionsDialogTest, ExtensionRowsAreAddedEditedAndDeleted) {
     EXPECT_EQ(GetText(Editor), "*.exe");
     SetText(Editor, "*.cmd");
     test::PressKey(Form.Handle(), VK_RETURN);
+    EXPECT_EQ(Options.Ext.front(), "*.cmd");
+    EXPECT_TRUE(IsWindowVisible(Form.Handle()));
+
+    // Esc drops what was typed and leaves the dialog open.
+    ClickButton(Form.Handle(), TOptionsForm::idEditBTN);
+    Editor = ListView_GetEditControl(List);
+    ASSERT_NE(Editor, nullptr);
+    SetText(Editor, "*.xyz");
+    test::PressKey(Form.Handle(), VK_ESCAPE);
+    EXPECT_EQ(ListView_GetEditControl(List), nullptr);
     EXPECT_EQ(Options.Ext.front(), "*.cmd");
     EXPECT_TRUE(IsWindowVisible(Form.Handle()));
     Form.Close();
@@ -349,6 +360,30 @@ TEST(OptionsDialogApplyTest, RegistersAndRemovesTheShellEntry) {
   EXPECT_FALSE(platform::FileExists(Core.OptionsFileName()));
   EXPECT_EQ(Entries(), std::vector<std::optional<std::wstring>>(6));
   EXPECT_TRUE(View.Boxes.empty());
+}
+
+// An options file that cannot be written: the box says so, the dialog stays open, and nothing
+// is registered.
+TEST(OptionsDialogApplyTest, UnwritableOptionsFileKeepsTheDialogOpen) {
+  InitUi();
+  const fq::test::TempDir Dir;
+  TQuietView View;
+  TMainCore Core(View, Dir.Path() + "missing\\");
+  TOptionsForm Form;
+  Form.Options = &Core.Options;
+  Form.ApplyOptions = [&] { return Core.ApplyOptions(); };
+  bool StillOpen = false;
+  const INT_PTR Result = test::RunModal(Form, [&] {
+    SendMessageW(Form.Control(TOptionsForm::idRegisterSysMenu), BM_CLICK, 0, 0);
+    ClickButton(Form.Handle(), TOptionsForm::idApplyBTN);
+    StillOpen = IsWindowVisible(Form.Handle());
+    ClickButton(Form.Handle(), TOptionsForm::idCanselBTN);
+  });
+  EXPECT_TRUE(StillOpen);
+  EXPECT_EQ(Result, IDCANCEL);
+  ASSERT_EQ(View.Boxes.size(), 1u);
+  EXPECT_NE(View.Boxes[0].find(Core.OptionsFileName()), std::string::npos) << View.Boxes[0];
+  EXPECT_EQ(ClassesRootValue(L"*\\Shell\\ZIZO.Scan"), std::nullopt);
 }
 
 }  // namespace
