@@ -1,5 +1,7 @@
 #include "avOptionsFile.h"
 
+#include <stdexcept>
+
 #include "fqCodePage.h"
 #include "fqFile.h"
 
@@ -8,6 +10,18 @@ namespace {
 
 std::string DecodeValue(const std::string& Raw) {
   return platform::IsValidUtf8(Raw) ? Raw : platform::Cp1251ToUtf8(Raw);
+}
+
+// "KEY=value" in Windows-1251 with CR LF, refusing a value the file cannot hold as it is.
+std::string OptionLine(const std::string& Key, const std::string& Value) {
+  if (const auto Reason = UnstorableOptionValue(Value))
+    throw std::runtime_error("Настройки не сохранены: значение \"" + Value + "\" (" + Key + ") " +
+                             *Reason + ".");
+  return Key + '=' + platform::Utf8ToCp1251(Value) + "\r\n";
+}
+
+std::string OnOffLine(const std::string& Key, const std::optional<bool>& On) {
+  return On ? OptionLine(Key, *On ? "ON" : "OFF") : std::string();
 }
 
 }  // namespace
@@ -42,6 +56,24 @@ TOptionsFile ParseOptionsFile(const std::string& Content) {
       Options.ReportSavePath = Value;
   }
   return Options;
+}
+
+std::optional<std::string> UnstorableOptionValue(const std::string& Value) {
+  if (Value.find_first_of("\r\n") != std::string::npos) return "содержит перевод строки";
+  bool Lossless = false;
+  platform::Utf8ToCp1251(Value, &Lossless);
+  if (!Lossless) return "содержит символы, которых нет в кодировке Windows-1251";
+  return std::nullopt;
+}
+
+std::string FormatOptionsFile(const TOptionsFile& Options) {
+  std::string Content = OnOffLine("AUTOSAVEREPORT", Options.AutoSaveReport);
+  if (Options.ReportSavePath) Content += OptionLine("AUTOSAVEREPORTTO", *Options.ReportSavePath);
+  Content += OnOffLine("DISPLAYSCANFILES", Options.DisplayScnFiles) +
+             OnOffLine("REGISTERSYSMENU", Options.RegisterSysMenu);
+  for (const std::string& Ext : Options.Ext) Content += OptionLine("EXT", Ext);
+  for (const std::string& Path : Options.Path) Content += OptionLine("PATH", Path);
+  return Content;
 }
 
 }  // namespace fq

@@ -1,5 +1,5 @@
-// The options file "Options.ini": lines "KEY=value" in Windows-1251, read by the desktop
-// program (every option) and by fqscan (the EXT filter captions).
+// The options file "Options.ini": lines "KEY=value" in Windows-1251, read and written by the
+// desktop program (every option) and read by fqscan (the EXT filter captions).
 #pragma once
 
 #include <optional>
@@ -31,5 +31,15 @@ std::string OptionValue(const std::string& Line);
 // unknown keys are ignored; values keep their spaces. Values are decoded from Windows-1251,
 // except one a user saved as UTF-8 by hand, which is taken as it is.
 TOptionsFile ParseOptionsFile(const std::string& Content);
+
+// Why Value cannot be stored in an options file as it is, in words for the user: a line break
+// would start another option, a character outside Windows-1251 would be changed. Nothing when
+// it can.
+std::optional<std::string> UnstorableOptionValue(const std::string& Value);
+// The content of an options file with every value of Options that is set: AUTOSAVEREPORT,
+// AUTOSAVEREPORTTO, DISPLAYSCANFILES, REGISTERSYSMENU, then the EXT lines and the PATH lines;
+// Windows-1251, each line ended by CR LF. Raises std::runtime_error with a message for the user
+// naming a value the file cannot hold.
+std::string FormatOptionsFile(const TOptionsFile& Options);
 
 }  // namespace fq

@@ -8,7 +8,6 @@
 #include "ShellPlatform.h"
 #include "avKernel.h"
 #include "avOptionsFile.h"
-#include "fqCodePage.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
 #include "fqProgramDir.h"
@@ -17,16 +16,6 @@
 namespace fq::app {
 
 namespace {
-
-// "KEY=value" in Windows-1251 with CR LF, refusing a value the file cannot hold as it is.
-std::string OptionLine(const std::string& Key, const std::string& Value) {
-  if (const auto Reason = TOptions::UnstorableReason(Value))
-    throw std::runtime_error("Настройки не сохранены: значение \"" + Value + "\" (" + Key + ") " +
-                             *Reason + ".");
-  return Key + '=' + platform::Utf8ToCp1251(Value) + "\r\n";
-}
-
-std::string OnOff(bool On) { return On ? "ON" : "OFF"; }
 
 TPathEntry PathEntry(const std::string& Caption) {
   return {Caption, platform::DirectoryExists(Caption) ? imgUserFolder : imgUserFolderMissing};
@@ -43,24 +32,12 @@ TOptions::TOptions()
       Ext(std::begin(DefaultExtCaptions), std::end(DefaultExtCaptions)),
       ShellRegistry(SystemShellRegistry()) {}
 
-std::optional<std::string> TOptions::UnstorableReason(const std::string& Value) {
-  if (Value.find_first_of("\r\n") != std::string::npos) return "содержит перевод строки";
-  bool Lossless = false;
-  platform::Utf8ToCp1251(Value, &Lossless);
-  if (!Lossless) return "содержит символы, которых нет в кодировке Windows-1251";
-  return std::nullopt;
-}
-
 void TOptions::SaveOptions(const std::string& FileName) {
   if (!OptionsRead && platform::FileExists(FileName))
     throw std::runtime_error("Настройки не были прочитаны при запуске программы, поэтому файл \"" +
                              FileName + "\" не перезаписан.");
-  std::string Content = OptionLine("AUTOSAVEREPORT", OnOff(AutoSaveReport)) +
-                        OptionLine("AUTOSAVEREPORTTO", ReportSavePath) +
-                        OptionLine("DISPLAYSCANFILES", OnOff(DisplayScnFiles)) +
-                        OptionLine("REGISTERSYSMENU", OnOff(RegisterSysMenu));
-  for (const std::string& Caption : Ext) Content += OptionLine("EXT", Caption);
-  for (const TPathEntry& Entry : Paths) Content += OptionLine("PATH", Entry.Caption);
+  const std::string Content = FormatOptionsFile(
+      {AutoSaveReport, ReportSavePath, DisplayScnFiles, RegisterSysMenu, Ext, UserFolders()});
   try {
     platform::WriteFileAtomically(FileName, Content);
   } catch (const std::exception&) {
@@ -90,7 +67,7 @@ void TOptions::LoadOptions(const std::string& FileName) {
 }
 
 bool TOptions::AddPathEntry(const std::string& Caption) {
-  if (UnstorableReason(Caption)) return false;
+  if (UnstorableOptionValue(Caption)) return false;
   Paths.push_back(PathEntry(Caption));
   return true;
 }

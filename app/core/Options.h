@@ -3,7 +3,6 @@
 // which fqscan shares). A face's options dialog edits these values; it holds none of its own.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,9 +51,6 @@ class TOptions {
   // raises std::runtime_error with a message for the user and leaves every value as it was.
   void LoadOptions(const std::string& FileName);
 
-  // Why Caption cannot be stored as a PATH entry (a line break, a character outside
-  // Windows-1251), or nothing when it can.
-  static std::optional<std::string> UnstorableReason(const std::string& Caption);
   // Appends a PATH entry with its image tested now. Returns false, adding nothing, for a
   // caption the options file cannot hold.
   bool AddPathEntry(const std::string& Caption);
