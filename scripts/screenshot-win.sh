@@ -29,7 +29,7 @@ work=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null || true; /usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 export DISPLAY=":$display"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-/usr/lib/wine/wineserver -p
+/usr/lib/wine/wineserver -p 2>/dev/null || true  # one may run already
 /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 || true
 
 # The folder to scan: a clean file, and the standard anti-virus test file assembled here so
@@ -72,7 +72,7 @@ run() {  # run <show-at-start> <title> <file>
   kill "$pid" 2>/dev/null || true
   /usr/lib/wine/wineserver -k 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  /usr/lib/wine/wineserver -p
+  /usr/lib/wine/wineserver -p 2>/dev/null || true
 }
 
 run "" "FerroQuill Antivirus" main-scan.png
