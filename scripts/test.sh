@@ -22,9 +22,10 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 ctest --preset fuzz -j "$jobs"
 
-# Windows: the engine, plug-in and command-line tests cross-built with MinGW-w64 and run under
-# Wine, in a Wine prefix of the build folder. Wine's services are started before the build (which
-# runs fqsig.exe) and ctest, with no pipe attached, or they would hold ctest's output pipe open.
+# Windows: the engine, plug-in, command-line and desktop-program tests cross-built with MinGW-w64
+# and run under Wine, in a Wine prefix of the build folder. Wine's services are started before
+# the build (which runs fqsig.exe) and ctest, with no pipe attached, or they would hold ctest's
+# output pipe open. The desktop program's windows need a display: ctest runs in an Xvfb.
 echo "=== build and test: windows"
 scripts/install-deps.sh mingw-w64 wine64
 start=$(date +%s)
@@ -34,6 +35,10 @@ mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver -p
 /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
 cmake --build --preset windows -j "$jobs"
-ctest --preset windows -j "$jobs"
+# Wine's desktop process starts with the first window of a display and inherits that program's
+# output pipe, which would hold ctest on that test until every window is gone: start it first,
+# with no pipe attached.
+xvfb-run -a bash -c '/usr/lib/wine/wine64 explorer.exe /desktop </dev/null >/dev/null 2>&1 &
+  ctest --preset windows -j "$0"' "$jobs"
 /usr/lib/wine/wineserver -k || true
 echo "windows stage: $(($(date +%s) - start)) s"

@@ -1,0 +1,69 @@
+#include "uDialogs.h"
+
+#include <vector>
+
+#include "WinApi.h"
+#include "WinUi.h"
+
+namespace fq::app::Dialogs {
+
+TSeam& Seam() {
+  static TSeam Instance;
+  return Instance;
+}
+
+namespace {
+int Box(HWND Owner, const std::string& Text, UINT Flags) {
+  return MessageBoxW(Owner, Wide(Text).c_str(), Wide(Caption).c_str(), Flags);
+}
+
+void ShowMessage(HWND Owner, UINT Icon, const std::string& Text) {
+  if (Seam().Message) {
+    Seam().Message(Icon, Text);
+    return;
+  }
+  Box(Owner, Text, MB_OK | Icon);
+}
+}  // namespace
+
+void ShowError(HWND Owner, const std::string& Text) { ShowMessage(Owner, MB_ICONERROR, Text); }
+
+void ShowWarning(HWND Owner, const std::string& Text) { ShowMessage(Owner, MB_ICONWARNING, Text); }
+
+bool AskYesCancel(HWND Owner, const std::string& Text) {
+  if (Seam().Confirm) return Seam().Confirm(Text);
+  // MessageBox has no Yes + Cancel pair; the task dialog of the common controls has.
+  int Pressed = IDCANCEL;
+  TaskDialog(Owner, nullptr, Wide(Caption).c_str(), nullptr, Wide(Text).c_str(),
+             TDCBF_YES_BUTTON | TDCBF_CANCEL_BUTTON, TD_INFORMATION_ICON, &Pressed);
+  return Pressed == IDYES;
+}
+
+std::string AskSaveFileName(HWND Owner, const std::string& ProposedName, const std::string& Filter,
+                            const std::string& DefaultExtension) {
+  if (Seam().SaveFileName) return Seam().SaveFileName(ProposedName);
+  // "name|*.ext" becomes the dialog's "name\0*.ext\0\0".
+  std::wstring Types = Wide(Filter);
+  for (wchar_t& Char : Types)
+    if (Char == L'|') Char = L'\0';
+  Types.push_back(L'\0');
+  std::vector<wchar_t> File(32768, L'\0');
+  const std::wstring Proposed = Wide(ProposedName);
+  Proposed.copy(File.data(), File.size() - 1);
+  // "*.log" names the extension with its pattern; the dialog wants "log".
+  std::wstring Extension = Wide(DefaultExtension);
+  if (const auto Dot = Extension.rfind(L'.'); Dot != std::wstring::npos)
+    Extension.erase(0, Dot + 1);
+  OPENFILENAMEW Dialog{};
+  Dialog.lStructSize = sizeof(Dialog);
+  Dialog.hwndOwner = Owner;
+  Dialog.lpstrFilter = Types.c_str();
+  Dialog.lpstrFile = File.data();
+  Dialog.nMaxFile = static_cast<DWORD>(File.size());
+  Dialog.lpstrDefExt = Extension.c_str();
+  Dialog.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+  if (!GetSaveFileNameW(&Dialog)) return {};
+  return Utf8(File.data());
+}
+
+}  // namespace fq::app::Dialogs

@@ -1,0 +1,148 @@
+// TMainForm: the main window of the Win32 face: the header band, the pages (scan areas,
+// scanning, report), the navigation pane, the bottom bar and the popup menus, each control
+// bound to its handler. It draws what the toolkit-free core (TMainCore) tells it through
+// TMainView and passes every user action on to the core.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "MainCore.h"
+#include "MainView.h"
+#include "WinUi.h"
+
+namespace fq::app {
+
+class TNavPane;
+
+// Command ids: the menu items, the navigation items and the bottom-bar buttons. A button
+// and a menu item with the same handler share an id.
+enum TMainCommand : int {
+  cmdScan = 1001,  // ScanBTN, PathMenu "Сканировать", Enter or double click on PathList
+  cmdSave = 1002,  // SaveBTN
+  cmdExit = 1003,  // ExitBTN
+  cmdAddFolder = 1010,  // PathMenu and navigation "Добавить область..."
+  cmdDeleteArea = 1011,
+  cmdRefresh = 1012,
+  cmdScanShow = 1020,  // navigation "Сервис"
+  cmdReportShow = 1021,
+  cmdOptionsShow = 1022,
+  cmdHelp = 1030,  // navigation "Справка"
+  cmdAbout = 1031,
+  cmdDelFile = 1040,  // DelMenu "Удалить файл"
+};
+
+// Control ids of the pages and labels.
+enum TMainControl : int {
+  idPathList = 1101,
+  idScanList = 1102,
+  idScanFile = 1103,
+  idScanProgress = 1104,
+  idReportMemo = 1105,
+  idVersionLabel = 1106,
+  idNavPane = 1107,
+};
+
+class TMainForm : public TWindow, public TMainView {
+ public:
+  // ProgramDir: the folder of the signatures, plug-ins, options and help file, ending with '\'.
+  explicit TMainForm(std::string ProgramDir);
+  ~TMainForm() override;
+
+  // Everything that is not drawing: start-up, scans, report, areas, options.
+  TMainCore Core;
+
+  // The dialogs the window opens, set by the program (CreateForms) and by tests; an unset
+  // one opens nothing.
+  std::function<void()> ShowOptionsDialog;
+  std::function<void()> ShowAddFolderDialog;
+  std::function<void()> ShowAboutDialog;
+  std::function<void(const std::string& Text)> ShowInformationDialog;
+  // Opens a document with the shell's default action (ShellExecuteW unless a test replaces it).
+  std::function<bool(const std::string& Path)> OpenDocument;
+
+  // Shows the window (FormShow runs) and activates it.
+  void Show(int ShowCommand = SW_SHOWNORMAL);
+  // Keyboard handling before a message is dispatched (Enter on the scan-area list scans, Tab
+  // moves between controls); true when the message was used. The message loop calls it.
+  bool PreTranslate(MSG& Message);
+
+  // --- handlers, as the Qt face names them ---
+  void ScanBTNClick();
+  void SaveBTNClick();
+  void ExitBTNClick();
+  void ScanShowBTNClick();
+  void ReportShowBTNClick();
+  void OptionsShowBTNClick();
+  void Addfolder1Click();
+  void Delete1Click();
+  void Reftesh1Click();
+  void DelMenuPopup();
+  void DelClick();
+  void ScanListDblClick();
+  void HelpBTNClick();
+  void AboutBTNClick();
+
+  TPage ActivePage() const { return Page; }
+  int SelectedPathRow() const;    // -1 for none
+  int SelectedResultRow() const;  // -1 for none
+  // Whether DelMenuPopup left "Удалить файл" offered.
+  bool DelOffered() const { return DelVisible; }
+
+  // --- controls, named as their members ---
+  HWND VersionLabel = nullptr;
+  HWND PathList = nullptr;
+  HWND ScanList = nullptr;  // a virtual list view over Core.ResultRows()
+  HWND ScanFile = nullptr;
+  HWND ScanProgress = nullptr;
+  HWND ReportMemo = nullptr;
+  HWND ScanBTN = nullptr;
+  HWND SaveBTN = nullptr;
+  HWND ExitBTN = nullptr;
+  HMENU PathMenu = nullptr;
+  HMENU DelMenu = nullptr;
+  std::unique_ptr<TNavPane> NavPane;
+
+  // --- TMainView ---
+  void ResultRowsAppended(std::size_t First) override;
+  void ResultRowsCleared() override;
+  void ResultRowChanged(std::size_t Row) override;
+  void ReportLinesAppended(std::size_t First) override;
+  void ReportReplaced() override;
+  void ShowStatus(const std::string& Text) override;
+  void ShowProgress(const std::string& Text) override;
+  void ScanStateChanged(TScanState State) override;
+  void ShowPage(TPage Page) override;
+  void ScanAreasChanged() override;
+  bool ShowMessage(const TMessage& Message) override;
+  void Beep() override;
+  std::string AskResultsFileName() override;
+  bool ShowDocument(const std::string& Path) override;
+
+ protected:
+  LRESULT HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) override;
+
+ private:
+  void BuildWindow();
+  void BuildNavPane();
+  void BuildBottomBar();
+  void BuildMenus();
+  void PaintHeader(HDC Dc, POINT Origin);
+  void Command(int Id);
+  LRESULT Notify(NMHDR* Header);
+  void ContextMenu(HWND List, POINT At);
+  void AppendReportText(std::size_t First);
+  void FormShow();
+  int S(int Pixels) const { return Scaled(Pixels, Dpi); }
+
+  UINT Dpi = 96;
+  TPage Page = TPage::ScanAreas;
+  std::wstring DisplayText;  // the text a results row hands the list view
+  bool DelVisible = false;
+  bool Shown = false;
+  TUiTimer Ticker;      // drains the core's scan events
+  TUiTimer CloseRetry;  // asks to close again while a stopped scan winds down
+};
+
+}  // namespace fq::app

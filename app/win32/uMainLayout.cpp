@@ -1,0 +1,224 @@
+// The main window's look: the header band, the pages, the navigation pane, the bottom bar and
+// the popup menus, each control bound to its handler. Sizes are at 96 dots per inch.
+#include "NavPane.h"
+#include "WinApi.h"
+#include "resource.h"
+#include "uImages.h"
+#include "uMain.h"
+
+namespace fq::app {
+
+namespace {
+
+constexpr const wchar_t* MainClass = L"FQMainForm";
+constexpr int ClientWidth = 709, ClientHeight = 514;
+constexpr int HeaderHeight = 47, PagesTop = 49, PagesWidth = 504, PagesHeight = 426;
+constexpr int BarTop = PagesTop + PagesHeight;
+
+HWND Child(const wchar_t* Class, const wchar_t* Text, DWORD Style, RECT Box, HWND Parent, int Id,
+           DWORD ExStyle = 0) {
+  return CreateWindowExW(ExStyle, Class, Text, WS_CHILD | Style, Box.left, Box.top,
+                         Box.right - Box.left, Box.bottom - Box.top, Parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)),
+                         GetModuleHandleW(nullptr), nullptr);
+}
+
+HWND MakeList(HWND Parent, int Id, RECT Box, HIMAGELIST Images, DWORD Extra) {
+  HWND List = Child(WC_LISTVIEWW, L"",
+                    WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
+                        LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | Extra,
+                    Box, Parent, Id, WS_EX_CLIENTEDGE);
+  ListView_SetExtendedListViewStyle(List, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  ListView_SetImageList(List, Images, LVSIL_SMALL);
+  SetWindowTheme(List, L"Explorer", nullptr);
+  LVCOLUMNW Column{};
+  Column.mask = LVCF_WIDTH;
+  RECT Client;
+  GetClientRect(List, &Client);
+  // One column as wide as the list, leaving room for the vertical scroll bar.
+  Column.cx = Client.right - GetSystemMetrics(SM_CXVSCROLL);
+  ListView_InsertColumn(List, 0, &Column);
+  return List;
+}
+
+}  // namespace
+
+void TMainForm::BuildWindow() {
+  RegisterClassFor(MainClass, GetSysColorBrush(COLOR_BTNFACE));
+  Dpi = WindowDpi(nullptr);
+  const DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+  RECT Frame{0, 0, S(ClientWidth), S(ClientHeight)};
+  AdjustWindowRectEx(&Frame, Style, FALSE, WS_EX_CONTROLPARENT);
+  const int Width = Frame.right - Frame.left, Height = Frame.bottom - Frame.top;
+  RECT Work;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &Work, 0);
+  Create(MainClass, WS_EX_CONTROLPARENT, Style, L"FerroQuill Antivirus",
+         Work.left + (Work.right - Work.left - Width) / 2,
+         Work.top + (Work.bottom - Work.top - Height) / 2, Width, Height, nullptr);
+  Dpi = WindowDpi(Handle());
+
+  HINSTANCE Instance = GetModuleHandleW(nullptr);
+  auto Icon = [&](int Size) {
+    HANDLE Loaded = LoadImageW(Instance, MAKEINTRESOURCEW(IDI_FERROQUILL), IMAGE_ICON, Size, Size,
+                               LR_DEFAULTCOLOR);
+    return Loaded ? reinterpret_cast<LPARAM>(Loaded) : reinterpret_cast<LPARAM>(LogoIcon(Size));
+  };
+  SendMessageW(Handle(), WM_SETICON, ICON_BIG, Icon(GetSystemMetrics(SM_CXICON)));
+  SendMessageW(Handle(), WM_SETICON, ICON_SMALL, Icon(GetSystemMetrics(SM_CXSMICON)));
+
+  // The version label sits on the header band and is drawn with it.
+  VersionLabel = Child(L"STATIC", L"v0.0.0.0", WS_VISIBLE | SS_OWNERDRAW,
+                       {S(174), S(10), S(240), S(24)}, Handle(), idVersionLabel);
+
+  // The pages: controls of all three live on the window; ShowPage shows one page's.
+  const int Pad = S(4);
+  const RECT Page{Pad, S(PagesTop) + Pad, S(PagesWidth) - Pad, S(BarTop) - Pad};
+  PathList = MakeList(Handle(), idPathList, Page, AreaImages(Dpi), 0);
+  RECT Results = Page;
+  Results.bottom -= S(8 + 16 + 2 + 16);
+  ScanList = MakeList(Handle(), idScanList, Results, ResultImages(Dpi), LVS_OWNERDATA);
+  ScanFile = Child(L"STATIC", L">> Scanning in progress...", SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+                   {Page.left, Results.bottom + S(8), Page.right, Results.bottom + S(8 + 16)},
+                   Handle(), idScanFile);
+  ScanProgress =
+      Child(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+            {Page.left, Page.bottom - S(16), Page.right, Page.bottom}, Handle(), idScanProgress);
+  ReportMemo = Child(L"EDIT", L"",
+                     WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
+                         ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL,
+                     Page, Handle(), idReportMemo, WS_EX_CLIENTEDGE);
+  // The report of a long run outgrows the default 32 K characters.
+  SendMessageW(ReportMemo, EM_SETLIMITTEXT, 0, 0);
+
+  BuildNavPane();
+  BuildBottomBar();
+  BuildMenus();
+  SetFontTree(Handle(), UiFont(Dpi));
+  ShowPage(TPage::ScanAreas);
+}
+
+void TMainForm::BuildNavPane() {
+  NavPane = std::make_unique<TNavPane>(Handle(), "Операции",
+                                       RECT{PagesWidth, PagesTop, ClientWidth, BarTop}, idNavPane);
+  struct TItem {
+    int Image;
+    const char* Text;
+    int Command;
+  };
+  struct TGroup {
+    const char* Title;
+    std::vector<TItem> Items;
+  };
+  const TGroup Groups[] = {
+      {"Область сканирования",
+       {{3, "Добавить область...", cmdAddFolder},
+        {1, "Удалить область", cmdDeleteArea},
+        {2, "Обновить список", cmdRefresh}}},
+      {"Сервис",
+       {{6, "Область сканирования", cmdScanShow},
+        {5, "Отчет", cmdReportShow},
+        {10, "Настройка", cmdOptionsShow}}},
+      {"Справка", {{8, "Помощь", cmdHelp}, {9, "О программе", cmdAbout}}},
+  };
+  for (const TGroup& Group : Groups) {
+    const int Index = NavPane->AddGroup(Group.Title);
+    for (const TItem& Item : Group.Items)
+      NavPane->AddItem(Index, Item.Image, Item.Text, Item.Command);
+  }
+}
+
+void TMainForm::BuildBottomBar() {
+  auto Button = [&](const wchar_t* Text, int Left, int Width, int Id, TButtonImage Image) {
+    HWND Made = Child(L"BUTTON", Text, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                      {S(Left), S(BarTop + 8), S(Left + Width), S(BarTop + 8 + 25)}, Handle(), Id);
+    SendMessageW(Made, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(ButtonIcon(Image, Dpi)));
+    return Made;
+  };
+  ScanBTN = Button(L"Сканировать", 16, 105, cmdScan, btnScan);
+  SaveBTN = Button(L"Сохранить отчет", 128, 121, cmdSave, btnSave);
+  ExitBTN = Button(L"Выход", 624, 75, cmdExit, btnExit);
+}
+
+void TMainForm::BuildMenus() {
+  auto Add = [&](HMENU Menu, int Id, const wchar_t* Text, int Image) {
+    MENUITEMINFOW Item{};
+    Item.cbSize = sizeof(Item);
+    Item.fMask = MIIM_ID | MIIM_STRING | MIIM_BITMAP;
+    Item.wID = static_cast<UINT>(Id);
+    Item.dwTypeData = const_cast<wchar_t*>(Text);
+    Item.hbmpItem = MenuBitmap(Image, Dpi);
+    InsertMenuItemW(Menu, GetMenuItemCount(Menu), TRUE, &Item);
+  };
+  PathMenu = CreatePopupMenu();
+  Add(PathMenu, cmdScan, L"Сканировать", 11);
+  AppendMenuW(PathMenu, MF_SEPARATOR, 0, nullptr);
+  Add(PathMenu, cmdAddFolder, L"Добавить область сканирования", 3);
+  Add(PathMenu, cmdDeleteArea, L"Удалить область сканирования", 1);
+  AppendMenuW(PathMenu, MF_SEPARATOR, 0, nullptr);
+  Add(PathMenu, cmdRefresh, L"Обновить список", 2);
+  SetMenuDefaultItem(PathMenu, cmdScan, FALSE);
+
+  DelMenu = CreatePopupMenu();
+  Add(DelMenu, cmdDelFile, L"Удалить файл", 0);
+}
+
+void TMainForm::PaintHeader(HDC Dc, POINT Origin) {
+  // Drawn in window coordinates; Origin is where the target DC's (0, 0) lies in them.
+  SetViewportOrgEx(Dc, -Origin.x, -Origin.y, nullptr);
+  const RECT Band{0, 0, S(ClientWidth), S(HeaderHeight)};
+  TRIVERTEX Ends[2] = {{Band.left, Band.top, 18 << 8, 40 << 8, 72 << 8, 0},
+                       {Band.right, Band.bottom, 22 << 8, 104 << 8, 96 << 8, 0}};
+  GRADIENT_RECT Whole{0, 1};
+  GradientFill(Dc, Ends, 2, &Whole, 1, GRADIENT_FILL_RECT_H);
+  HPEN Stripe = CreatePen(PS_SOLID, 1, RGB(50, 90, 120));
+  HGDIOBJ OldPen = SelectObject(Dc, Stripe);
+  for (int X = -Band.bottom; X < Band.right; X += S(9)) {
+    MoveToEx(Dc, X, Band.bottom, nullptr);
+    LineTo(Dc, X + Band.bottom, 0);
+  }
+  SelectObject(Dc, OldPen);
+  DeleteObject(Stripe);
+
+  SetBkMode(Dc, TRANSPARENT);
+  HGDIOBJ OldFont = SelectObject(Dc, NamedFont(L"Arial", 21, true, Dpi));
+  int X = S(10);
+  const struct {
+    const wchar_t* Text;
+    COLORREF Color;
+  } Parts[] = {
+      {L"F", RGB(255, 255, 255)}, {L"Q", RGB(50, 205, 50)}, {L" Antivirus", RGB(255, 255, 255)}};
+  for (const auto& Part : Parts) {
+    SetTextColor(Dc, Part.Color);
+    TextOutW(Dc, X, S(3), Part.Text, lstrlenW(Part.Text));
+    SIZE Extent;
+    GetTextExtentPoint32W(Dc, Part.Text, lstrlenW(Part.Text), &Extent);
+    X += Extent.cx;
+  }
+  SelectObject(Dc, NamedFont(L"Arial", 10, false, Dpi));
+  SetTextColor(Dc, RGB(255, 255, 255));
+  const wchar_t Maker[] = L"© 2008-2026 FerroQuill Software";
+  TextOutW(Dc, S(12), S(30), Maker, lstrlenW(Maker));
+  SelectObject(Dc, OldFont);
+
+  const int Logo = S(38);
+  DrawIconEx(Dc, Band.right - S(43) + (S(43) - Logo) / 2, (Band.bottom - Logo) / 2, LogoIcon(Logo),
+             Logo, Logo, 0, nullptr, DI_NORMAL);
+
+  // Two one-pixel rules under the band.
+  RECT Dark{0, Band.bottom, Band.right, Band.bottom + 1};
+  RECT Light{0, Band.bottom + 1, Band.right, Band.bottom + 2};
+  HBRUSH DarkBrush = CreateSolidBrush(RGB(0x0b, 0x1a, 0x2e));
+  HBRUSH LightBrush = CreateSolidBrush(RGB(0x8f, 0xa6, 0xbf));
+  FillRect(Dc, &Dark, DarkBrush);
+  FillRect(Dc, &Light, LightBrush);
+  DeleteObject(DarkBrush);
+  DeleteObject(LightBrush);
+  // The rule at the top of the bottom bar.
+  RECT BarDark{0, S(BarTop), Band.right, S(BarTop) + 1};
+  RECT BarLight{0, S(BarTop) + 1, Band.right, S(BarTop) + 2};
+  FillRect(Dc, &BarDark, GetSysColorBrush(COLOR_BTNSHADOW));
+  FillRect(Dc, &BarLight, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+  SetViewportOrgEx(Dc, 0, 0, nullptr);
+}
+
+}  // namespace fq::app

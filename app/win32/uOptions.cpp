@@ -1,0 +1,427 @@
+#include "uOptions.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <utility>
+
+#include "DialogTemplates.h"
+#include "uDialogHeader.h"
+#include "uDialogLayout.h"
+#include "uDialogs.h"
+#include "uImages.h"
+#include "uPluginInfo.h"
+
+namespace fq::app {
+
+namespace {
+
+constexpr int FormWidth = 369;
+constexpr int FormHeight = 313;
+constexpr int ButtonsTop = FormHeight - 32;
+
+constexpr const char* TabCaptions[] = {"Главное", "Фильтр сканирования", "Пути сканирования",
+                                       "Модули"};
+
+void SetChecked(HWND Box, bool On) {
+  SendMessageW(Box, BM_SETCHECK, On ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+bool Checked(HWND Box) { return SendMessageW(Box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void InsertRow(HWND List, int Row, const std::string& Text, int Image) {
+  std::wstring Shown = Wide(Text);
+  LVITEMW Item{};
+  Item.mask = LVIF_TEXT | LVIF_IMAGE;
+  Item.iItem = Row;
+  Item.pszText = Shown.data();
+  Item.iImage = Image;
+  ListView_InsertItem(List, &Item);
+}
+
+// The pictures of a small button, one per button state (normal, hot, pressed, disabled,
+// default, stylus hot): the menu image, and a pale grey copy of it for the disabled state.
+// Made once per image and DPI, shared by every showing.
+HIMAGELIST ButtonPictures(int Image, UINT Dpi) {
+  static std::map<std::pair<int, UINT>, HIMAGELIST> Made;
+  HIMAGELIST& Pictures = Made[{Image, Dpi}];
+  if (Pictures) return Pictures;
+  const int Size = Scaled(16, Dpi);
+  Pictures = ImageList_Create(Size, Size, ILC_COLOR32, 6, 0);
+  HICON Icon = ImageList_GetIcon(MenuImages(Dpi), Image, ILD_NORMAL);
+  // The disabled picture: the image drawn into a bitmap, its colours turned grey and faded.
+  BITMAPINFO Info{};
+  Info.bmiHeader = {sizeof(BITMAPINFOHEADER), Size, -Size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* Bits = nullptr;
+  HDC Screen = GetDC(nullptr);
+  HBITMAP Grey = CreateDIBSection(Screen, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+  HDC Memory = CreateCompatibleDC(Screen);
+  const HGDIOBJ Old = SelectObject(Memory, Grey);
+  DrawIconEx(Memory, 0, 0, Icon, Size, Size, 0, nullptr, DI_NORMAL);
+  GdiFlush();
+  auto* Pixel = static_cast<std::uint8_t*>(Bits);
+  for (int I = 0; I < Size * Size; ++I, Pixel += 4) {
+    const auto Alpha = static_cast<std::uint8_t>(Pixel[3] / 2);
+    const auto Light = static_cast<std::uint8_t>((Pixel[0] + Pixel[1] + Pixel[2]) / 3 / 2);
+    Pixel[0] = Pixel[1] = Pixel[2] = static_cast<std::uint8_t>(std::min<int>(Light, Alpha));
+    Pixel[3] = Alpha;
+  }
+  SelectObject(Memory, Old);
+  DeleteDC(Memory);
+  ReleaseDC(nullptr, Screen);
+  for (int State = 0; State < 6; ++State) {
+    if (State == 3)
+      ImageList_Add(Pictures, Grey, nullptr);
+    else
+      ImageList_AddIcon(Pictures, Icon);
+  }
+  DeleteObject(Grey);
+  DestroyIcon(Icon);
+  return Pictures;
+}
+
+// A small square button with a picture of the menu image list.
+void AddPictureButton(HWND Dialog, int Id, int Image, int Left) {
+  HWND Button =
+      AddControl(Dialog, WC_BUTTONW, "", WS_TABSTOP | BS_PUSHBUTTON, Id, Left, ButtonsTop, 25, 25);
+  BUTTON_IMAGELIST Pictures{
+      ButtonPictures(Image, WindowDpi(Dialog)), {0, 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_CENTER};
+  Button_SetImageList(Button, &Pictures);
+}
+
+// The main sheet's page passes its controls' commands on to the dialog.
+INT_PTR CALLBACK MainSheetProc(HWND Page, UINT Message, WPARAM WParam, LPARAM LParam) {
+  if (Message != WM_COMMAND) return FALSE;
+  SendMessageW(GetParent(Page), WM_COMMAND, WParam, LParam);
+  return TRUE;
+}
+
+}  // namespace
+
+TOptionsForm::TOptionsForm() : TDialog(IDD_OPTIONSFORM) {}
+
+void TOptionsForm::CreateControls() {
+  HWND Dialog = Handle();
+  const UINT Dpi = WindowDpi(Dialog);
+  SizeDialog(Dialog, FormWidth, FormHeight);
+  AddDialogHeader(Dialog, "Настройка", "Настройка конфигурации FerroQuill Antivirus.");
+
+  // Narrow tab padding keeps the four captions in one row; a wider system font takes two.
+  HWND Pages = AddControl(Dialog, WC_TABCONTROLW, "", WS_TABSTOP | WS_CLIPSIBLINGS | TCS_MULTILINE,
+                          idOptionsPages, 2, DialogHeaderHeight + 2, FormWidth - 4,
+                          FormHeight - DialogHeaderHeight - 42);
+  TabCtrl_SetPadding(Pages, Scaled(4, Dpi), Scaled(3, Dpi));
+  for (int I = 0; I < 4; ++I) {
+    std::wstring Caption = Wide(TabCaptions[I]);
+    TCITEMW Tab{};
+    Tab.mask = TCIF_TEXT;
+    Tab.pszText = Caption.data();
+    TabCtrl_InsertItem(Pages, I, &Tab);
+  }
+  // The page area inside the tab control, in the dialog's pixels at 96 DPI.
+  RECT Page{};
+  GetWindowRect(Pages, &Page);
+  MapWindowPoints(nullptr, Dialog, reinterpret_cast<POINT*>(&Page), 2);
+  TabCtrl_AdjustRect(Pages, FALSE, &Page);
+  const auto At96 = [Dpi](LONG Pixels) { return MulDiv(Pixels, 96, static_cast<int>(Dpi)); };
+  Page = {At96(Page.left), At96(Page.top), At96(Page.right), At96(Page.bottom)};
+
+  CreateMainSheet(Page);
+  Sheets[TabSheet1] = CreateSheetList(idExtList, Page, LVS_EDITLABELS);
+  ListView_SetImageList(Sheets[TabSheet1], ResultImages(Dpi), LVSIL_SMALL);
+  Sheets[TabSheet3] = CreateSheetList(idPathList, Page, 0);
+  ListView_SetImageList(Sheets[TabSheet3], AreaImages(Dpi), LVSIL_SMALL);
+  Sheets[TabSheet4] = CreateSheetList(idAPIList, Page, 0);
+
+  AddPictureButton(Dialog, idAddBTN, 3, 8);
+  AddPictureButton(Dialog, idDelBTN, 1, 36);
+  AddPictureButton(Dialog, idEditBTN, 10, 64);
+  AddControl(Dialog, WC_BUTTONW, "Отмена", WS_TABSTOP | BS_PUSHBUTTON, idCanselBTN, FormWidth - 166,
+             ButtonsTop, 75, 25);
+  AddControl(Dialog, WC_BUTTONW, "Принять", WS_TABSTOP | BS_PUSHBUTTON, idApplyBTN, FormWidth - 83,
+             ButtonsTop, 75, 25);
+}
+
+void TOptionsForm::CreateMainSheet(const RECT& Page) {
+  // The page is a dialog of its own inside the tab: its controls take the tab's background.
+  struct alignas(4) TPageTemplate {
+    DLGTEMPLATE Frame;
+    WORD MenuClassTitle[3];  // no menu, the standard class, no title
+  } Template{};
+  Template.Frame.style = WS_CHILD | DS_CONTROL;
+  Template.Frame.dwExtendedStyle = WS_EX_CONTROLPARENT;
+  MainSheet = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &Template.Frame, Handle(),
+                                         MainSheetProc, 0);
+  const UINT Dpi = WindowDpi(MainSheet);
+  SetWindowPos(MainSheet, nullptr, Scaled(Page.left, Dpi), Scaled(Page.top, Dpi),
+               Scaled(Page.right - Page.left, Dpi), Scaled(Page.bottom - Page.top, Dpi),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  EnableThemeDialogTexture(MainSheet, ETDT_ENABLETAB);
+  Sheets[TabSheet2] = MainSheet;
+
+  const int Left = 8;
+  const int Width = Page.right - Page.left - 16;
+  // A bold caption with a rule running from its end to the right edge.
+  const auto Section = [&](const std::string& Text, int Top) {
+    HDC Screen = GetDC(MainSheet);
+    const HGDIOBJ Old = SelectObject(Screen, UiFont(Dpi, true));
+    const std::wstring Shown = Wide(Text);
+    SIZE Extent{};
+    GetTextExtentPoint32W(Screen, Shown.c_str(), static_cast<int>(Shown.size()), &Extent);
+    SelectObject(Screen, Old);
+    ReleaseDC(MainSheet, Screen);
+    const int CaptionWidth = MulDiv(Extent.cx, 96, static_cast<int>(Dpi)) + 2;
+    HWND Caption =
+        AddControl(MainSheet, WC_STATICW, Text, SS_LEFT, -1, Left, Top, CaptionWidth, 16);
+    SendMessageW(Caption, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont(Dpi, true)), FALSE);
+    AddControl(MainSheet, WC_STATICW, "", SS_ETCHEDHORZ, -1, Left + CaptionWidth, Top + 8,
+               Width - CaptionWidth, 2);
+  };
+  // A caption too long for one line in a wide system font wraps onto a second.
+  const auto Box = [&](int Id, const std::string& Text, int Top, int Height = 20) {
+    AddControl(MainSheet, WC_BUTTONW, Text, WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE | BS_TOP,
+               Id, Left + 8, Top, Width - 8, Height);
+  };
+  int Top = 8;
+  Section("Отчет   ", Top);
+  Box(idDisplayScnFiles, "Отображать проверяемые файлы в отчете", Top + 22);
+  Box(idAutoSaveReport, "Автоматическое сохранениие отчета", Top + 44);
+  AddControl(MainSheet, WC_EDITW, "", WS_TABSTOP | ES_AUTOHSCROLL, idReportSavePath, Left + 26,
+             Top + 68, Width - 26 - 30, 22, WS_EX_CLIENTEDGE);
+  AddControl(MainSheet, WC_BUTTONW, "...", WS_TABSTOP | BS_PUSHBUTTON, idEditSaveReportBTN,
+             Left + Width - 26, Top + 68, 26, 22);
+  Top += 106;
+  Section("Системное меню   ", Top);
+  Box(idRegisterSysMenu, "Регистрировать FerroQuill AV в системном меню Windows", Top + 22, 36);
+}
+
+HWND TOptionsForm::Control(int Id) const {
+  HWND Found = Item(Id);
+  return Found ? Found : GetDlgItem(MainSheet, Id);
+}
+
+HWND TOptionsForm::CreateSheetList(int Id, const RECT& Page, DWORD Style) {
+  HWND Dialog = Handle();
+  HWND List = AddControl(Dialog, WC_LISTVIEWW, "",
+                         WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
+                             LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | Style,
+                         Id, Page.left + 3, Page.top + 3, Page.right - Page.left - 6,
+                         Page.bottom - Page.top - 6, WS_EX_CLIENTEDGE);
+  ListView_SetExtendedListViewStyle(List, LVS_EX_FULLROWSELECT);
+  LVCOLUMNW Column{};
+  Column.mask = LVCF_WIDTH;
+  const int Width = Id == idAPIList ? 315 : Page.right - Page.left - 6 - 22;
+  Column.cx = Scaled(Width, WindowDpi(Dialog));
+  ListView_InsertColumn(List, 0, &Column);
+  return List;
+}
+
+// --- the values -------------------------------------------------------------------------------
+
+void TOptionsForm::ShowValues() {
+  SetChecked(Control(idDisplayScnFiles), Options->DisplayScnFiles);
+  SetChecked(Control(idAutoSaveReport), Options->AutoSaveReport);
+  SetChecked(Control(idRegisterSysMenu), Options->RegisterSysMenu);
+  SetText(Control(idReportSavePath), Options->ReportSavePath);
+  HWND Ext = Item(idExtList);
+  ListView_DeleteAllItems(Ext);
+  for (std::size_t I = 0; I < Options->Ext.size(); ++I)
+    InsertRow(Ext, static_cast<int>(I), Options->Ext[I], imgExtEntry);
+  FillPathList();
+  HWND Modules = Item(idAPIList);
+  ListView_DeleteAllItems(Modules);
+  for (std::size_t I = 0; I < Options->Modules.size(); ++I)
+    InsertRow(Modules, static_cast<int>(I), Options->Modules[I].Caption(), -1);
+}
+
+void TOptionsForm::FillPathList() {
+  HWND List = Item(idPathList);
+  ListView_DeleteAllItems(List);
+  for (std::size_t I = 0; I < Options->Paths.size(); ++I)
+    InsertRow(List, static_cast<int>(I), Options->Paths[I].Caption, Options->Paths[I].Image);
+}
+
+int TOptionsForm::SelectedRow(int ListId) const {
+  return ListView_GetNextItem(Item(ListId), -1, LVNI_SELECTED);
+}
+
+// --- tabs -------------------------------------------------------------------------------------
+
+TOptionsForm::TTab TOptionsForm::ShownTab() const {
+  return static_cast<TTab>(TabCtrl_GetCurSel(Item(idOptionsPages)));
+}
+
+void TOptionsForm::SelectTab(int Index) {
+  if (Index < TabSheet2 || Index > TabSheet4) return;
+  TabCtrl_SetCurSel(Item(idOptionsPages), Index);
+  ShowSheet(static_cast<TTab>(Index));
+}
+
+void TOptionsForm::ShowSheet(TTab Tab) {
+  for (int Sheet = TabSheet2; Sheet <= TabSheet4; ++Sheet)
+    ShowWindow(Sheets[Sheet], Sheet == Tab ? SW_SHOW : SW_HIDE);
+  switch (Tab) {
+    case TabSheet2:
+      TabSheet2Show();
+      break;
+    case TabSheet1:
+      TabSheet1Show();
+      break;
+    case TabSheet3:
+      TabSheet3Show();
+      break;
+    case TabSheet4:
+      TabSheet4Show();
+      break;
+  }
+}
+
+void TOptionsForm::SetSmallButtons(bool Add, bool Del, bool Edit) {
+  EnableWindow(Item(idAddBTN), Add);
+  EnableWindow(Item(idDelBTN), Del);
+  EnableWindow(Item(idEditBTN), Edit);
+}
+
+void TOptionsForm::FormShow() {
+  ShowValues();
+  SelectTab(TabSheet2);
+}
+
+void TOptionsForm::TabSheet2Show() { SetSmallButtons(false, false, false); }
+void TOptionsForm::TabSheet1Show() { SetSmallButtons(true, true, true); }
+void TOptionsForm::TabSheet3Show() { SetSmallButtons(true, true, false); }
+void TOptionsForm::TabSheet4Show() { SetSmallButtons(false, false, false); }
+
+// --- messages ---------------------------------------------------------------------------------
+
+INT_PTR TOptionsForm::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
+  switch (Message) {
+    case WM_INITDIALOG:
+      CreateControls();
+      FormShow();
+      FocusFirstControl(Handle());
+      return FALSE;
+    case WM_COMMAND:
+      Command(LOWORD(WParam), HIWORD(WParam));
+      return TRUE;
+    case WM_NOTIFY:
+      SetWindowLongPtrW(Handle(), DWLP_MSGRESULT, Notify(*reinterpret_cast<const NMHDR*>(LParam)));
+      return TRUE;
+    default:
+      return TDialog::HandleMessage(Message, WParam, LParam);
+  }
+}
+
+void TOptionsForm::Command(int Id, int Code) {
+  switch (Id) {
+    case idDisplayScnFiles:
+      Options->DisplayScnFiles = Checked(Control(Id));
+      break;
+    case idAutoSaveReport:
+      Options->AutoSaveReport = Checked(Control(Id));
+      break;
+    case idRegisterSysMenu:
+      Options->RegisterSysMenu = Checked(Control(Id));
+      break;
+    case idReportSavePath:
+      if (Code == EN_CHANGE) Options->ReportSavePath = GetText(Control(Id));
+      break;
+    case idEditSaveReportBTN:
+      EditSaveReportBTNClick();
+      break;
+    case idAddBTN:
+      AddBTNClick();
+      break;
+    case idDelBTN:
+      DelBTNClick();
+      break;
+    case idEditBTN:
+      EditBTNClick();
+      break;
+    case idApplyBTN:
+      ApplyBTNClick();
+      break;
+    case idCanselBTN:
+    case IDCANCEL:
+      CanselBTNClick();
+      break;
+    default:
+      break;  // Enter (IDOK) picks no button: the dialog has no default one
+  }
+}
+
+LRESULT TOptionsForm::Notify(const NMHDR& Header) {
+  if (Header.idFrom == idOptionsPages && Header.code == TCN_SELCHANGE) {
+    ShowSheet(ShownTab());
+  } else if (Header.idFrom == idExtList && Header.code == LVN_ENDLABELEDITW) {
+    const auto& Edit = reinterpret_cast<const NMLVDISPINFOW&>(Header);
+    const auto Row = static_cast<std::size_t>(Edit.item.iItem);
+    if (!Edit.item.pszText || Row >= Options->Ext.size()) return FALSE;  // the edit was cancelled
+    Options->Ext[Row] = Utf8(Edit.item.pszText);
+    return TRUE;
+  } else if (Header.idFrom == idAPIList && Header.code == NM_DBLCLK) {
+    APIListDblClick();
+  }
+  return 0;
+}
+
+// --- handlers ---------------------------------------------------------------------------------
+
+void TOptionsForm::AddBTNClick() {
+  if (ShownTab() == TabSheet1) {
+    HWND List = Item(idExtList);
+    Options->Ext.emplace_back();
+    const int Row = static_cast<int>(Options->Ext.size()) - 1;
+    InsertRow(List, Row, "", imgExtEntry);
+    ListView_SetItemState(List, Row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    SetFocus(List);
+    ListView_EditLabel(List, Row);
+  } else if (ShownTab() == TabSheet3 && ShowAddScanArea) {
+    ShowAddScanArea(Handle());
+    FillPathList();
+  }
+}
+
+void TOptionsForm::DelBTNClick() {
+  const TTab Tab = ShownTab();
+  if (Tab != TabSheet1 && Tab != TabSheet3) return;
+  const int ListId = Tab == TabSheet1 ? idExtList : idPathList;
+  const int Row = SelectedRow(ListId);
+  if (Row < 0) return;
+  if (Tab == TabSheet1)
+    Options->Ext.erase(Options->Ext.begin() + Row);
+  else
+    Options->Paths.erase(Options->Paths.begin() + Row);
+  ListView_DeleteItem(Item(ListId), Row);
+}
+
+void TOptionsForm::EditBTNClick() {
+  const int Row = SelectedRow(idExtList);
+  if (ShownTab() != TabSheet1 || Row < 0) return;
+  SetFocus(Item(idExtList));
+  ListView_EditLabel(Item(idExtList), Row);
+}
+
+void TOptionsForm::EditSaveReportBTNClick() {
+  const std::string Chosen =
+      Dialogs::AskSaveFileName(Handle(), "FQA Report", "FerroQuill AV отчет|*.log", "*.log");
+  if (!Chosen.empty()) SetText(Control(idReportSavePath), Chosen);
+}
+
+void TOptionsForm::ApplyBTNClick() {
+  // An extension still being typed counts: the editor commits when it loses the focus.
+  if (ListView_GetEditControl(Item(idExtList))) SetFocus(Item(idApplyBTN));
+  if (!ApplyOptions || ApplyOptions()) Close(IDOK);
+}
+
+void TOptionsForm::CanselBTNClick() { Close(IDCANCEL); }
+
+void TOptionsForm::APIListDblClick() {
+  const int Row = SelectedRow(idAPIList);
+  if (Row < 0 || !PluginInfoForm || static_cast<std::size_t>(Row) >= Options->Modules.size())
+    return;
+  const TModuleInfo& Module = Options->Modules[static_cast<std::size_t>(Row)];
+  PluginInfoForm->SetModule(Module.Caption(), Module.Autor, Module.Info, Module.Path);
+  PluginInfoForm->ShowModal(Handle());
+}
+
+}  // namespace fq::app

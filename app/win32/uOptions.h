@@ -1,0 +1,88 @@
+// TOptionsForm: the options dialog. It shows the core's live option values and changes them as
+// the user edits: a ticked box, a typed path, an added, edited or deleted row take effect at
+// once; "Принять" runs the apply sequence (options file, scan areas, shell registration).
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include "Options.h"
+#include "WinUi.h"
+
+namespace fq::app {
+
+class TPluginAPIForm;
+
+class TOptionsForm : public TDialog {
+ public:
+  // Control identifiers; tests reach the controls through them.
+  enum : int {
+    idOptionsPages = 1000,
+    idDisplayScnFiles,
+    idAutoSaveReport,
+    idReportSavePath,
+    idEditSaveReportBTN,
+    idRegisterSysMenu,
+    idExtList,
+    idPathList,
+    idAPIList,
+    idAddBTN,
+    idDelBTN,
+    idEditBTN,
+    idCanselBTN,
+    idApplyBTN,
+  };
+  // The tabs in their order.
+  enum TTab : int { TabSheet2 = 0, TabSheet1 = 1, TabSheet3 = 2, TabSheet4 = 3 };
+
+  TOptionsForm();
+
+  // Set by the main window: the values shown and edited; the apply sequence, true when it
+  // succeeded and the dialog may close; the add-scan-area dialog of AddBTN on the folder tab.
+  TOptions* Options = nullptr;
+  std::function<bool()> ApplyOptions;
+  std::function<void(HWND Owner)> ShowAddScanArea;
+  // The plug-in information dialog of a double click in APIList.
+  TPluginAPIForm* PluginInfoForm = nullptr;
+
+  // A control of the dialog or of one of its pages.
+  HWND Control(int Id) const;
+  // The tab in front; SelectTab brings one to the front as a click on it does.
+  TTab ShownTab() const;
+  void SelectTab(int Index);
+
+  // Handlers named after their control and event.
+  void FormShow();
+  void TabSheet1Show();
+  void TabSheet2Show();
+  void TabSheet3Show();
+  void TabSheet4Show();
+  void AddBTNClick();
+  void DelBTNClick();
+  void EditBTNClick();
+  void EditSaveReportBTNClick();
+  void ApplyBTNClick();
+  void CanselBTNClick();
+  void APIListDblClick();
+
+ protected:
+  INT_PTR HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) override;
+
+ private:
+  void CreateControls();
+  void CreateMainSheet(const RECT& Page);
+  HWND CreateSheetList(int Id, const RECT& Page, DWORD Style);
+  void ShowSheet(TTab Tab);
+  void SetSmallButtons(bool Add, bool Del, bool Edit);
+  void ShowValues();
+  void FillPathList();
+  void Command(int Id, int Code);
+  LRESULT Notify(const NMHDR& Header);
+  int SelectedRow(int ListId) const;
+
+  // What each tab shows: the page of "Главное", the three lists.
+  std::array<HWND, 4> Sheets{};
+  HWND MainSheet = nullptr;
+};
+
+}  // namespace fq::app

@@ -1,0 +1,94 @@
+#include "DialogDriver.h"
+
+#include <map>
+
+namespace fq::app::test {
+
+namespace {
+
+constexpr UINT GiveUpMs = 5000;
+constexpr UINT_PTR GiveUpTimer = 0x7E57;
+constexpr UINT_PTR AnswerTimer = 0x7E58;
+
+// Dialogs that came up and wait to be on screen before they are answered.
+struct TWaiting {
+  TDialog* Dialog;
+  std::function<void(TDialog&)> Answer;
+};
+std::map<HWND, TWaiting>& Waiting() {
+  static std::map<HWND, TWaiting> Dialogs;
+  return Dialogs;
+}
+
+void CALLBACK AnswerWhenVisible(HWND Dialog, UINT, UINT_PTR Timer, DWORD) {
+  auto Found = Waiting().find(Dialog);
+  if (Found == Waiting().end()) {
+    KillTimer(Dialog, Timer);
+    return;
+  }
+  if (!IsWindowVisible(Dialog)) return;
+  KillTimer(Dialog, Timer);
+  const TWaiting Shown = std::move(Found->second);
+  Waiting().erase(Found);
+  Shown.Answer(*Shown.Dialog);
+}
+
+void CALLBACK GiveUp(HWND Dialog, UINT, UINT_PTR Timer, DWORD) {
+  KillTimer(Dialog, Timer);
+  if (IsWindow(Dialog)) EndDialog(Dialog, -1);
+}
+
+BOOL CALLBACK FindText(HWND Child, LPARAM Wanted) {
+  return GetText(Child) != *reinterpret_cast<const std::string*>(Wanted);  // FALSE stops
+}
+
+}  // namespace
+
+bool HasChildText(HWND Dialog, const std::string& Text) {
+  return !EnumChildWindows(Dialog, FindText, reinterpret_cast<LPARAM>(&Text));
+}
+
+void ClickButton(HWND Dialog, int Id) { SendMessageW(GetDlgItem(Dialog, Id), BM_CLICK, 0, 0); }
+
+void Click(HWND Control) {
+  RECT Area{};
+  GetClientRect(Control, &Area);
+  const LPARAM At = MAKELPARAM(Area.right / 2, Area.bottom / 2);
+  SendMessageW(Control, WM_LBUTTONDOWN, MK_LBUTTON, At);
+  SendMessageW(Control, WM_LBUTTONUP, 0, At);
+}
+
+void PressKey(HWND Dialog, WORD Key) {
+  HWND Target = GetFocus() ? GetFocus() : Dialog;
+  MSG Down{Target, WM_KEYDOWN, Key, 1, 0, {}};
+  if (!IsDialogMessageW(Dialog, &Down)) {
+    TranslateMessage(&Down);
+    DispatchMessageW(&Down);
+  }
+  MSG Up{Target, WM_KEYUP, Key, static_cast<LPARAM>(0xC0000001u), 0, {}};
+  if (!IsDialogMessageW(Dialog, &Up)) DispatchMessageW(&Up);
+}
+
+TModalAnswers::TModalAnswers(std::function<void(TDialog&)> Answer) {
+  TDialog::OnShown = [this, Answer = std::move(Answer)](TDialog& Dialog) {
+    ++Shown;
+    SetTimer(Dialog.Handle(), GiveUpTimer, GiveUpMs, GiveUp);
+    // The dialog is on screen once its loop has run dry: it is answered from then on.
+    Waiting()[Dialog.Handle()] = {&Dialog, Answer};
+    SetTimer(Dialog.Handle(), AnswerTimer, 10, AnswerWhenVisible);
+  };
+}
+
+TModalAnswers::~TModalAnswers() {
+  TDialog::OnShown = nullptr;
+  Waiting().clear();
+}
+
+INT_PTR RunModal(TDialog& Dialog, const std::function<void()>& Answer) {
+  const TModalAnswers Answering([&](TDialog& Shown) {
+    if (&Shown == &Dialog) Answer();
+  });
+  return Dialog.ShowModal(nullptr);
+}
+
+}  // namespace fq::app::test

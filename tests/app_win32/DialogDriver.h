@@ -1,0 +1,39 @@
+// Driving the dialogs from a test as a user would: clicks, keys and texts through window
+// messages, and a modal showing answered from inside its own message loop.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "WinUi.h"
+
+namespace fq::app::test {
+
+// Whether a child of Dialog shows Text.
+bool HasChildText(HWND Dialog, const std::string& Text);
+// A click on the button Id of Dialog (BM_CLICK, as the mouse gives it).
+void ClickButton(HWND Dialog, int Id);
+// A left click in the middle of Control (press and release).
+void Click(HWND Control);
+// A key pressed and released in the control that has the focus in Dialog, as the dialog's
+// message loop sees it.
+void PressKey(HWND Dialog, WORD Key);
+
+// While it lives, every modal dialog of the program that comes up runs Answer(dialog) inside
+// its modal loop once it is on screen; a dialog still open a few seconds after it came up is closed
+// with -1, so that a test fails rather than hangs.
+class TModalAnswers {
+ public:
+  explicit TModalAnswers(std::function<void(TDialog&)> Answer);
+  ~TModalAnswers();
+  TModalAnswers(const TModalAnswers&) = delete;
+  TModalAnswers& operator=(const TModalAnswers&) = delete;
+  int Count() const { return Shown; }
+
+ private:
+  int Shown = 0;
+};
+// Shows Dialog modally and answers it with Answer.
+INT_PTR RunModal(TDialog& Dialog, const std::function<void()>& Answer);
+
+}  // namespace fq::app::test

@@ -1,0 +1,106 @@
+// Not a test: shows each dialog of the program (every options tab, the add-scan-area tree, the
+// small dialogs) and saves a picture of it as a BMP file, for a look by eye.
+//   dialog_shots <folder>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AboutFrm.h"
+#include "DialogDriver.h"
+#include "uAddPath.h"
+#include "uImages.h"
+#include "uOptions.h"
+#include "uPluginInfo.h"
+#include "uSelInfo.h"
+
+namespace fq::app {
+namespace {
+
+// Writes what the screen shows of Window (frame included) as a 24-bit BMP file.
+bool SaveWindowPicture(HWND Window, const std::wstring& File) {
+  RedrawWindow(Window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  PumpMessagesUntil([] { return false; }, 500);  // the display catches up with the drawing
+  RECT Place{};
+  GetWindowRect(Window, &Place);
+  const int Width = Place.right - Place.left;
+  const int Height = Place.bottom - Place.top;
+  HDC Screen = GetDC(nullptr);
+  HDC Memory = CreateCompatibleDC(Screen);
+  BITMAPINFO Info{};
+  Info.bmiHeader = {sizeof(BITMAPINFOHEADER), Width, Height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* Bits = nullptr;
+  HBITMAP Picture = CreateDIBSection(Screen, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+  const HGDIOBJ Old = SelectObject(Memory, Picture);
+  BitBlt(Memory, 0, 0, Width, Height, Screen, Place.left, Place.top, SRCCOPY);
+  GdiFlush();
+  const DWORD Stride = ((static_cast<DWORD>(Width) * 3 + 3) / 4) * 4;
+  const DWORD Size = Stride * static_cast<DWORD>(Height);
+  BITMAPFILEHEADER Head{
+      0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + Size), 0, 0,
+      sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+  std::ofstream Out(std::filesystem::path(File), std::ios::binary);
+  Out.write(reinterpret_cast<const char*>(&Head), sizeof Head);
+  Out.write(reinterpret_cast<const char*>(&Info.bmiHeader), sizeof Info.bmiHeader);
+  Out.write(static_cast<const char*>(Bits), Size);
+  SelectObject(Memory, Old);
+  DeleteObject(Picture);
+  DeleteDC(Memory);
+  ReleaseDC(nullptr, Screen);
+  return Out.good();
+}
+
+// Shows Dialog, runs Prepare on it once it is on screen, and saves its picture as Name.bmp.
+void Shoot(
+    TDialog& Dialog, const std::wstring& Folder, const std::wstring& Name,
+    const std::function<void()>& Prepare = [] {}) {
+  test::RunModal(Dialog, [&] {
+    Prepare();
+    PumpMessagesUntil([] { return false; }, 300);
+    SaveWindowPicture(Dialog.Handle(), Folder + L"\\" + Name + L".bmp");
+    Dialog.Close();
+  });
+}
+
+}  // namespace
+}  // namespace fq::app
+
+int wmain(int Count, wchar_t** Arguments) {
+  using namespace fq::app;
+  if (Count < 2) {
+    std::fputs("usage: dialog_shots <folder>\n", stderr);
+    return 2;
+  }
+  const std::wstring Folder = Arguments[1];
+  InitUi();
+
+  TOptions Options;
+  Options.DisplayScnFiles = true;
+  Options.ReportSavePath = "C:\\Отчеты\\FQReport.Log";
+  Options.Paths = {{"C:\\users\\", imgUserFolder}, {"D:\\Архив\\", imgUserFolderMissing}};
+  Options.Modules = {{"Test", "C:\\FerroQuill\\ModulesAPI\\sub\\t.dll", "Автор", "Описание"}};
+  TOptionsForm OptionsForm;
+  OptionsForm.Options = &Options;
+  for (int Tab = 0; Tab < 4; ++Tab)
+    Shoot(OptionsForm, Folder, L"options-" + std::to_wstring(Tab),
+          [&] { OptionsForm.SelectTab(Tab); });
+
+  TAddUserPathForm AddPath;
+  Shoot(AddPath, Folder, L"addpath");
+  TAboutForm About;
+  About.SetVersion("v1.0.2");
+  Shoot(About, Folder, L"about");
+  TPluginAPIForm PluginInfo;
+  PluginInfo.SetModule(Options.Modules[0].Caption(), "Автор", "Первая строка\nВторая строка",
+                       Options.Modules[0].Path);
+  Shoot(PluginInfo, Folder, L"plugininfo");
+  TInformationForm Information;
+  fq::app::test::TModalAnswers Answer([&](TDialog& Shown) {
+    PumpMessagesUntil([] { return false; }, 300);
+    SaveWindowPicture(Shown.Handle(), Folder + L"\\information.bmp");
+    static_cast<TInformationForm&>(Shown).Close();
+  });
+  Information.ShowText(nullptr, "[12:00:01] C:\\test\\eicar.com >> Инфицирован: EICAR-Test-File");
+  return 0;
+}

@@ -1,0 +1,473 @@
+// The main window driven as its user drives it, with window messages: start-up, scans of real
+// folders with a real signature database, Stop and Back, deleting an infected file, and the
+// program itself started with a folder to scan.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Forms.h"
+#include "HeldFiles.h"
+#include "TempDir.h"
+#include "WinApi.h"
+#include "avHash.h"
+#include "avTypes.h"
+#include "fqCodePage.h"
+#include "uDialogs.h"
+#include "uMain.h"
+
+namespace fq::app {
+namespace {
+
+using fq::test::TempDir;
+
+constexpr DWORD ScanTimeoutMs = 30000;
+const std::string Separator(79, '=');
+
+// A report or results line with its time stamp replaced by "T", so lines compare exactly.
+std::string Unstamped(const std::string& Line) {
+  static const std::regex Stamp(R"(^\[\d\d:\d\d:\d\d\])");
+  return std::regex_replace(Line, Stamp, "T", std::regex_constants::format_first_only);
+}
+
+std::vector<std::string> SplitLines(const std::string& Text, const std::string& Break) {
+  std::vector<std::string> Lines;
+  size_t Start = 0;
+  while (Start <= Text.size()) {
+    const size_t End = Text.find(Break, Start);
+    Lines.push_back(Unstamped(Text.substr(Start, End == std::string::npos ? End : End - Start)));
+    if (End == std::string::npos) break;
+    Start = End + Break.size();
+  }
+  return Lines;
+}
+
+bool Contains(const std::vector<std::string>& Lines, const std::string& Line) {
+  return std::find(Lines.begin(), Lines.end(), Line) != Lines.end();
+}
+
+// A path of the build machine (a Linux path) as the programs under Wine reach it.
+std::string HostPath(std::string Path) {
+  for (char& Char : Path)
+    if (Char == '/') Char = '\\';
+  return "Z:" + Path;
+}
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  TempDir Program;  // the program folder: DataBases\, ModulesAPI\, Options.ini
+  TempDir Work;     // the current folder, where FQReport.Log lives
+  TempDir Area;     // folders to scan
+  std::unique_ptr<TMainForm> Main;
+  std::vector<std::pair<UINT, std::string>> Messages;
+  bool ConfirmAnswer = true;
+  std::vector<std::string> Information;  // texts the information dialog was shown with
+
+  void SetUp() override {
+    ASSERT_TRUE(SetCurrentDirectoryW(Wide(Work.Path()).c_str()));
+    auto& Seam = Dialogs::Seam();
+    Seam.Message = [this](UINT Icon, const std::string& Text) { Messages.push_back({Icon, Text}); };
+    Seam.Confirm = [this](const std::string&) { return ConfirmAnswer; };
+  }
+
+  void TearDown() override {
+    if (Main && Main->Handle()) {
+      SendMessageW(Main->Handle(), WM_CLOSE, 0, 0);
+      PumpMessagesUntil([this] { return Main->Handle() == nullptr; }, 15000);
+    }
+    Dialogs::Seam() = {};
+    SetCurrentDirectoryW(L"C:\\");
+  }
+
+  std::string OptionsFile() const { return Program.Path() + "Options.ini"; }
+
+  // Writes Options.ini from "KEY=VALUE" lines (UTF-8 here, Windows-1251 in the file).
+  void WriteOptions(const std::vector<std::string>& Lines) {
+    std::string Content;
+    for (const std::string& Line : Lines) Content += platform::Utf8ToCp1251(Line) + "\r\n";
+    Program.Write("Options.ini", Content);
+  }
+
+  // The test file as Area\Relative, with a fingerprint record for it in the database.
+  std::string PlantInfected(const std::string& Relative) {
+    const std::string Path = Area.Write(Relative, fq::test::EicarTestString());
+    TVirusRecord Record;
+    std::memset(&Record, 0, sizeof Record);
+    const std::string Name = "EICAR-Test";
+    Record.VirNameLength = static_cast<std::uint8_t>(Name.size());
+    std::memcpy(Record.VirName, Name.data(), Name.size());
+    Record.SignType = SignFingerprint;
+    const std::string Fingerprint = FileFingerprint(Path);
+    Record.SignatureLength = static_cast<std::uint8_t>(Fingerprint.size());
+    std::memcpy(Record.Signature, Fingerprint.data(), Fingerprint.size());
+    Program.Write("DataBases/test.av",
+                  std::string_view(reinterpret_cast<const char*>(&Record), sizeof Record));
+    return Path;
+  }
+
+  void Start() {
+    Main = std::make_unique<TMainForm>(Program.Path());
+    Main->ShowInformationDialog = [this](const std::string& Text) { Information.push_back(Text); };
+    Main->Core.InitScannerKernel();
+    Main->Show();
+  }
+
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> Texts;
+    const int Count = ListView_GetItemCount(Main->ScanList);
+    for (int Row = 0; Row < Count; ++Row) Texts.push_back(Unstamped(ItemText(Main->ScanList, Row)));
+    return Texts;
+  }
+
+  static std::string ItemText(HWND List, int Row) {
+    wchar_t Text[4096] = L"";
+    ListView_GetItemText(List, Row, 0, Text, 4096);
+    return Utf8(Text);
+  }
+
+  static int ItemImage(HWND List, int Row) {
+    LVITEMW Item{};
+    Item.mask = LVIF_IMAGE;
+    Item.iItem = Row;
+    ListView_GetItem(List, &Item);
+    return Item.iImage;
+  }
+
+  static void SelectRow(HWND List, int Row) {
+    ListView_SetItemState(List, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemState(List, Row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  }
+
+  int AreaRow(const std::string& Caption) const {
+    const int Count = ListView_GetItemCount(Main->PathList);
+    for (int Row = 0; Row < Count; ++Row)
+      if (ItemText(Main->PathList, Row) == Caption) return Row;
+    return -1;
+  }
+
+  int RowWith(const std::string& Part) const {
+    const std::vector<std::string> Texts = Rows();
+    for (size_t Row = 0; Row < Texts.size(); ++Row)
+      if (Texts[Row].find(Part) != std::string::npos) return static_cast<int>(Row);
+    return -1;
+  }
+
+  std::vector<std::string> ReportLines() const {
+    return SplitLines(GetText(Main->ReportMemo), "\r\n");
+  }
+
+  void Click(HWND Button) { SendMessageW(Button, BM_CLICK, 0, 0); }
+
+  bool WaitFinished() {
+    return PumpMessagesUntil([this] { return Main->Core.ScanFinished; }, ScanTimeoutMs);
+  }
+
+  void ScanArea(const std::string& Caption) {
+    const int Row = AreaRow(Caption);
+    ASSERT_GE(Row, 0) << Caption;
+    SelectRow(Main->PathList, Row);
+    Click(Main->ScanBTN);
+    ASSERT_TRUE(WaitFinished());
+  }
+};
+
+TEST_F(MainFormTest, StartUpWithoutOptionsFileWritesTheDefaults) {
+  Start();
+  const std::vector<std::string> Expected = {
+      Separator,
+      "T Инициализация сканера...",
+      "T Инициализация процедур сканирования.",
+      "T Загрузка файла конфигурации.",
+      "T Файл конфигураци не наиден!",
+      "T Создание списка устройств.",
+      "T Загрузка базы данных.",
+      "T Загрузка API модулей.",
+      "",
+      "T Версия FerroQuill: v1.0.2",
+      "T Версия ядра ZIZO: v0.01",
+      "T Версия сборки: 1 June 2008",
+      "T Размер базы данных: 0",
+      Separator,
+      "",
+  };
+  EXPECT_EQ(ReportLines(), Expected);
+  EXPECT_NE(fq::test::ReadWholeFile(OptionsFile()).find("EXT=*.exe\r\n"), std::string::npos);
+  // The window comes up idle on the scan-area page, drives first, the results list empty.
+  EXPECT_EQ(Main->ActivePage(), TPage::ScanAreas);
+  EXPECT_TRUE(IsWindowVisible(Main->PathList));
+  EXPECT_FALSE(IsWindowVisible(Main->ScanList));
+  EXPECT_EQ(GetText(Main->VersionLabel), "v1.0.2");
+  EXPECT_EQ(GetText(Main->Handle()), "FerroQuill Antivirus");
+  EXPECT_EQ(GetText(Main->ScanBTN), "Сканировать");
+  EXPECT_EQ(GetText(Main->SaveBTN), "Сохранить отчет");
+  EXPECT_EQ(GetText(Main->ExitBTN), "Выход");
+  EXPECT_EQ(ListView_GetItemCount(Main->ScanList), 0);
+  ASSERT_GT(ListView_GetItemCount(Main->PathList), 0);
+  EXPECT_TRUE(std::regex_match(ItemText(Main->PathList, 0), std::regex(R"([A-Z]:\\)")));
+  RECT Client;
+  GetClientRect(Main->Handle(), &Client);
+  const UINT Dpi = WindowDpi(Main->Handle());
+  EXPECT_EQ(Client.right, Scaled(709, Dpi));
+  EXPECT_EQ(Client.bottom, Scaled(514, Dpi));
+}
+
+TEST_F(MainFormTest, StartUpReadsTheOptionsAndTheEarlierReport) {
+  PlantInfected("infected.exe");
+  WriteOptions({"EXT=*.exe", "PATH=" + Area.Path(), "PATH=C:\\no\\such\\folder\\"});
+  Work.Write("FQReport.Log", "earlier run\r\n\xc3\xee\xf2\xee\xe2\xee\r\n");  // "Готово"
+  Start();
+  const std::vector<std::string> Report = ReportLines();
+  ASSERT_GE(Report.size(), 7u);
+  EXPECT_EQ(
+      std::vector<std::string>(Report.begin(), Report.begin() + 7),
+      (std::vector<std::string>{"earlier run", "Готово", Separator, "T Инициализация сканера...",
+                                "T Инициализация процедур сканирования.",
+                                "T Загрузка файла конфигурации.", "T Создание списка устройств."}));
+  EXPECT_TRUE(Contains(Report, "T Размер базы данных: 1"));
+  // The user folders follow the drives, with their images decided when they were read.
+  const int Count = ListView_GetItemCount(Main->PathList);
+  ASSERT_GE(Count, 2);
+  EXPECT_EQ(ItemText(Main->PathList, Count - 2), Area.Path());
+  EXPECT_EQ(ItemImage(Main->PathList, Count - 2), imgUserFolder);
+  EXPECT_EQ(ItemImage(Main->PathList, Count - 1), imgUserFolderMissing);
+  EXPECT_EQ(ItemImage(Main->PathList, 0), imgFixedDrive);
+}
+
+TEST_F(MainFormTest, ScanShowsInfectedCleanAndUnreadableFiles) {
+  const std::string Infected = PlantInfected("sub\\infected.exe");
+  Area.Write("clean.exe", "just some bytes");
+  Area.Write("ignored.txt", "not in the filter");
+  const std::string Held = Area.Write("held.exe", "held open without sharing");
+  fq::test::TUnreadableFile Holder(Held);
+  WriteOptions({"DISPLAYSCANFILES=ON", "EXT=*.exe", "PATH=" + Area.Path()});
+  Start();
+  const size_t ReportBefore = ReportLines().size();
+
+  // Enter on a scan area starts its scan.
+  SelectRow(Main->PathList, AreaRow(Area.Path()));
+  SetFocus(Main->PathList);
+  MSG Enter{Main->PathList, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+  EXPECT_TRUE(Main->PreTranslate(Enter));
+  EXPECT_EQ(Main->ActivePage(), TPage::Scanning);
+  EXPECT_EQ(GetText(Main->ScanBTN), "Остановить");
+  ASSERT_TRUE(WaitFinished());
+
+  std::vector<std::string> Results = Rows();
+  ASSERT_EQ(Results.size(), 11u);
+  // The walk order inside the folder is the system's: compare the found lines as a set.
+  std::vector<std::string> Found(Results.begin() + 3, Results.begin() + 5);
+  std::sort(Found.begin(), Found.end());
+  EXPECT_EQ(Found, (std::vector<std::string>{"T  [Заражен - EICAR-Test ] " + Infected,
+                                             "T  [Пропущен] " + Held}));
+  Results.erase(Results.begin() + 3, Results.begin() + 5);
+  EXPECT_EQ(Results, (std::vector<std::string>{
+                         "T  Сканирование запущено", "T  Объект сканирования: " + Area.Path(), "",
+                         "", "T  Сканирование завершено", "", "T  Файлов проверено: 1",
+                         "T  Файлов пропущено: 1", "T  Файлов заражено: 1"}));
+  EXPECT_EQ(ItemImage(Main->ScanList, RowWith("[Заражен")), imgInfected);
+  EXPECT_EQ(ItemImage(Main->ScanList, RowWith("[Пропущен")), imgSkipped);
+  EXPECT_EQ(ItemImage(Main->ScanList, 0), imgInfo);
+
+  // The report holds the timed lines and one untimed line per checked file.
+  const std::vector<std::string> All = ReportLines();
+  const std::vector<std::string> Report(All.begin() + static_cast<long>(ReportBefore), All.end());
+  EXPECT_TRUE(Contains(Report, " >> Проверка файла >> " + Area.Path() + "clean.exe"));
+  EXPECT_TRUE(Contains(Report, "T  Файлов заражено: 1"));
+  EXPECT_EQ(Report.back(), Separator);
+
+  EXPECT_EQ(GetText(Main->ScanBTN), "Назад");
+  EXPECT_TRUE(IsWindowEnabled(Main->SaveBTN));
+  EXPECT_EQ(GetText(Main->ScanFile), "Сканирование завершено");
+  const std::string Progress = GetText(Main->ScanProgress);
+  EXPECT_EQ(Progress.substr(0, Progress.find("   Время:")),
+            "Проверено: 1   Пропущено: 1   Заражено: 1");
+
+  // A double click shows the row in full in the information dialog.
+  SelectRow(Main->ScanList, RowWith("[Заражен"));
+  NMHDR DoubleClick{Main->ScanList, idScanList, NM_DBLCLK};
+  SendMessageW(Main->Handle(), WM_NOTIFY, idScanList, reinterpret_cast<LPARAM>(&DoubleClick));
+  ASSERT_EQ(Information.size(), 1u);
+  EXPECT_EQ(Unstamped(Information[0]), "T  [Заражен - EICAR-Test ] " + Infected);
+
+  // Back: the scan-area page again, and with no row selected or remembered (a finished scan
+  // forgets its area) the next click is refused.
+  ListView_SetItemState(Main->PathList, -1, 0, LVIS_SELECTED);
+  Click(Main->ScanBTN);
+  EXPECT_EQ(GetText(Main->ScanBTN), "Сканировать");
+  EXPECT_EQ(Main->ActivePage(), TPage::ScanAreas);
+  EXPECT_FALSE(IsWindowEnabled(Main->SaveBTN));
+  Click(Main->ScanBTN);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0].first, static_cast<UINT>(MB_ICONERROR));
+  EXPECT_EQ(Messages[0].second,
+            "Область сканирования не выбранна, \nили указанного пути не существует!");
+  EXPECT_FALSE(Main->Core.Scanning);
+}
+
+TEST_F(MainFormTest, StopThenBackThenASecondScan) {
+  // A plug-in lets five files of the big tree through and then holds the scan until it is
+  // stopped, so the scan is surely still running when Stop is pressed.
+  for (int Dir = 0; Dir < 2; ++Dir)
+    for (int File = 0; File < 10; ++File)
+      Area.Write("big\\d" + std::to_string(Dir) + "\\f" + std::to_string(File) + ".exe", "x");
+  std::filesystem::create_directories(fq::test::FsPath(Program.Path() + "ModulesAPI"));
+  ASSERT_TRUE(CopyFileW(Wide(HostPath(FQ_HOLD_PLUGIN)).c_str(),
+                        Wide(Program.Path() + "ModulesAPI\\hold.dll").c_str(), FALSE));
+  PlantInfected("small\\infected.exe");
+  const std::string Big = Area.Path() + "big\\", Small = Area.Path() + "small\\";
+  WriteOptions({"EXT=*.exe", "PATH=" + Big, "PATH=" + Small});
+  Start();
+
+  SelectRow(Main->PathList, AreaRow(Big));
+  Click(Main->ScanBTN);
+  ASSERT_TRUE(PumpMessagesUntil([this] { return Main->Core.FilesChecked == 5; }, ScanTimeoutMs));
+  EXPECT_TRUE(Main->Core.Scanning);
+  // Navigation to other pages has no effect while scanning.
+  Main->ReportShowBTNClick();
+  EXPECT_EQ(Main->ActivePage(), TPage::Scanning);
+
+  Click(Main->ScanBTN);  // Stop
+  EXPECT_EQ(GetText(Main->ScanBTN), "Назад");
+  EXPECT_FALSE(Main->Core.Scanning);
+  const std::vector<std::string> AtStop = Rows();
+  ASSERT_GE(AtStop.size(), 3u);
+  EXPECT_EQ(AtStop.back(), "T  Файлов заражено: 0");
+  EXPECT_EQ(AtStop[AtStop.size() - 3], "T  Файлов проверено: 5");
+  // Nothing of the stopped scan arrives afterwards.
+  PumpMessagesUntil([] { return false; }, 300);
+  EXPECT_EQ(Rows(), AtStop);
+
+  Click(Main->ScanBTN);  // Back
+  EXPECT_EQ(Main->ActivePage(), TPage::ScanAreas);
+  ScanArea(Small);
+  const std::vector<std::string> Second = Rows();
+  EXPECT_EQ(Second.front(), "T  Сканирование запущено");
+  EXPECT_TRUE(Contains(Second, "T  Файлов заражено: 1"));
+  // The report keeps both runs.
+  const std::vector<std::string> Report = ReportLines();
+  EXPECT_EQ(std::count(Report.begin(), Report.end(), "T  Сканирование запущено"), 2);
+}
+
+TEST_F(MainFormTest, DeletesAnInfectedFileAfterTheScan) {
+  const std::string Infected = PlantInfected("заражённый.exe");
+  WriteOptions({"EXT=*.exe", "PATH=" + Area.Path()});
+  Start();
+  ScanArea(Area.Path());
+  const int Row = RowWith("[Заражен");
+  ASSERT_GE(Row, 0);
+
+  // Only an infected row offers the deletion.
+  SelectRow(Main->ScanList, 0);
+  Main->DelMenuPopup();
+  EXPECT_FALSE(Main->DelOffered());
+  SelectRow(Main->ScanList, Row);
+  Main->DelMenuPopup();
+  EXPECT_TRUE(Main->DelOffered());
+
+  // Cancelled: nothing changes.
+  ConfirmAnswer = false;
+  SendMessageW(Main->Handle(), WM_COMMAND, cmdDelFile, 0);
+  EXPECT_TRUE(std::filesystem::exists(fq::test::FsPath(Infected)));
+
+  ConfirmAnswer = true;
+  SendMessageW(Main->Handle(), WM_COMMAND, cmdDelFile, 0);
+  EXPECT_FALSE(std::filesystem::exists(fq::test::FsPath(Infected)));
+  EXPECT_EQ(ItemImage(Main->ScanList, Row), imgDeleted);
+  EXPECT_EQ(ReportLines().back(), "T Удален пользователем >> " + Infected);
+  Main->DelMenuPopup();
+  EXPECT_FALSE(Main->DelOffered()) << "a deleted row offers nothing";
+  EXPECT_TRUE(Messages.empty());
+}
+
+// The navigation items and the popup open the dialogs of the program's windows, and help
+// opens the help page.
+TEST_F(MainFormTest, NavigationOpensTheDialogsAndTheHelpPage) {
+  TForms Forms = CreateForms(Program.Path());
+  TMainForm& Window = *Forms.MainForm;
+  Window.Core.InitScannerKernel();
+  Window.Show();
+  std::vector<std::string> Shown;  // the captions of the dialogs, with About's version
+  TDialog::OnShown = [&](TDialog& Dialog) {
+    Shown.push_back(GetText(Dialog.Handle()));
+    if (&Dialog == Forms.AboutForm.get())
+      Shown.push_back(GetText(Dialog.Item(TAboutForm::idLabel1)));
+    Dialog.Close();
+  };
+  for (int Command : {cmdAbout, cmdOptionsShow, cmdAddFolder})
+    SendMessageW(Window.Handle(), WM_COMMAND, Command, 0);
+  TDialog::OnShown = nullptr;
+  EXPECT_EQ(Shown, (std::vector<std::string>{"О программе", "v1.0.2", "Настройка",
+                                             "Область сканирования"}));
+
+  std::vector<std::string> Opened;
+  Window.OpenDocument = [&](const std::string& Path) {
+    Opened.push_back(Path);
+    return true;
+  };
+  SendMessageW(Window.Handle(), WM_COMMAND, cmdHelp, 0);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0].second, "Файл помощи не найден!");
+  EXPECT_TRUE(Opened.empty());
+  Program.Write("Help.htm", "<html></html>");
+  SendMessageW(Window.Handle(), WM_COMMAND, cmdHelp, 0);
+  EXPECT_EQ(Opened, std::vector<std::string>{Program.Path() + "Help.htm"});
+  EXPECT_EQ(Messages.size(), 1u);
+  SendMessageW(Window.Handle(), WM_CLOSE, 0, 0);
+}
+
+// The program itself, started with a folder and automatic saving on, scans at once, saves the
+// report when the scan ends and ends cleanly when its window is closed.
+TEST_F(MainFormTest, ProgramScansItsArgumentAndSavesTheReport) {
+  const std::string Infected = PlantInfected("infected.exe");
+  const std::string Report = Work.Path() + "saved.log";
+  WriteOptions({"AUTOSAVEREPORT=ON", "AUTOSAVEREPORTTO=" + Report, "EXT=*.exe"});
+  const std::string Exe = Program.Path() + "ferroquill.exe";
+  ASSERT_TRUE(CopyFileW(Wide(HostPath(FQ_PROGRAM)).c_str(), Wide(Exe).c_str(), FALSE));
+
+  std::string Folder = Area.Path();
+  Folder.pop_back();  // the program appends the separator itself
+  std::wstring CommandLine = Wide("\"" + Exe + "\" \"" + Folder + "\"");
+  STARTUPINFOW Startup{};
+  Startup.cb = sizeof(Startup);
+  PROCESS_INFORMATION Process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             Wide(Work.Path()).c_str(), &Startup, &Process));
+  const bool Saved = PumpMessagesUntil(
+      [&] {
+        return std::filesystem::exists(fq::test::FsPath(Report)) &&
+               fq::test::ReadWholeFile(Report).find(platform::Utf8ToCp1251("Файлов заражено: 1")) !=
+                   std::string::npos;
+      },
+      ScanTimeoutMs);
+  HWND Window = nullptr;
+  PumpMessagesUntil(
+      [&] {
+        Window = FindWindowW(nullptr, L"FerroQuill Antivirus");
+        return Window != nullptr;
+      },
+      ScanTimeoutMs);
+  if (Window) PostMessageW(Window, WM_CLOSE, 0, 0);
+  const DWORD Ended = WaitForSingleObject(Process.hProcess, 20000);
+  DWORD Code = 1;
+  GetExitCodeProcess(Process.hProcess, &Code);
+  if (Ended != WAIT_OBJECT_0) TerminateProcess(Process.hProcess, 1);
+  CloseHandle(Process.hThread);
+  CloseHandle(Process.hProcess);
+  ASSERT_TRUE(Saved);
+  EXPECT_NE(Window, nullptr);
+  EXPECT_EQ(Ended, WAIT_OBJECT_0);
+  EXPECT_EQ(Code, 0u);
+
+  const std::vector<std::string> Lines =
+      SplitLines(platform::Cp1251ToUtf8(fq::test::ReadWholeFile(Report)), "\r\n");
+  EXPECT_TRUE(Contains(Lines, "T  Объект сканирования: " + Area.Path()));
+  EXPECT_TRUE(Contains(Lines, "T  [Заражен - EICAR-Test ] " + Infected));
+  EXPECT_TRUE(Contains(Lines, Separator));
+}
+
+}  // namespace
+}  // namespace fq::app
