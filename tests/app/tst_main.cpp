@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "AboutFrm.h"
+#include "DesktopFixtures.h"
 #include "NavPane.h"
 #include "ReportView.h"
 #include "TempDir.h"
@@ -103,27 +104,14 @@ class TMainTest : public QObject {
 
   // Writes Options.ini from "KEY=VALUE" lines (the defaults filter *.exe).
   void WriteOptions(const QStringList& Lines) {
-    std::string Content;
-    for (const QString& Line : Lines)
-      Content += fq::platform::Utf8ToCp1251(Line.toStdString()) + "\r\n";
-    Program->Write("Options.ini", Content);
+    std::vector<std::string> Utf8;
+    for (const QString& Line : Lines) Utf8.push_back(Line.toStdString());
+    fq::test::WriteOptionsFile(*Program, Utf8);
   }
 
   // The EICAR test file as Area/Relative, with a fingerprint record for it in the database.
   std::string PlantInfected(const std::string& Relative) {
-    const std::string Path = Area->Write(Relative, fq::test::EicarTestString());
-    fq::TVirusRecord Record;
-    std::memset(&Record, 0, sizeof Record);
-    const std::string Name = "EICAR-Test";
-    Record.VirNameLength = static_cast<std::uint8_t>(Name.size());
-    std::memcpy(Record.VirName, Name.data(), Name.size());
-    Record.SignType = fq::SignFingerprint;
-    const std::string Fingerprint = fq::FileFingerprint(Path);
-    Record.SignatureLength = static_cast<std::uint8_t>(Fingerprint.size());
-    std::memcpy(Record.Signature, Fingerprint.data(), Fingerprint.size());
-    Program->Write("DataBases/test.av",
-                   std::string_view(reinterpret_cast<const char*>(&Record), sizeof Record));
-    return Path;
+    return fq::test::PlantInfected(*Program, *Area, Relative);
   }
 
   // Copies a test plug-in into the program folder's ModulesAPI/, to be loaded at start-up.

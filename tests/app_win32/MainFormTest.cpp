@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DesktopFixtures.h"
 #include "Forms.h"
 #include "HeldFiles.h"
 #include "TempDir.h"
@@ -87,26 +88,12 @@ class MainFormTest : public ::testing::Test {
 
   // Writes Options.ini from "KEY=VALUE" lines (UTF-8 here, Windows-1251 in the file).
   void WriteOptions(const std::vector<std::string>& Lines) {
-    std::string Content;
-    for (const std::string& Line : Lines) Content += platform::Utf8ToCp1251(Line) + "\r\n";
-    Program.Write("Options.ini", Content);
+    test::WriteOptionsFile(Program, Lines);
   }
 
-  // The test file as Area\Relative, with a fingerprint record for it in the database.
+  // The EICAR test file as Area/Relative, with a fingerprint record for it in the database.
   std::string PlantInfected(const std::string& Relative) {
-    const std::string Path = Area.Write(Relative, fq::test::EicarTestString());
-    TVirusRecord Record;
-    std::memset(&Record, 0, sizeof Record);
-    const std::string Name = "EICAR-Test";
-    Record.VirNameLength = static_cast<std::uint8_t>(Name.size());
-    std::memcpy(Record.VirName, Name.data(), Name.size());
-    Record.SignType = SignFingerprint;
-    const std::string Fingerprint = FileFingerprint(Path);
-    Record.SignatureLength = static_cast<std::uint8_t>(Fingerprint.size());
-    std::memcpy(Record.Signature, Fingerprint.data(), Fingerprint.size());
-    Program.Write("DataBases/test.av",
-                  std::string_view(reinterpret_cast<const char*>(&Record), sizeof Record));
-    return Path;
+    return test::PlantInfected(Program, Area, Relative);
   }
 
   void Start() {

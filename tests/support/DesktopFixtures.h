@@ -1,0 +1,19 @@
+// What the desktop programs' tests lay out in a program folder: an options file and a
+// detection the scan will find.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+
+namespace fq::test {
+
+// Writes Program's Options.ini from UTF-8 "KEY=VALUE" lines, in Windows-1251 with CR LF.
+void WriteOptionsFile(const TempDir& Program, const std::vector<std::string>& Lines);
+
+// Writes the EICAR test file as Area/Relative and a fingerprint record "EICAR-Test" for it as
+// Program's DataBases/test.av; returns the file's path.
+std::string PlantInfected(const TempDir& Program, const TempDir& Area, const std::string& Relative);
+
+}  // namespace fq::test
