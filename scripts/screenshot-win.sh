@@ -10,7 +10,7 @@
 # its argument has ended: "report", "areas", "about" or "options:<tab>".
 set -euo pipefail
 cd "$(dirname "$0")/.."
-shots=$(realpath -m "${1:-/work/shots}")
+shots=$(realpath -m "${1:-build/shots-win}")
 build=$(realpath "${2:-build/windows}")
 scripts/install-deps.sh mingw-w64 wine64 imagemagick xdotool x11-utils
 mkdir -p "$shots"

@@ -72,12 +72,25 @@ void TAboutForm::CreateControls() {
 
 void TAboutForm::DrawTitle(const DRAWITEMSTRUCT& Item) const {
   FillRect(Item.hDC, &Item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
-  const HGDIOBJ Old = SelectObject(
-      Item.hDC, reinterpret_cast<HFONT>(SendMessageW(Item.hwndItem, WM_GETFONT, 0, 0)));
-  SetBkMode(Item.hDC, TRANSPARENT);
-  RECT Place = Item.rcItem;
   const std::wstring First = L"FerroQuill ";
   const std::wstring Second = L"Antivirus";
+  // A system without Arial substitutes a wider face: the title then shrinks to its room.
+  const HFONT Font = reinterpret_cast<HFONT>(SendMessageW(Item.hwndItem, WM_GETFONT, 0, 0));
+  const HGDIOBJ Old = SelectObject(Item.hDC, Font);
+  SIZE Whole{};
+  GetTextExtentPoint32W(Item.hDC, (First + Second).c_str(),
+                        static_cast<int>(First.size() + Second.size()), &Whole);
+  const LONG Room = Item.rcItem.right - Item.rcItem.left;
+  HFONT Narrowed = nullptr;
+  if (Whole.cx > Room) {
+    LOGFONTW Face{};
+    GetObjectW(Font, sizeof Face, &Face);
+    Face.lfHeight = MulDiv(Face.lfHeight, Room, Whole.cx);
+    Narrowed = CreateFontIndirectW(&Face);
+    SelectObject(Item.hDC, Narrowed);
+  }
+  SetBkMode(Item.hDC, TRANSPARENT);
+  RECT Place = Item.rcItem;
   constexpr UINT Format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
   SetTextColor(Item.hDC, GetSysColor(COLOR_WINDOWTEXT));
   DrawTextW(Item.hDC, First.c_str(), static_cast<int>(First.size()), &Place, Format);
@@ -87,6 +100,7 @@ void TAboutForm::DrawTitle(const DRAWITEMSTRUCT& Item) const {
   SetTextColor(Item.hDC, SecondHalfColour);
   DrawTextW(Item.hDC, Second.c_str(), static_cast<int>(Second.size()), &Place, Format);
   SelectObject(Item.hDC, Old);
+  if (Narrowed) DeleteObject(Narrowed);
 }
 
 INT_PTR TAboutForm::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
