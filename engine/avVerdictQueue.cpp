@@ -36,8 +36,10 @@ void TVerdictQueue::Push(std::string Path, unsigned Times) {
   Slot.Done = false;
   Slot.Error = nullptr;
   ++Tail;
+  // An idle worker is woken for a handful of paths at a time, not for each one.
+  const bool Wake = IdleWorkers > 0 && Tail - Taken >= WakeBatch;
   Guard.unlock();
-  WorkReady.notify_one();
+  if (Wake) WorkReady.notify_one();
 }
 
 void TVerdictQueue::Finish() {
@@ -50,7 +52,13 @@ void TVerdictQueue::DeliverDone(std::unique_lock<std::mutex>& Guard, bool All) {
     TSlot& Slot = Slots[Head % Slots.size()];
     if (!Slot.Done) {
       if (!All && Tail - Head < Slots.size()) return;
-      SlotDone.wait(Guard, [&] { return Slot.Done; });
+      // Paths a worker was not woken for (fewer than a batch) are taken now.
+      if (Taken < Tail) WorkReady.notify_all();
+      // A full queue waits until a good part of it is done, so that it then delivers and
+      // refills in one go instead of switching threads for every file.
+      WaitingFor = All ? 1 : std::max<std::uint64_t>(Slots.size() / 4, 1);
+      SlotDone.wait(Guard, [&] { return Slot.Done && Undelivered >= WaitingFor; });
+      WaitingFor = 0;
     }
     // No worker touches a done slot, and Push reuses it only once Head has passed it.
     Guard.unlock();
@@ -59,13 +67,16 @@ void TVerdictQueue::DeliverDone(std::unique_lock<std::mutex>& Guard, bool All) {
     for (unsigned I = 0; I < Slot.Times; ++I) Deliver(Slot.Path, Slot.Verdict);
     Guard.lock();
     ++Head;
+    --Undelivered;
   }
 }
 
 void TVerdictQueue::Work() {
   std::unique_lock<std::mutex> Guard(Lock);
   for (;;) {
+    ++IdleWorkers;
     WorkReady.wait(Guard, [&] { return Closing || Taken < Tail; });
+    --IdleWorkers;
     if (Closing) return;
     TSlot& Slot = Slots[Taken++ % Slots.size()];
     Guard.unlock();
@@ -80,7 +91,9 @@ void TVerdictQueue::Work() {
     Slot.Verdict = Result;
     Slot.Error = Error;
     Slot.Done = true;
-    SlotDone.notify_all();
+    ++Undelivered;
+    if (WaitingFor > 0 && Slots[Head % Slots.size()].Done && Undelivered >= WaitingFor)
+      SlotDone.notify_one();
   }
 }
 

@@ -64,6 +64,12 @@ class TVerdictQueue {
   std::uint64_t Taken = 0;   // the oldest path no worker has taken
   std::uint64_t Tail = 0;    // the number of paths pushed
   bool Closing = false;
+  // Wake-ups only where someone waits for them: a scan of many small files would otherwise
+  // switch threads once or twice per file.
+  static constexpr std::uint64_t WakeBatch = 8;
+  unsigned IdleWorkers = 0;
+  std::uint64_t Undelivered = 0;  // verdicts in, not yet delivered
+  std::uint64_t WaitingFor = 0;   // how many the delivering thread waits for; 0: it does not
   std::mutex Lock;
   std::condition_variable WorkReady;
   std::condition_variable SlotDone;
