@@ -1,6 +1,7 @@
 // Engine throughput, run by hand:  build/<dir>/bench/bench_engine
 //   MD5 over a 64 MiB buffer and a 64 MiB file; one pattern search over a 16 MiB file; a
-//   database of 1000 pattern records over the same file, reference walk against fast matcher.
+//   database of 1000 pattern records over the same file, reference walk against fast matcher;
+//   loading a database of 100,000 fingerprints and 5,000 patterns and compiling its matcher.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -109,6 +110,44 @@ BENCHMARK(ThousandPatterns<SignatureWalk>)
     ->Name("ThousandPatterns/Reference")
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+
+// A database as large as a real one: 100,000 fingerprint records of random sizes and 5,000
+// pattern records of 8 to 64 bytes, in one signature file.
+const std::string& FullDataBaseDir() {
+  static test::TempDir Dir;
+  static const std::string Path = [] {
+    std::mt19937 Random(6);
+    std::vector<TVirusRecord> Records;
+    const auto Add = [&](std::int32_t Kind, const std::string& Signature) {
+      TVirusRecord Rec{};
+      const std::string Name = "R" + std::to_string(Records.size());
+      Rec.VirNameLength = static_cast<std::uint8_t>(Name.size());
+      Name.copy(Rec.VirName, Name.size());
+      Rec.SignType = Kind;
+      Rec.SignatureLength = static_cast<std::uint8_t>(Signature.size());
+      Signature.copy(Rec.Signature, Signature.size());
+      Records.push_back(Rec);
+    };
+    for (int K = 0; K < 100000; ++K)
+      Add(SignFingerprint, Hex(RandomBytes(16, Random())) + ":" + std::to_string(Random() % 2000000));
+    for (int K = 0; K < 5000; ++K) Add(SignHexPattern, Hex(RandomBytes(8 + Random() % 57, Random())));
+    Dir.Write("main.av", std::string_view(reinterpret_cast<const char*>(Records.data()),
+                                          Records.size() * sizeof(TVirusRecord)));
+    return Dir.Path();
+  }();
+  return Path;
+}
+
+// Start-up: reading the signature file, then compiling the matcher.
+void LoadFullDataBase(benchmark::State& State) {
+  const std::string& Dir = FullDataBaseDir();
+  for (auto _ : State) {
+    TSignatureDataBase Loaded;
+    Loaded.LoadDir(Dir);
+    benchmark::DoNotOptimize(Loaded.Signatures(Loaded.Count()));
+  }
+}
+BENCHMARK(LoadFullDataBase)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fq

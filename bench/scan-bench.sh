@@ -12,15 +12,16 @@
 # line.
 #
 # Environment: BUILD (default build/default), DATA (default /tmp/fqbench-FILES-MB-SEED),
-# SEED (1), ROUNDS (3; the best round counts), JOBS (default: the number of cores).
+# SEED (1), ROUNDS (5; the best round counts), JOBS (default: the number of cores).
 set -euo pipefail
+shopt -s inherit_errexit  # a failed run inside $(...) ends the script too
 cd "$(dirname "$0")/.."
 
 files=20000 mb=1024
 if [[ ${1:-} == --small ]]; then files=2000 mb=100; fi
 build=${BUILD:-build/default}
 seed=${SEED:-1}
-rounds=${ROUNDS:-3}
+rounds=${ROUNDS:-5}
 jobs=${JOBS:-$(nproc)}
 data=${DATA:-${TMPDIR:-/tmp}/fqbench-$files-$mb-$seed}
 fqscan=$build/bin/fqscan
@@ -41,25 +42,34 @@ count=$(find "$tree" -type f | wc -l)
 tiny=$data/tiny.bin
 printf 'MZ' > "$tiny"
 
-# Runs the command ROUNDS times, its output going to $out, and prints the wall-clock and the
-# CPU seconds (user + system, children included) of the round with the best wall-clock. On a
-# shared machine the CPU seconds say more about the work than the wall-clock does.
+# Times one run of the command, its output going to $out: prints "wall cpu" in seconds, the CPU
+# seconds being user + system, children included. On a shared machine the CPU seconds say more
+# about the work than the wall-clock does.
 out=/dev/null
-best_run() {
-  local best="" cpu="" times status
+time_once() {
+  local status=0 real user sys
   local TIMEFORMAT='%3R %3U %3S'
+  { time "$@" > "$out" 2>/dev/null; } 2> "$data/timing" || status=$?
+  # fqscan's 1 means an infected file was found, which is no failure of the run.
+  if (( status > 1 )); then echo "scan-bench: '$*' failed with status $status" >&2; exit 2; fi
+  read -r real user sys < "$data/timing"
+  echo "$real $(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')"
+}
+
+# The faster of two "wall cpu" timings.
+faster() {
+  if [[ -z $1 ]] || awk -v a="$2" -v b="$1" 'BEGIN { split(a, x, " "); split(b, y, " "); exit !(x[1] < y[1]) }'
+  then echo "$2"; else echo "$1"; fi
+}
+
+# Runs the command ROUNDS times and prints the timing of the fastest round.
+best_run() {
+  local best="" t
   for ((r = 0; r < rounds; r++)); do
-    status=0
-    times=$( { time "$@" > "$out" 2>/dev/null || status=$?; } 2>&1 )
-    # fqscan's 1 means an infected file was found, which is no failure of the run.
-    if (( status > 1 )); then echo "scan-bench: '$*' failed with status $status" >&2; exit 2; fi
-    read -r real user sys <<< "$times"
-    if [[ -z $best ]] || awk -v a="$real" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-      best=$real
-      cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')
-    fi
+    t=$(time_once "$@")
+    best=$(faster "$best" "$t")
   done
-  echo "$best $cpu"
+  echo "$best"
 }
 
 cat_all() { find "$tree" -type f -print0 | xargs -0 cat; }
@@ -72,10 +82,17 @@ md5_t=$(best_run md5_all)
 declare -A one all load found
 for p in 100 5000; do
   db=$data/db$p
-  out=$data/one-$p.json
-  one[$p]=$(best_run scan 1)
-  out=$data/all-$p.json
-  all[$p]=$(best_run scan "$jobs")
+  # The rounds of 1 and of all threads take turns, so that a busy spell of the machine slows
+  # both alike rather than one of them.
+  one[$p]="" all[$p]=""
+  for ((r = 0; r < rounds; r++)); do
+    out=$data/one-$p.json
+    t=$(time_once scan 1)
+    one[$p]=$(faster "${one[$p]}" "$t")
+    out=$data/all-$p.json
+    t=$(time_once scan "$jobs")
+    all[$p]=$(faster "${all[$p]}" "$t")
+  done
   out=/dev/null
   load[$p]=$(best_run "$fqscan" --json --no-plugins -d "$db" "$tiny")
   if ! cmp -s "$data/one-$p.json" "$data/all-$p.json"; then

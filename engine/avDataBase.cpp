@@ -36,31 +36,29 @@ void MakeRoomFor(const std::string& FileName, TRecords& Records, std::uint64_t C
 }
 
 // Appends the whole records of a signature file to Records in file order, a block of them per
-// read. The size is asked anew before each block, as another program may write the file
-// meanwhile; a record that can no longer be read whole is an error, raised after the records
-// read whole before it were appended.
+// read, read straight into their place. The size is asked anew before each block, as another
+// program may write the file meanwhile; a record that can no longer be read whole is an error,
+// raised after the records read whole before it were appended.
 template <typename TRecords>
 void AppendRecordsOfFile(const std::string& FileName, TRecords& Records) {
   constexpr std::size_t BlockRecords = 4096;
   auto In = platform::File::Open(FileName, platform::Access::Read, platform::Share::ReadWrite);
   if (!In) throw Failure(FileName, "cannot open", platform::WhyFileCannotOpen(FileName));
   try {
-    std::unique_ptr<TVirusRecord[]> Block;  // left uninitialised: every record used is read
     for (std::uint64_t Done = 0;;) {
       const std::optional<std::uint64_t> Size = In->Size();
       if (!Size) throw Failure(FileName, "cannot read", std::strerror(errno));
       const std::uint64_t Whole = *Size / sizeof(TVirusRecord);
       if (Done >= Whole) return;
-      if (!Block) {
-        Block.reset(new TVirusRecord[BlockRecords]);
-        MakeRoomFor(FileName, Records, Whole);
-      }
+      if (Done == 0) MakeRoomFor(FileName, Records, Whole);
       const auto Wanted =
           static_cast<std::size_t>(std::min<std::uint64_t>(Whole - Done, BlockRecords));
+      const std::size_t Before = Records.size();
+      Records.resize(Before + Wanted);  // the large allocator leaves the new records unwritten
       errno = 0;
       const std::size_t Got =
-          In->ReadUpTo(Block.get(), Wanted * sizeof(TVirusRecord)) / sizeof(TVirusRecord);
-      Records.insert(Records.end(), Block.get(), Block.get() + Got);
+          In->ReadUpTo(&Records[Before], Wanted * sizeof(TVirusRecord)) / sizeof(TVirusRecord);
+      Records.resize(Before + Got);
       Done += Got;
       if (Got < Wanted)
         throw Failure(FileName, "cannot read",
@@ -102,7 +100,7 @@ void TSignatureDataBase::Add(const TVirusRecord& Rec) {
 void TSignatureDataBase::StoreRecord(std::int32_t Index, const TVirusRecord& Rec) {
   std::lock_guard<std::mutex> Guard(Lock);
   TSignatureRecords& Records = Writable();
-  Records.resize(static_cast<std::size_t>(Index) + 1);
+  Records.resize(static_cast<std::size_t>(Index) + 1, TVirusRecord{});
   Records.back() = Rec;
 }
 

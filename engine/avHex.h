@@ -4,6 +4,7 @@
 // notice, or from another thread, never disturbs a walk in progress.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,13 +32,23 @@ class TScanStream {
   std::optional<platform::File> Stream;
 };
 
+namespace detail {
+// Digit values by character: a table, as the digits of 100,000 fingerprints in random order
+// defeat the branches of a range test.
+inline constexpr auto HexDigitValues = [] {
+  std::array<std::int8_t, 256> Values{};
+  Values.fill(-1);
+  for (int K = 0; K < 10; ++K) Values['0' + K] = static_cast<std::int8_t>(K);
+  for (int K = 0; K < 6; ++K) {
+    Values['A' + K] = static_cast<std::int8_t>(10 + K);
+    Values['a' + K] = static_cast<std::int8_t>(10 + K);
+  }
+  return Values;
+}();
+}  // namespace detail
+
 // The value of a hex digit of either case, or -1 for any other character.
-inline int HexDigitValue(char Ch) {
-  if (Ch >= '0' && Ch <= '9') return Ch - '0';
-  if (Ch >= 'A' && Ch <= 'F') return Ch - 'A' + 10;
-  if (Ch >= 'a' && Ch <= 'f') return Ch - 'a' + 10;
-  return -1;
-}
+inline int HexDigitValue(char Ch) { return detail::HexDigitValues[static_cast<unsigned char>(Ch)]; }
 
 // The characters of Text among 0-9, A-F and a-f, in order and case.
 std::string HexDigitsOnly(std::string_view Text);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <future>
 #include <map>
 
 #include "avHash.h"
@@ -15,6 +16,8 @@ namespace fq {
 namespace {
 
 constexpr std::int32_t NoMatch = std::numeric_limits<std::int32_t>::max();
+// From this many records on, the fingerprint index is built beside the patterns.
+constexpr std::size_t ParallelBuildRecords = 20000;
 constexpr std::size_t AtomLength = 4;
 // At most every 8th file position is tested: longer strides would crowd the filters.
 constexpr std::size_t MaxStride = 8;
@@ -95,11 +98,13 @@ std::optional<TFingerprintIndex::TEntry> ParseFingerprint(std::string_view Text,
                                                           std::int32_t Index) {
   if (Text.size() < 34 || Text[32] != ':') return std::nullopt;
   TMD5Digest Digest;
+  int Invalid = 0;  // negative once any character is no hex digit: one test for all 32
   for (std::size_t K = 0; K < 16; ++K) {
     const int High = HexDigitValue(Text[2 * K]), Low = HexDigitValue(Text[2 * K + 1]);
-    if (High < 0 || Low < 0) return std::nullopt;
+    Invalid |= High | Low;
     Digest[K] = static_cast<std::uint8_t>(High << 4 | Low);
   }
+  if (Invalid < 0) return std::nullopt;
   // Only a size written as SizeText writes it matches: an optional "-", digits without a
   // leading zero ("0" alone is zero, "-0" is nothing), within the 32-bit range.
   const std::string_view SizePart = Text.substr(33);
@@ -166,10 +171,20 @@ std::optional<std::int32_t> TFingerprintIndex::Find(std::uint32_t Size,
 }
 
 TSignatureMatcher::TSignatureMatcher(std::span<const TVirusRecord> Records, std::size_t ChunkSize)
-    : Fingerprints(Records),
-      ShortByFirstByte(256),
-      ChunkSize(ChunkSize),
-      FirstPatternIndex(NoMatch) {
+    : ShortByFirstByte(256), ChunkSize(ChunkSize), FirstPatternIndex(NoMatch) {
+  // A full database's fingerprint index is built on a thread of its own while this one compiles
+  // the patterns: start-up then waits for the longer of the two only. A small one is not worth
+  // a thread.
+  std::future<TFingerprintIndex> Index;
+  if (Records.size() >= ParallelBuildRecords)
+    Index = std::async(std::launch::async, [Records] { return TFingerprintIndex(Records); });
+  else
+    Fingerprints = TFingerprintIndex(Records);
+  CompilePatterns(Records);
+  if (Index.valid()) Fingerprints = Index.get();
+}
+
+void TSignatureMatcher::CompilePatterns(std::span<const TVirusRecord> Records) {
   std::map<std::string, std::int32_t> FirstOfPattern;  // ordered: the same build every time
   for (std::size_t K = 0; K < Records.size(); ++K) {
     const TVirusRecord& Rec = Records[K];

@@ -30,6 +30,7 @@ class TFingerprintIndex {
     std::int32_t Index;
   };
 
+  TFingerprintIndex() = default;  // knows no fingerprint
   explicit TFingerprintIndex(std::span<const TVirusRecord> Records);
 
   // The lowest record index naming this size, or nothing: a file of another size needs no MD5.
@@ -67,6 +68,8 @@ class TSignatureMatcher {
     std::uint64_t End;
   };
 
+  // Builds the pattern part (everything but Fingerprints) from the pattern records.
+  void CompilePatterns(std::span<const TVirusRecord> Records);
   void AddPattern(std::string Bytes, std::int32_t Index);
   // Lowers Best to the first record among the patterns that occur at the file positions
   // [From, To) of Window (a pattern's atom, or a short pattern's first byte, stands there).

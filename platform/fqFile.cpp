@@ -28,7 +28,8 @@ std::optional<File> File::Open(const std::string& Path, Access Mode, Share /*Sha
     ::close(Fd);
     return std::nullopt;
   }
-  ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+  // The status flags are those of the open: they are set back without asking for them.
+  ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK);
   return File(Fd);
 }
 

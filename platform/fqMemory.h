@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 namespace fq::platform {
 
@@ -16,7 +18,9 @@ void ReleaseLarge(void* Block, std::size_t Bytes) noexcept;
 // their size for the rest of the run.
 void ReturnFreedMemory();
 
-// A standard allocator over AllocateLarge.
+// A standard allocator over AllocateLarge. Elements made without a value are default-initialised,
+// not zeroed, so a container can be grown to take a read without writing its size twice;
+// resize(N, T{}) still zeroes.
 template <typename T>
 struct LargeAllocator {
   using value_type = T;
@@ -25,6 +29,14 @@ struct LargeAllocator {
   LargeAllocator(const LargeAllocator<U>&) noexcept {}
   T* allocate(std::size_t Count) { return static_cast<T*>(AllocateLarge(Count * sizeof(T))); }
   void deallocate(T* Block, std::size_t Count) noexcept { ReleaseLarge(Block, Count * sizeof(T)); }
+  template <typename U>
+  void construct(U* At) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(At)) U;
+  }
+  template <typename U, typename... TArgs>
+  void construct(U* At, TArgs&&... Args) {
+    ::new (static_cast<void*>(At)) U(std::forward<TArgs>(Args)...);
+  }
   friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
 };
 
