@@ -191,10 +191,11 @@ void ScanDir(const TScanContext& Scan, const std::string& DirPath) {
     WalkFilesToScan(Scan, DirPath, ScanOne);
     return;
   }
-  // The walk queues the files, the workers compute their verdicts, and this thread raises
-  // their events in walk order. Once a stop is asked for, the files not yet taken are dropped.
+  // The walk queues the files, the workers and this thread compute their verdicts, and this
+  // thread raises their events in walk order. Once a stop is asked for, the files not yet taken
+  // are dropped.
   TVerdictQueue Queue(
-      Scan.Threads, 64 * std::size_t(Scan.Threads),
+      Scan.Threads - 1, 64 * std::size_t(Scan.Threads),
       [&](const std::string& Path) { return FileVerdict(*Scan.Signatures, Path); },
       [&](const std::string& Path, const TFileVerdict& Verdict) {
         ReportVerdict(Scan, Path, Verdict);

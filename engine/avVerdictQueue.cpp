@@ -8,7 +8,7 @@ TVerdictQueue::TVerdictQueue(unsigned Workers, std::size_t Depth, TVerdictFn Ver
       Deliver(std::move(Deliver)),
       Slots(std::max<std::size_t>(Depth, 1)) {
   try {
-    for (unsigned K = 0; K < std::max(Workers, 1u); ++K) Threads.emplace_back([this] { Work(); });
+    for (unsigned K = 0; K < Workers; ++K) Threads.emplace_back([this] { Work(); });
   } catch (...) {
     Close();
     throw;
@@ -52,10 +52,14 @@ void TVerdictQueue::DeliverDone(std::unique_lock<std::mutex>& Guard, bool All) {
     TSlot& Slot = Slots[Head % Slots.size()];
     if (!Slot.Done) {
       if (!All && Tail - Head < Slots.size()) return;
-      // Paths a worker was not woken for (fewer than a batch) are taken now.
-      if (Taken < Tail) WorkReady.notify_all();
-      // A full queue waits until a good part of it is done, so that it then delivers and
-      // refills in one go instead of switching threads for every file.
+      if (Taken < Tail) {
+        // Paths a worker was not woken for (fewer than a batch) are taken now, here too.
+        if (IdleWorkers > 0) WorkReady.notify_all();
+        ComputeNext(Guard);
+        continue;
+      }
+      // Every path is in work: a full queue waits until a good part of it is done, so that it
+      // then delivers and refills in one go instead of switching threads for every file.
       WaitingFor = All ? 1 : std::max<std::uint64_t>(Slots.size() / 4, 1);
       SlotDone.wait(Guard, [&] { return Slot.Done && Undelivered >= WaitingFor; });
       WaitingFor = 0;
@@ -78,23 +82,27 @@ void TVerdictQueue::Work() {
     WorkReady.wait(Guard, [&] { return Closing || Taken < Tail; });
     --IdleWorkers;
     if (Closing) return;
-    TSlot& Slot = Slots[Taken++ % Slots.size()];
-    Guard.unlock();
-    TFileVerdict Result{};
-    std::exception_ptr Error;
-    try {
-      Result = Verdict(Slot.Path);
-    } catch (...) {
-      Error = std::current_exception();
-    }
-    Guard.lock();
-    Slot.Verdict = Result;
-    Slot.Error = Error;
-    Slot.Done = true;
-    ++Undelivered;
+    ComputeNext(Guard);
     if (WaitingFor > 0 && Slots[Head % Slots.size()].Done && Undelivered >= WaitingFor)
       SlotDone.notify_one();
   }
+}
+
+void TVerdictQueue::ComputeNext(std::unique_lock<std::mutex>& Guard) {
+  TSlot& Slot = Slots[Taken++ % Slots.size()];
+  Guard.unlock();
+  TFileVerdict Result{};
+  std::exception_ptr Error;
+  try {
+    Result = Verdict(Slot.Path);
+  } catch (...) {
+    Error = std::current_exception();
+  }
+  Guard.lock();
+  Slot.Verdict = Result;
+  Slot.Error = Error;
+  Slot.Done = true;
+  ++Undelivered;
 }
 
 }  // namespace fq

@@ -7,7 +7,9 @@
 //   walking thread:  Deliver(a), Deliver(b), ... as soon as the oldest verdicts are in
 //
 // At most Depth paths are queued or in work at once: Push waits for room, so the walk runs
-// only that far ahead of the workers and a tree of a million files holds Depth paths.
+// only that far ahead of the workers and a tree of a million files holds Depth paths. While
+// it waits, the walking thread takes paths as a worker does, so a scan on N threads runs N - 1
+// workers beside it and never more threads than it was given.
 #pragma once
 
 #include <condition_variable>
@@ -28,7 +30,8 @@ class TVerdictQueue {
   using TVerdictFn = std::function<TFileVerdict(const std::string& Path)>;
   using TDeliverFn = std::function<void(const std::string& Path, const TFileVerdict& Verdict)>;
 
-  // Deliver runs on the thread that calls Push and Finish; Verdict runs on the workers.
+  // Deliver runs on the thread that calls Push and Finish; Verdict runs on the workers and on
+  // that thread.
   TVerdictQueue(unsigned Workers, std::size_t Depth, TVerdictFn Verdict, TDeliverFn Deliver);
   // Drops the paths no worker has taken yet and waits for the workers (each ends its file).
   ~TVerdictQueue();
@@ -51,10 +54,13 @@ class TVerdictQueue {
   };
 
   void Work();
+  // Takes the oldest path not taken (there must be one) and stores its verdict; Guard is
+  // released meanwhile.
+  void ComputeNext(std::unique_lock<std::mutex>& Guard);
   // Drops the paths no worker has taken and joins the workers.
   void Close();
-  // Delivers from the oldest slot on while its verdict is in; waits for it while All is set, or
-  // while the queue has no room.
+  // Delivers from the oldest slot on while its verdict is in; while All is set, or while the
+  // queue has no room, computes verdicts itself, or waits once every path is taken.
   void DeliverDone(std::unique_lock<std::mutex>& Guard, bool All);
 
   const TVerdictFn Verdict;
