@@ -35,10 +35,16 @@ mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver -p
 /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
 cmake --build --preset windows -j "$jobs"
-# Wine's desktop process starts with the first window of a display and inherits that program's
-# output pipe, which would hold ctest on that test until every window is gone: start it first,
-# with no pipe attached.
-xvfb-run -a bash -c '/usr/lib/wine/wine64 explorer.exe /desktop </dev/null >/dev/null 2>&1 &
+# Wine's services and its desktop process keep the display they started with: the ones of the
+# build (no display) are ended, and the tests run under new ones started in the Xvfb. The
+# desktop process starts with the first window of a display and inherits that program's output
+# pipe, which would hold ctest on that test until every window is gone: it is started first,
+# and none of them gets a pipe.
+/usr/lib/wine/wineserver -k || true
+/usr/lib/wine/wineserver -w
+xvfb-run -a bash -c '/usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
+  /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
+  /usr/lib/wine/wine64 explorer.exe /desktop </dev/null >/dev/null 2>&1 &
   ctest --preset windows -j "$0"' "$jobs"
 /usr/lib/wine/wineserver -k || true
 echo "windows stage: $(($(date +%s) - start)) s"
