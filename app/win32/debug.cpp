@@ -1,8 +1,5 @@
 // The program entry: the windows, the engine start-up, a scan of the first command-line
 // argument, then the message loop until the main window closes.
-//
-// FQ_SHOW_AT_START in the environment names what to show once the scan of the argument has
-// ended, for screenshots: "report", "areas", "about" or "options:<tab>".
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,25 +21,6 @@ std::string FirstArgument() {
   return First;
 }
 
-// Runs What once no scan runs any more (see the top of this file).
-void ShowAtStart(fq::app::TForms& Forms, const std::string& What, fq::app::TUiTimer& Timer) {
-  if (What.empty() || Forms.MainForm->Core.Scanning) return;
-  Timer.Stop();
-  fq::app::TMainForm& Main = *Forms.MainForm;
-  if (What == "report") Main.ReportShowBTNClick();
-  if (What == "areas") Main.ScanShowBTNClick();
-  if (What == "about") Main.AboutBTNClick();
-  if (What.rfind("options:", 0) == 0) {
-    // The tab is chosen once the dialog is up; the hook then steps aside.
-    const int Tab = std::atoi(What.c_str() + 8);
-    fq::app::TDialog::OnShown = [&Forms, Tab](fq::app::TDialog& Shown) {
-      if (&Shown == Forms.OptionsForm.get()) Forms.OptionsForm->SelectTab(Tab);
-      fq::app::TDialog::OnShown = nullptr;
-    };
-    Main.OptionsShowBTNClick();
-  }
-}
-
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int ShowCommand) {
@@ -52,11 +30,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int ShowCommand) {
   if (const std::string Argument = FirstArgument(); !Argument.empty())
     MainForm.Core.StartScan(Argument);
   MainForm.Show(ShowCommand);
-
-  const char* Show = std::getenv("FQ_SHOW_AT_START");
-  const std::string ShowWhat = Show ? Show : "";
-  fq::app::TUiTimer ShowTimer([&] { ShowAtStart(Forms, ShowWhat, ShowTimer); });
-  if (!ShowWhat.empty()) ShowTimer.Start(200);
 
   MSG Message{};
   while (GetMessageW(&Message, nullptr, 0, 0) > 0) {

@@ -1,5 +1,6 @@
 // Not a test: shows each dialog of the program (every options tab, the add-scan-area tree, the
-// small dialogs) and saves a picture of it as a BMP file, for a look by eye.
+// small dialogs) and the main window after a scan of a folder with a detection in it, and saves
+// a picture of each as a BMP file in <folder>, for a look by eye.
 //   dialog_shots <folder>
 #include <cstdio>
 #include <filesystem>
@@ -8,9 +9,12 @@
 #include <vector>
 
 #include "AboutFrm.h"
+#include "DesktopFixtures.h"
 #include "DialogDriver.h"
+#include "TempDir.h"
 #include "uAddPath.h"
 #include "uImages.h"
+#include "uMain.h"
 #include "uOptions.h"
 #include "uPluginInfo.h"
 #include "uSelInfo.h"
@@ -63,6 +67,40 @@ void Shoot(
   });
 }
 
+// The main window as the program shows it when started with a folder to scan: the folder holds
+// a clean file and the planted detection. Saves the window once the scan has ended (main-scan),
+// then on the report page (main-report) and on the scan-area page (main-areas); false when the
+// scan did not end or a picture was not saved.
+bool ShootMainWindow(const std::wstring& Folder) {
+  const fq::test::TempDir Program;  // DataBases\, Options.ini
+  const fq::test::TempDir Work;     // the current folder, where the report file lives
+  const fq::test::TempDir Area;
+  fq::test::PlantInfected(Program, Area, "Проверка/eicar.com");
+  Area.Write("Проверка/readme.txt", "Обычный текстовый файл\r\n");
+  const std::string Target = Area.In("Проверка");  // as the command line names it
+  fq::test::WriteOptionsFile(Program, {"EXT=*.exe", "EXT=*.com", "PATH=" + Target + "\\"});
+  SetCurrentDirectoryW(Wide(Work.Path()).c_str());
+
+  bool Saved = false;
+  {
+    TMainForm Main(Program.Path());
+    Main.Core.InitScannerKernel();
+    Main.Core.StartScan(Target);
+    Main.Show();
+    if (PumpMessagesUntil([&] { return Main.Core.ScanFinished; }, 30000)) {
+      Saved = SaveWindowPicture(Main.Handle(), Folder + L"\\main-scan.bmp");
+      Main.ReportShowBTNClick();
+      Saved = SaveWindowPicture(Main.Handle(), Folder + L"\\main-report.bmp") && Saved;
+      Main.ScanShowBTNClick();
+      Saved = SaveWindowPicture(Main.Handle(), Folder + L"\\main-areas.bmp") && Saved;
+    }
+    SendMessageW(Main.Handle(), WM_CLOSE, 0, 0);
+    PumpMessagesUntil([&] { return Main.Handle() == nullptr; }, 15000);
+  }
+  SetCurrentDirectoryW(L"C:\\");  // the temporary folders can go
+  return Saved;
+}
+
 }  // namespace
 }  // namespace fq::app
 
@@ -102,5 +140,12 @@ int wmain(int Count, wchar_t** Arguments) {
     static_cast<TInformationForm&>(Shown).Close();
   });
   Information.ShowText(nullptr, "[12:00:01] C:\\test\\eicar.com >> Инфицирован: EICAR-Test-File");
+
+  // Last: the main window's close ends the message loop of the thread.
+  if (!ShootMainWindow(Folder)) {
+    std::fputs("dialog_shots: the main window's scan did not end or its pictures were not saved\n",
+               stderr);
+    return 1;
+  }
   return 0;
 }
