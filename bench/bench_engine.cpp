@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "EngineFixtures.h"
 #include "TempDir.h"
 #include "avDataBase.h"
 #include "avHash.h"
@@ -76,22 +77,14 @@ void UseThousandPatterns() {
   static bool Loaded = false;
   if (Loaded) return;
   Loaded = true;
-  ClearDataBase();
   std::mt19937 Random(5);
-  const auto Add = [](const std::string& Name, const std::string& Signature) {
-    TVirusRecord Rec{};
-    Rec.VirNameLength = static_cast<std::uint8_t>(Name.size());
-    Name.copy(Rec.VirName, Name.size());
-    Rec.SignType = SignHexPattern;
-    Rec.SignatureLength = static_cast<std::uint8_t>(Signature.size());
-    Signature.copy(Rec.Signature, Signature.size());
-    AddVirusRecord(Rec);
-    ++RecordCount;
-  };
+  std::vector<TVirusRecord> Records;
   for (int K = 0; K < 999; ++K)
-    Add("P" + std::to_string(K), Hex(RandomBytes(8 + Random() % 57, 100 + K)));
+    Records.push_back(test::MakeRecord("P" + std::to_string(K), SignHexPattern,
+                                       Hex(RandomBytes(8 + Random() % 57, 100 + K))));
   const std::string Tail = platform::ReadWholeFile(SixteenMiBFile()).substr((16 << 20) - 12);
-  Add("Last", Hex(Tail));
+  Records.push_back(test::MakeRecord("Last", SignHexPattern, Hex(Tail)));
+  test::UseDataBase(Records);
 }
 
 template <TWalkOutcome (*Walk)(const std::string&, const std::function<void(const TVirusRecord&)>&)>
@@ -119,18 +112,13 @@ const std::string& FullDataBaseDir() {
     std::mt19937 Random(6);
     std::vector<TVirusRecord> Records;
     const auto Add = [&](std::int32_t Kind, const std::string& Signature) {
-      TVirusRecord Rec{};
-      const std::string Name = "R" + std::to_string(Records.size());
-      Rec.VirNameLength = static_cast<std::uint8_t>(Name.size());
-      Name.copy(Rec.VirName, Name.size());
-      Rec.SignType = Kind;
-      Rec.SignatureLength = static_cast<std::uint8_t>(Signature.size());
-      Signature.copy(Rec.Signature, Signature.size());
-      Records.push_back(Rec);
+      Records.push_back(test::MakeRecord("R" + std::to_string(Records.size()), Kind, Signature));
     };
     for (int K = 0; K < 100000; ++K)
-      Add(SignFingerprint, Hex(RandomBytes(16, Random())) + ":" + std::to_string(Random() % 2000000));
-    for (int K = 0; K < 5000; ++K) Add(SignHexPattern, Hex(RandomBytes(8 + Random() % 57, Random())));
+      Add(SignFingerprint,
+          Hex(RandomBytes(16, Random())) + ":" + std::to_string(Random() % 2000000));
+    for (int K = 0; K < 5000; ++K)
+      Add(SignHexPattern, Hex(RandomBytes(8 + Random() % 57, Random())));
     Dir.Write("main.av", std::string_view(reinterpret_cast<const char*>(Records.data()),
                                           Records.size() * sizeof(TVirusRecord)));
     return Dir.Path();

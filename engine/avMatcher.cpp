@@ -5,8 +5,8 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
-#include <limits>
 #include <future>
+#include <limits>
 #include <map>
 
 #include "avHash.h"
