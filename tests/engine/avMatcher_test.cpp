@@ -13,6 +13,7 @@
 #include "avDataBase.h"
 #include "avExt.h"
 #include "avHash.h"
+#include "avHex.h"
 #include "avScanner.h"
 #include "avSignatures.h"
 
@@ -170,6 +171,37 @@ TEST(FastMatcher, AFolderScanOnManyThreadsAgreesWithTheReferenceWalk) {
   }
   SetScanThreads(0);
   SetScanAllFiles(false);
+  ClearDataBase();
+}
+
+// A database of a real one's size, whose fingerprint index is built on a thread of its own
+// beside the patterns: the first matching record still wins, whichever part finds it.
+TEST(FastMatcher, AFullSizeDataBaseAgreesWithTheReferenceWalk) {
+  test::TempDir Dir;
+  const std::string Path = Dir.Write("f.bin", "MZ full-size database");
+  const std::string Fingerprint = FileFingerprint(Path);
+  const std::string PatternHex = "66756c6c2d73697a65";  // "full-size"
+  std::mt19937 Random(7);
+  std::vector<TVirusRecord> Records;
+  for (int K = 0; K < 30000; ++K) {
+    // The same size, another digest: one digit gets another value.
+    std::string Other = Fingerprint;
+    char& Digit = Other[Random() % 32];
+    Digit = "0123456789abcdef"[(HexDigitValue(Digit) + 1 + Random() % 15) % 16];
+    Records.push_back(test::MakeRecord("F" + std::to_string(K), SignFingerprint, Other));
+  }
+  const struct {
+    int Fingerprint, Pattern;
+  } Cases[] = {{25000, 27000}, {27000, 25000}, {29999, 21000}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Fingerprint);
+    std::vector<TVirusRecord> Planted = Records;
+    Planted[Case.Fingerprint] = test::MakeRecord("Fp", SignFingerprint, Fingerprint);
+    Planted[Case.Pattern] = test::MakeRecord("Pat", SignHexPattern, PatternHex);
+    test::UseDataBase(Planted);
+    EXPECT_EQ(WalkVerdict(FastSignatureWalk, Path), std::min(Case.Fingerprint, Case.Pattern));
+    EXPECT_EQ(WalkVerdict(SignatureWalk, Path), std::min(Case.Fingerprint, Case.Pattern));
+  }
   ClearDataBase();
 }
 
