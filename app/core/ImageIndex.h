@@ -15,5 +15,7 @@ enum TAreaImage {
   imgUserFolder = 4,
   imgUserFolderMissing = 5
 };
+// The three faces of the scan button, and the icons of the other bottom-bar buttons.
+enum TButtonImage { btnScan, btnStop, btnBack, btnSave, btnExit };
 
 }  // namespace fq::app
