@@ -57,6 +57,7 @@ struct TListCase {
   const std::vector<TPicture>& (*List)();
   std::size_t Size;
 };
+void PrintTo(const TListCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class PictureListTest : public testing::TestWithParam<TListCase> {};
 
