@@ -17,6 +17,23 @@ QColor ToQt(TColour Colour) { return QColor(Colour.R, Colour.G, Colour.B, Colour
 QPointF ToQt(TPoint Point) { return {Point.X, Point.Y}; }
 QRectF ToQt(TRect Box) { return {Box.X, Box.Y, Box.Width, Box.Height}; }
 
+QBrush ToQt(const TGradient& Shade) {
+  auto WithStops = [&](QGradient&& Gradient) {
+    for (const TGradient::TStop& Stop : Shade.Stops)
+      Gradient.setColorAt(Stop.At, ToQt(Stop.Colour));
+    return QBrush(Gradient);
+  };
+  switch (Shade.Kind) {
+    case TGradient::TKind::Radial:
+      return WithStops(QRadialGradient(ToQt(Shade.From), Shade.Radius));
+    case TGradient::TKind::Conical:
+      return WithStops(QConicalGradient(ToQt(Shade.From), Shade.Angle));
+    case TGradient::TKind::Linear:
+      break;
+  }
+  return WithStops(QLinearGradient(ToQt(Shade.From), ToQt(Shade.To)));
+}
+
 class TQtPainter final : public TPainter {
  public:
   explicit TQtPainter(QPainter& P) : P(P) {}
@@ -27,16 +44,7 @@ class TQtPainter final : public TPainter {
   }
   void NoPen() override { P.setPen(Qt::NoPen); }
   void Brush(TColour Colour) override { P.setBrush(ToQt(Colour)); }
-  void Brush(const TGradient& Shade) override {
-    QLinearGradient Linear(ToQt(Shade.From), ToQt(Shade.To));
-    QRadialGradient Radial(ToQt(Shade.From), Shade.Radius);
-    QConicalGradient Conical(ToQt(Shade.From), Shade.Angle);
-    QGradient* Chosen = Shade.Kind == TGradient::TKind::Linear   ? static_cast<QGradient*>(&Linear)
-                        : Shade.Kind == TGradient::TKind::Radial ? static_cast<QGradient*>(&Radial)
-                                                                 : &Conical;
-    for (const TGradient::TStop& Stop : Shade.Stops) Chosen->setColorAt(Stop.At, ToQt(Stop.Colour));
-    P.setBrush(*Chosen);
-  }
+  void Brush(const TGradient& Shade) override { P.setBrush(ToQt(Shade)); }
   void NoBrush() override { P.setBrush(Qt::NoBrush); }
 
   void Ellipse(TRect Box) override { P.drawEllipse(ToQt(Box)); }
