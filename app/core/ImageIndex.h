@@ -1,5 +1,5 @@
-// The fixed indices of the program's image lists, as the rows of the core's models carry them;
-// each face draws the pictures.
+// The fixed indices of the program's image lists, as the rows of the core's models carry them,
+// and the bottom-bar button images; Pictures.h describes the pictures, each face paints them.
 #pragma once
 
 namespace fq::app {
@@ -15,5 +15,7 @@ enum TAreaImage {
   imgUserFolder = 4,
   imgUserFolderMissing = 5
 };
+// The three faces of the scan button, and the icons of the other bottom-bar buttons.
+enum TButtonImage { btnScan, btnStop, btnBack, btnSave, btnExit };
 
 }  // namespace fq::app

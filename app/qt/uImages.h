@@ -13,7 +13,6 @@ QIcon AreaImage(int Index);
 QIcon MenuImage(int Index);  // 0..11
 
 // The three faces of the scan button, and the icons of the other bottom-bar buttons.
-enum TButtonImage { btnScan, btnStop, btnBack, btnSave, btnExit };
 QIcon ButtonImage(TButtonImage Which);
 // The program's logo, Size by Size pixels.
 QPixmap LogoPixmap(int Size);

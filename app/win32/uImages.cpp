@@ -1,5 +1,5 @@
-// The pictures are described on a 16 by 16 grid, as the Qt face draws them, and drawn with
-// GDI four times larger over a key colour; each group of 4 by 4 samples then gives one pixel,
+// The core's pictures (Pictures.h), described on a 16 by 16 grid, are drawn with GDI four
+// times larger over a key colour; each group of 4 by 4 samples then gives one pixel,
 // its alpha the share of samples drawn on. GDI has no anti-aliasing; this supplies it.
 #include "uImages.h"
 
@@ -7,10 +7,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <map>
+#include <numbers>
 #include <utility>
 #include <vector>
+
+#include "Pictures.h"
+#include "fqWide.h"
 
 namespace fq::app {
 
@@ -25,7 +28,8 @@ struct TPixels {
   std::vector<std::uint32_t> Argb;
 };
 
-class TCanvas {
+// The painter of the core's pictures: GDI on a bitmap Oversample times the size.
+class TCanvas final : public TPainter {
  public:
   explicit TCanvas(int Size) : Size(Size), Big(Size * Oversample) {
     BITMAPINFO Info{};
@@ -45,7 +49,7 @@ class TCanvas {
   }
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
-  ~TCanvas() {
+  ~TCanvas() override {
     DeleteObject(SelectObject(Dc, OldPen));
     DeleteObject(SelectObject(Dc, OldBrush));
     SelectObject(Dc, OldBitmap);
@@ -53,68 +57,66 @@ class TCanvas {
     DeleteDC(Dc);
   }
 
-  int P(double Units) const { return static_cast<int>(std::lround(Units * Big / 16.0)); }
+  void Pen(TColour Colour, double Width, TLineEnd Ends) override {
+    static constexpr DWORD Caps[] = {PS_ENDCAP_FLAT, PS_ENDCAP_SQUARE, PS_ENDCAP_ROUND};
+    LOGBRUSH Stroke{BS_SOLID, ToGdi(Colour), 0};
+    Replace(PenMade,
+            ExtCreatePen(PS_GEOMETRIC | PS_SOLID | Caps[static_cast<int>(Ends)] | PS_JOIN_ROUND,
+                         std::max(1, P(Width)), &Stroke, 0, nullptr));
+  }
+  void NoPen() override { Replace(PenMade, GetStockObject(NULL_PEN)); }
+  void Brush(TColour Colour) override { Replace(BrushMade, CreateSolidBrush(ToGdi(Colour))); }
+  // GDI draws no gradients: the plain colour stands in.
+  void Brush(const TGradient& Shade) override { Brush(Shade.Plain); }
+  void NoBrush() override { Replace(BrushMade, GetStockObject(NULL_BRUSH)); }
 
-  void Pen(COLORREF Color, double Width) {
-    LOGBRUSH Brush{BS_SOLID, Color, 0};
-    Replace(PenMade, ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND,
-                                  std::max(1, P(Width)), &Brush, 0, nullptr));
+  void Ellipse(TRect Box) override {
+    ::Ellipse(Dc, P(Box.X), P(Box.Y), P(Box.X + Box.Width), P(Box.Y + Box.Height));
   }
-  void NoPen() { Replace(PenMade, GetStockObject(NULL_PEN)); }
-  void Brush(COLORREF Color) { Replace(BrushMade, CreateSolidBrush(Color)); }
-  void NoBrush() { Replace(BrushMade, GetStockObject(NULL_BRUSH)); }
-
-  void Ellipse(double X, double Y, double W, double H) {
-    ::Ellipse(Dc, P(X), P(Y), P(X + W), P(Y + H));
+  void RoundedRect(TRect Box, double Radius) override {
+    ::RoundRect(Dc, P(Box.X), P(Box.Y), P(Box.X + Box.Width), P(Box.Y + Box.Height), P(2 * Radius),
+                P(2 * Radius));
   }
-  void RoundRect(double X, double Y, double W, double H, double R) {
-    ::RoundRect(Dc, P(X), P(Y), P(X + W), P(Y + H), P(2 * R), P(2 * R));
+  void Polygon(const std::vector<TPoint>& Corners) override {
+    const std::vector<POINT> Points = ToGdi(Corners);
+    ::Polygon(Dc, Points.data(), static_cast<int>(Points.size()));
   }
-  void Polygon(std::initializer_list<std::pair<double, double>> Points, bool Mirror = false) {
-    std::vector<POINT> Corners;
-    for (auto [X, Y] : Points) Corners.push_back({P(Mirror ? 16 - X : X), P(Y)});
-    ::Polygon(Dc, Corners.data(), static_cast<int>(Corners.size()));
+  void Line(TPoint From, TPoint To) override {
+    MoveToEx(Dc, P(From.X), P(From.Y), nullptr);
+    LineTo(Dc, P(To.X), P(To.Y));
   }
-  void Line(double X1, double Y1, double X2, double Y2) {
-    MoveToEx(Dc, P(X1), P(Y1), nullptr);
-    LineTo(Dc, P(X2), P(Y2));
-  }
-  // An arc of the ellipse in the box, from Start degrees counter-clockwise over Span degrees
-  // (0 at three o'clock), as QPainter::drawArc.
-  void Arc(double X, double Y, double W, double H, double Start, double Span) {
-    const double Cx = X + W / 2, Cy = Y + H / 2, Pi = 3.14159265358979;
-    auto At = [&](double Degrees, double Scale) {
-      return std::pair{P(Cx + Scale * std::cos(Degrees * Pi / 180)),
-                       P(Cy - Scale * std::sin(Degrees * Pi / 180))};
+  void Arc(TRect Box, double Start, double Span) override {
+    const double Cx = Box.X + Box.Width / 2, Cy = Box.Y + Box.Height / 2;
+    // GDI takes the ends as points on the rays from the centre.
+    auto Ray = [&](double Degrees) {
+      const double Radians = Degrees * std::numbers::pi / 180;
+      return POINT{P(Cx + Box.Width * std::cos(Radians)), P(Cy - Box.Width * std::sin(Radians))};
     };
-    auto [Sx, Sy] = At(Start, W);
-    auto [Ex, Ey] = At(Start + Span, W);
+    const POINT From = Ray(Start), To = Ray(Start + Span);
     SetArcDirection(Dc, AD_COUNTERCLOCKWISE);
-    ::Arc(Dc, P(X), P(Y), P(X + W), P(Y + H), Sx, Sy, Ex, Ey);
+    ::Arc(Dc, P(Box.X), P(Box.Y), P(Box.X + Box.Width), P(Box.Y + Box.Height), From.x, From.y, To.x,
+          To.y);
   }
-  // The shield outline of the logo, with Bézier curves.
-  void Shield() {
-    const POINT Points[] = {
-        {P(8), P(0.8)},   {P(11), P(2.3)}, {P(13.5), P(2.5)}, {P(14.6), P(2.5)}, {P(14.6), P(9.5)},
-        {P(12), P(13)},   {P(8), P(15.3)}, {P(4), P(13)},     {P(1.4), P(9.5)},  {P(1.4), P(2.5)},
-        {P(2.5), P(2.5)}, {P(5), P(2.3)},  {P(8), P(0.8)}};
+  void CurvedShape(TPoint Start, const std::vector<TPoint>& Curves) override {
+    const std::vector<POINT> Points = ToGdi(Curves);
     BeginPath(Dc);
-    MoveToEx(Dc, Points[0].x, Points[0].y, nullptr);
-    PolyBezierTo(Dc, Points + 1, 12);
+    MoveToEx(Dc, P(Start.X), P(Start.Y), nullptr);
+    PolyBezierTo(Dc, Points.data(), static_cast<DWORD>(Points.size() / 3 * 3));
     CloseFigure(Dc);
     EndPath(Dc);
     StrokeAndFillPath(Dc);
   }
-  void Text(double X, double Y, double W, double H, const wchar_t* Glyph, double Height,
-            COLORREF Color) {
+  void Text(TRect Box, std::string_view Utf8, double PixelHeight, TColour Colour) override {
     // No font smoothing: smoothed edges would mix with the key colour.
     HFONT Font =
-        CreateFontW(-P(Height), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+        CreateFontW(-P(PixelHeight), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                     CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, L"Tahoma");
     HGDIOBJ Old = SelectObject(Dc, Font);
-    SetTextColor(Dc, Color);
-    RECT Box{P(X), P(Y), P(X + W), P(Y + H)};
-    DrawTextW(Dc, Glyph, -1, &Box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SetTextColor(Dc, ToGdi(Colour));
+    RECT Area{P(Box.X), P(Box.Y), P(Box.X + Box.Width), P(Box.Y + Box.Height)};
+    const std::wstring Wide = fq::platform::Wide(Utf8);
+    DrawTextW(Dc, Wide.c_str(), static_cast<int>(Wide.size()), &Area,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(Dc, Old);
     DeleteObject(Font);
   }
@@ -142,6 +144,13 @@ class TCanvas {
   }
 
  private:
+  static COLORREF ToGdi(TColour Colour) { return RGB(Colour.R, Colour.G, Colour.B); }
+  int P(double Units) const { return static_cast<int>(std::lround(Units * Big / 16.0)); }
+  std::vector<POINT> ToGdi(const std::vector<TPoint>& Points) const {
+    std::vector<POINT> Out;
+    for (TPoint Point : Points) Out.push_back({P(Point.X), P(Point.Y)});
+    return Out;
+  }
   void Replace(HGDIOBJ& Made, HGDIOBJ Object) {
     HGDIOBJ Previous = SelectObject(Dc, Object);
     if (Made) DeleteObject(Previous);
@@ -156,177 +165,9 @@ class TCanvas {
   HGDIOBJ PenMade = nullptr, BrushMade = nullptr;
 };
 
-using TDraw = std::function<void(TCanvas&)>;
-
-COLORREF Darker(COLORREF C, int Percent) {
-  return RGB(GetRValue(C) * 100 / Percent, GetGValue(C) * 100 / Percent,
-             GetBValue(C) * 100 / Percent);
-}
-
-TDraw Badge(COLORREF Fill, const wchar_t* Glyph) {
-  return [=](TCanvas& C) {
-    C.Pen(Darker(Fill, 160), 1);
-    C.Brush(Fill);
-    C.Ellipse(1.5, 1.5, 13, 13);
-    C.Text(1.5, 1.5, 13, 13, Glyph, 10, RGB(255, 255, 255));
-  };
-}
-
-TDraw Cross(COLORREF Color, double X, double Y, double W, double H, double Width = 2.2) {
-  return [=](TCanvas& C) {
-    C.Pen(Color, Width);
-    C.Line(X, Y, X + W, Y + H);
-    C.Line(X + W, Y, X, Y + H);
-  };
-}
-
-TDraw Document(COLORREF Paper = RGB(250, 250, 250), bool Lines = true) {
-  return [=](TCanvas& C) {
-    C.Pen(RGB(110, 115, 125), 1);
-    C.Brush(Paper);
-    C.Polygon({{3.5, 1.5}, {10, 1.5}, {13.5, 5}, {13.5, 14.5}, {3.5, 14.5}});
-    if (!Lines) return;
-    C.Pen(RGB(120, 150, 200), 1);
-    for (double Y : {6.0, 8.5, 11.0}) C.Line(5.5, Y, 11.5, Y);
-  };
-}
-
-TDraw Folder(COLORREF Color = RGB(240, 196, 70)) {
-  return [=](TCanvas& C) {
-    C.Pen(Darker(Color, 170), 1);
-    C.Brush(Darker(Color, 115));
-    C.RoundRect(1.5, 3, 6, 3, 1);
-    C.Brush(Color);
-    C.RoundRect(1.5, 4.5, 13, 9.5, 1);
-  };
-}
-
-TDraw Drive(COLORREF Body, COLORREF Light) {
-  return [=](TCanvas& C) {
-    C.Pen(Darker(Body, 180), 1);
-    C.Brush(Body);
-    C.RoundRect(1.5, 5.5, 13, 6.5, 1.5);
-    C.NoPen();
-    C.Brush(Light);
-    C.Ellipse(11, 8, 2, 2);
-  };
-}
-
-TDraw Disc() {
-  return [](TCanvas& C) {
-    C.Pen(RGB(120, 120, 130), 1);
-    C.Brush(RGB(200, 215, 240));
-    C.Ellipse(1.5, 1.5, 13, 13);
-    C.Brush(RGB(255, 255, 255));
-    C.Ellipse(6, 6, 4, 4);
-  };
-}
-
-TDraw Network() {
-  return [](TCanvas& C) {
-    Drive(RGB(120, 130, 145), RGB(90, 230, 90))(C);
-    C.Pen(RGB(60, 90, 160), 1.4);
-    C.Line(8, 12, 8, 15);
-    C.Line(3, 15, 13, 15);
-  };
-}
-
-TDraw Stick() {
-  return [](TCanvas& C) {
-    C.Pen(RGB(40, 70, 120), 1);
-    C.Brush(RGB(70, 120, 200));
-    C.RoundRect(2.5, 5.5, 9, 6, 1.5);
-    C.Brush(RGB(200, 200, 205));
-    C.Polygon({{11.5, 6.5}, {14.5, 6.5}, {14.5, 10.5}, {11.5, 10.5}});
-  };
-}
-
-TDraw Magnifier(COLORREF Glass = RGB(170, 215, 250)) {
-  return [=](TCanvas& C) {
-    C.Pen(RGB(60, 60, 70), 2.4);
-    C.Line(10, 10, 14.5, 14.5);
-    C.Pen(RGB(50, 70, 110), 1.5);
-    C.Brush(Glass);
-    C.Ellipse(1.5, 1.5, 9.5, 9.5);
-  };
-}
-
-TDraw Plus(COLORREF Color, double X, double Y, double Half = 3.5) {
-  return [=](TCanvas& C) {
-    C.Pen(Color, 2.2);
-    C.Line(X - Half, Y, X + Half, Y);
-    C.Line(X, Y - Half, X, Y + Half);
-  };
-}
-
-TDraw Minus(COLORREF Color, double X, double Y, double Half = 3.5) {
-  return [=](TCanvas& C) {
-    C.Pen(Color, 2.2);
-    C.Line(X - Half, Y, X + Half, Y);
-  };
-}
-
-TDraw Refresh() {
-  return [](TCanvas& C) {
-    C.Pen(RGB(40, 140, 60), 2);
-    C.NoBrush();
-    C.Arc(2.5, 2.5, 11, 11, 60, 270);
-    C.NoPen();
-    C.Brush(RGB(40, 140, 60));
-    C.Polygon({{9, 0.5}, {14, 3.5}, {9, 6.5}});
-  };
-}
-
-TDraw Gear() {
-  return [](TCanvas& C) {
-    C.Pen(RGB(80, 85, 95), 2.4);
-    for (int I = 0; I < 4; ++I) {
-      const double A = I * 3.14159265358979 / 4, Dx = 7 * std::cos(A), Dy = 7 * std::sin(A);
-      C.Line(8 - Dx, 8 - Dy, 8 + Dx, 8 + Dy);
-    }
-    C.Pen(RGB(80, 85, 95), 1);
-    C.Brush(RGB(170, 175, 185));
-    C.Ellipse(3, 3, 10, 10);
-    C.Brush(RGB(245, 245, 245));
-    C.Ellipse(6, 6, 4, 4);
-  };
-}
-
-TDraw Arrow(COLORREF Color, bool Left) {
-  return [=](TCanvas& C) {
-    C.Pen(Darker(Color, 150), 1);
-    C.Brush(Color);
-    C.Polygon({{1.5, 8}, {8, 2}, {8, 5.5}, {14.5, 5.5}, {14.5, 10.5}, {8, 10.5}, {8, 14}}, !Left);
-  };
-}
-
-TDraw StopSign() {
-  return [](TCanvas& C) {
-    C.Pen(RGB(120, 20, 20), 1);
-    C.Brush(RGB(215, 45, 45));
-    C.RoundRect(2.5, 2.5, 11, 11, 2);
-  };
-}
-
-TDraw Both(TDraw First, TDraw Second) {
-  return [=](TCanvas& C) {
-    First(C);
-    Second(C);
-  };
-}
-
-TDraw Logo() {
-  return [](TCanvas& C) {
-    C.Pen(RGB(20, 70, 30), 0.9);
-    C.Brush(RGB(80, 170, 50));
-    C.Shield();
-    C.Text(1.4, 2, 13.2, 10, L"FQ", 7, RGB(255, 255, 255));
-  };
-}
-
-TPixels Render(const TDraw& Draw, int Size) {
+TPixels Render(const TPicture& Picture, int Size) {
   TCanvas Canvas(Size);
-  Draw(Canvas);
+  Picture(Canvas);
   return Canvas.Result();
 }
 
@@ -361,52 +202,13 @@ HICON ToIcon(const TPixels& Pixels) {
   return Icon;
 }
 
-const std::vector<TDraw>& ResultDrawings() {
-  static const std::vector<TDraw> List = {
-      Badge(RGB(40, 110, 210), L"i"),  // information
-      Badge(RGB(230, 160, 20), L"!"),  // skipped file
-      Badge(RGB(205, 30, 30), L"x"),   // infected
-      Document(RGB(255, 250, 225)),    // extension
-      Both(Document(RGB(225, 225, 225), false),
-           Cross(RGB(120, 120, 120), 5, 5, 6.5, 7)),  // deleted
-  };
-  return List;
-}
-
-const std::vector<TDraw>& AreaDrawings() {
-  static const std::vector<TDraw> List = {
-      Network(), Disc(),
-      Stick(),   Drive(RGB(150, 155, 165), RGB(90, 230, 90)),
-      Folder(),  Both(Folder(RGB(200, 200, 200)), Cross(RGB(200, 30, 30), 7, 7, 6, 6)),
-  };
-  return List;
-}
-
-const std::vector<TDraw>& MenuDrawings() {
-  static const std::vector<TDraw> List = {
-      Both(Document(), Cross(RGB(205, 30, 30), 6, 7, 7, 7)),  // delete file
-      Both(Folder(), Minus(RGB(205, 30, 30), 10.5, 10)),      // remove area
-      Refresh(),                                              // refresh
-      Both(Folder(), Plus(RGB(30, 150, 50), 10.5, 10)),       // add area
-      Document(RGB(235, 245, 255)),                           // save
-      Document(),                                             // report
-      Both(Folder(), Magnifier()),                            // scan areas
-      Arrow(RGB(210, 70, 60), false),                         // exit
-      Badge(RGB(40, 110, 210), L"?"),                         // help
-      Badge(RGB(60, 150, 80), L"i"),                          // about
-      Gear(),                                                 // options
-      Magnifier(),                                            // scan
-  };
-  return List;
-}
-
-HIMAGELIST MakeList(const std::vector<TDraw>& Drawings, UINT Dpi,
+HIMAGELIST MakeList(const std::vector<TPicture>& Pictures, UINT Dpi,
                     std::map<UINT, HIMAGELIST>& Made) {
   if (auto Found = Made.find(Dpi); Found != Made.end()) return Found->second;
   const int Size = MulDiv(16, static_cast<int>(Dpi), 96);
-  HIMAGELIST List = ImageList_Create(Size, Size, ILC_COLOR32, static_cast<int>(Drawings.size()), 0);
-  for (const TDraw& Draw : Drawings) {
-    HICON Icon = ToIcon(Render(Draw, Size));
+  HIMAGELIST List = ImageList_Create(Size, Size, ILC_COLOR32, static_cast<int>(Pictures.size()), 0);
+  for (const TPicture& Picture : Pictures) {
+    HICON Icon = ToIcon(Render(Picture, Size));
     ImageList_AddIcon(List, Icon);
     DestroyIcon(Icon);
   }
@@ -418,26 +220,26 @@ HIMAGELIST MakeList(const std::vector<TDraw>& Drawings, UINT Dpi,
 
 HIMAGELIST ResultImages(UINT Dpi) {
   static std::map<UINT, HIMAGELIST> Made;
-  return MakeList(ResultDrawings(), Dpi, Made);
+  return MakeList(ResultPictures(), Dpi, Made);
 }
 
 HIMAGELIST AreaImages(UINT Dpi) {
   static std::map<UINT, HIMAGELIST> Made;
-  return MakeList(AreaDrawings(), Dpi, Made);
+  return MakeList(AreaPictures(), Dpi, Made);
 }
 
 HIMAGELIST MenuImages(UINT Dpi) {
   static std::map<UINT, HIMAGELIST> Made;
-  return MakeList(MenuDrawings(), Dpi, Made);
+  return MakeList(MenuPictures(), Dpi, Made);
 }
 
 HBITMAP MenuBitmap(int Index, UINT Dpi) {
   static std::map<std::pair<int, UINT>, HBITMAP> Made;
-  if (Index < 0 || Index >= static_cast<int>(MenuDrawings().size())) return nullptr;
+  if (Index < 0 || Index >= static_cast<int>(MenuPictures().size())) return nullptr;
   auto [Found, Fresh] = Made.try_emplace({Index, Dpi}, nullptr);
   if (Fresh)
     Found->second = ToBitmap(
-        Render(MenuDrawings()[static_cast<size_t>(Index)], MulDiv(16, static_cast<int>(Dpi), 96)),
+        Render(MenuPictures()[static_cast<size_t>(Index)], MulDiv(16, static_cast<int>(Dpi), 96)),
         true);
   return Found->second;
 }
@@ -446,16 +248,14 @@ HICON ButtonIcon(TButtonImage Which, UINT Dpi) {
   static std::map<std::pair<int, UINT>, HICON> Made;
   auto [Found, Fresh] = Made.try_emplace({Which, Dpi}, nullptr);
   if (!Fresh) return Found->second;
-  const TDraw Drawings[] = {MenuDrawings()[11], StopSign(), Arrow(RGB(60, 140, 220), true),
-                            MenuDrawings()[4], MenuDrawings()[7]};
-  Found->second = ToIcon(Render(Drawings[Which], MulDiv(16, static_cast<int>(Dpi), 96)));
+  Found->second = ToIcon(Render(ButtonPicture(Which), MulDiv(16, static_cast<int>(Dpi), 96)));
   return Found->second;
 }
 
 HICON LogoIcon(int Size) {
   static std::map<int, HICON> Made;
   auto [Found, Fresh] = Made.try_emplace(Size, nullptr);
-  if (Fresh) Found->second = ToIcon(Render(Logo(), Size));
+  if (Fresh) Found->second = ToIcon(Render(LogoPicture(), Size));
   return Found->second;
 }
 
@@ -465,7 +265,7 @@ bool WriteLogoIconFile(const std::wstring& Path) {
   const int Sizes[] = {16, 24, 32, 48, 256};
   std::vector<std::vector<BYTE>> Images;
   for (int Size : Sizes) {
-    const TPixels Pixels = Render(Logo(), Size);
+    const TPixels Pixels = Render(LogoPicture(), Size);
     BITMAPINFOHEADER Header{sizeof(Header), Size, Size * 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     std::vector<BYTE> Image(reinterpret_cast<BYTE*>(&Header),
                             reinterpret_cast<BYTE*>(&Header) + sizeof(Header));

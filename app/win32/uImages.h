@@ -20,7 +20,6 @@ HIMAGELIST MenuImages(UINT Dpi);  // 0..11
 HBITMAP MenuBitmap(int Index, UINT Dpi);
 
 // The three faces of the scan button, and the icons of the other bottom-bar buttons.
-enum TButtonImage { btnScan, btnStop, btnBack, btnSave, btnExit };
 HICON ButtonIcon(TButtonImage Which, UINT Dpi);
 
 // The program's logo as an icon of Size by Size pixels; made once per size.
