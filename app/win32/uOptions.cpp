@@ -79,12 +79,17 @@ HIMAGELIST ButtonPictures(int Image, UINT Dpi) {
   return Pictures;
 }
 
-// A small square button with a picture of the menu image list.
-void AddPictureButton(HWND Dialog, int Id, int Image, int Left) {
-  HWND Button =
-      AddControl(Dialog, WC_BUTTONW, "", WS_TABSTOP | BS_PUSHBUTTON, Id, Left, ButtonsTop, 25, 25);
+// The small square buttons under the lists, with pictures of the menu image list.
+struct TPictureButton {
+  int Id, Image, Left;
+};
+constexpr TPictureButton PictureButtons[] = {{TOptionsForm::idAddBTN, 3, 8},
+                                             {TOptionsForm::idDelBTN, 1, 36},
+                                             {TOptionsForm::idEditBTN, 10, 64}};
+
+void SetButtonPictures(HWND Button, int Image, UINT Dpi) {
   BUTTON_IMAGELIST Pictures{
-      ButtonPictures(Image, WindowDpi(Dialog)), {0, 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_CENTER};
+      ButtonPictures(Image, Dpi), {0, 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_CENTER};
   Button_SetImageList(Button, &Pictures);
 }
 
@@ -127,14 +132,15 @@ void TOptionsForm::CreateControls() {
 
   CreateMainSheet(Page);
   Sheets[TabSheet1] = CreateSheetList(idExtList, Page, LVS_EDITLABELS);
-  ListView_SetImageList(Sheets[TabSheet1], ResultImages(Dpi), LVSIL_SMALL);
   Sheets[TabSheet3] = CreateSheetList(idPathList, Page, 0);
-  ListView_SetImageList(Sheets[TabSheet3], AreaImages(Dpi), LVSIL_SMALL);
   Sheets[TabSheet4] = CreateSheetList(idAPIList, Page, 0);
+  SetListPictures(Dpi);
 
-  AddPictureButton(Dialog, idAddBTN, 3, 8);
-  AddPictureButton(Dialog, idDelBTN, 1, 36);
-  AddPictureButton(Dialog, idEditBTN, 10, 64);
+  for (const TPictureButton& Spec : PictureButtons) {
+    HWND Button = AddControl(Dialog, WC_BUTTONW, "", WS_TABSTOP | BS_PUSHBUTTON, Spec.Id, Spec.Left,
+                             ButtonsTop, 25, 25);
+    SetButtonPictures(Button, Spec.Image, Dpi);
+  }
   AddControl(Dialog, WC_BUTTONW, "Отмена", WS_TABSTOP | BS_PUSHBUTTON, idCanselBTN, FormWidth - 166,
              ButtonsTop, 75, 25);
   AddControl(Dialog, WC_BUTTONW, "Принять", WS_TABSTOP | BS_PUSHBUTTON, idApplyBTN, FormWidth - 83,
@@ -192,6 +198,17 @@ void TOptionsForm::CreateMainSheet(const RECT& Page) {
   Top += 106;
   Section("Системное меню   ", Top);
   Box(idRegisterSysMenu, "Регистрировать FerroQuill AV в системном меню Windows", Top + 22, 36);
+}
+
+void TOptionsForm::SetListPictures(UINT Dpi) {
+  ListView_SetImageList(Sheets[TabSheet1], ResultImages(Dpi), LVSIL_SMALL);
+  ListView_SetImageList(Sheets[TabSheet3], AreaImages(Dpi), LVSIL_SMALL);
+}
+
+void TOptionsForm::DpiChanged(UINT NewDpi) {
+  SetListPictures(NewDpi);
+  for (const TPictureButton& Spec : PictureButtons)
+    SetButtonPictures(Item(Spec.Id), Spec.Image, NewDpi);
 }
 
 HWND TOptionsForm::Control(int Id) const {

@@ -67,9 +67,12 @@ class TOptionsForm : public TDialog {
 
  protected:
   INT_PTR HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) override;
+  void DpiChanged(UINT NewDpi) override;
 
  private:
   void CreateControls();
+  // The pictures of the extension and folder lists.
+  void SetListPictures(UINT Dpi);
   void CreateMainSheet(const RECT& Page);
   HWND CreateSheetList(int Id, const RECT& Page, DWORD Style);
   void ShowSheet(TTab Tab);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DesktopFixtures.h"
+#include "DialogDriver.h"
 #include "Forms.h"
 #include "HeldFiles.h"
 #include "NavPane.h"
@@ -90,12 +91,12 @@ class MainFormTest : public ::testing::Test {
 
   // Writes Options.ini from "KEY=VALUE" lines (UTF-8 here, Windows-1251 in the file).
   void WriteOptions(const std::vector<std::string>& Lines) {
-    test::WriteOptionsFile(Program, Lines);
+    fq::test::WriteOptionsFile(Program, Lines);
   }
 
   // The EICAR test file as Area/Relative, with a fingerprint record for it in the database.
   std::string PlantInfected(const std::string& Relative) {
-    return test::PlantInfected(Program, Area, Relative);
+    return fq::test::PlantInfected(Program, Area, Relative);
   }
 
   void Start() {
@@ -214,21 +215,12 @@ struct TDpiLook {
   LONG NavItemHeight;
 };
 
-SIZE WindowSize(HWND Window) {
-  RECT Box;
-  GetWindowRect(Window, &Box);
-  return {Box.right - Box.left, Box.bottom - Box.top};
-}
-
 TDpiLook LookOf(const TMainForm& Main) {
   TDpiLook Look{};
   GetWindowRect(Main.Handle(), &Look.Frame);
-  LOGFONTW Font{};
-  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Main.ScanBTN, WM_GETFONT, 0, 0)), sizeof(Font),
-             &Font);
-  Look.FontHeight = std::abs(Font.lfHeight);
-  Look.ScanButton = WindowSize(Main.ScanBTN);
-  Look.ResultsList = WindowSize(Main.ScanList);
+  Look.FontHeight = std::abs(test::FontOf(Main.ScanBTN).lfHeight);
+  Look.ScanButton = test::WindowSize(Main.ScanBTN);
+  Look.ResultsList = test::WindowSize(Main.ScanList);
   Look.ResultsColumn = ListView_GetColumnWidth(Main.ScanList, 0);
   int Height = 0;
   ImageList_GetIconSize(ListView_GetImageList(Main.ScanList, LVSIL_SMALL), &Look.ResultsPicture,
@@ -251,8 +243,7 @@ TEST_F(MainFormTest, FollowsAChangeOfDpiAndBack) {
   const LONG Height = Before.Frame.bottom - Before.Frame.top;
 
   RECT Larger{0, 0, Width * 3 / 2, Height * 3 / 2};
-  SendMessageW(Main->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
-               reinterpret_cast<LPARAM>(&Larger));
+  test::SendDpiChanged(Main->Handle(), 144, Larger);
   const TDpiLook After = LookOf(*Main);
   EXPECT_TRUE(EqualRect(&After.Frame, &Larger));
   ExpectGrownByHalf(Before.FontHeight, After.FontHeight, "font");
@@ -264,8 +255,7 @@ TEST_F(MainFormTest, FollowsAChangeOfDpiAndBack) {
   EXPECT_EQ(After.ResultsPicture, 24);
   ExpectGrownByHalf(Before.NavItemHeight, After.NavItemHeight, "navigation item");
 
-  SendMessageW(Main->Handle(), WM_DPICHANGED, MAKEWPARAM(96, 96),
-               reinterpret_cast<LPARAM>(&Before.Frame));
+  test::SendDpiChanged(Main->Handle(), 96, Before.Frame);
   const TDpiLook Again = LookOf(*Main);
   EXPECT_TRUE(EqualRect(&Again.Frame, &Before.Frame));
   EXPECT_EQ(Again.FontHeight, Before.FontHeight);

@@ -108,6 +108,34 @@ TEST_F(OptionsDialogTest, ShowsTheValuesOnTheMainTab) {
   });
 }
 
+TEST_F(OptionsDialogTest, PicturesFollowAChangeOfDpi) {
+  const auto Side = [](HIMAGELIST Images) {
+    int Width = 0, Height = 0;
+    ImageList_GetIconSize(Images, &Width, &Height);
+    return Width;
+  };
+  const auto ButtonSide = [&](int Id) {
+    BUTTON_IMAGELIST Pictures{};
+    Button_GetImageList(Item(Id), &Pictures);
+    return Side(Pictures.himl);
+  };
+  Run([&] {
+    RECT Frame;
+    GetWindowRect(Form.Handle(), &Frame);
+    test::SendDpiChanged(
+        Form.Handle(), 144,
+        {0, 0, (Frame.right - Frame.left) * 3 / 2, (Frame.bottom - Frame.top) * 3 / 2});
+    EXPECT_EQ(Side(ListView_GetImageList(Item(TOptionsForm::idExtList), LVSIL_SMALL)), 24);
+    EXPECT_EQ(Side(ListView_GetImageList(Item(TOptionsForm::idPathList), LVSIL_SMALL)), 24);
+    for (int Id : {TOptionsForm::idAddBTN, TOptionsForm::idDelBTN, TOptionsForm::idEditBTN})
+      EXPECT_EQ(ButtonSide(Id), 24) << Id;
+    // The page of the main tab is a dialog of its own: its controls are scaled too.
+    EXPECT_EQ(test::FontOf(Form.Control(TOptionsForm::idAutoSaveReport)).lfHeight,
+              test::FontOf(Item(TOptionsForm::idApplyBTN)).lfHeight);
+    Form.Close();
+  });
+}
+
 TEST_F(OptionsDialogTest, SmallButtonsFollowTheTabAndShowingAgainBringsTheMainTab) {
   struct TCase {
     int Tab;
