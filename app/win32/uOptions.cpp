@@ -93,6 +93,11 @@ void SetButtonPictures(HWND Button, int Image, UINT Dpi) {
   Button_SetImageList(Button, &Pictures);
 }
 
+// Narrow tab padding keeps the four captions in one row; a wider system font takes two.
+void SetTabPadding(HWND Pages, UINT Dpi) {
+  TabCtrl_SetPadding(Pages, Scaled(4, Dpi), Scaled(3, Dpi));
+}
+
 // The main sheet's page passes its controls' commands on to the dialog.
 INT_PTR CALLBACK MainSheetProc(HWND Page, UINT Message, WPARAM WParam, LPARAM LParam) {
   if (Message != WM_COMMAND) return FALSE;
@@ -110,11 +115,10 @@ void TOptionsForm::CreateControls() {
   SizeDialog(Dialog, FormWidth, FormHeight);
   AddDialogHeader(Dialog, "Настройка", "Настройка конфигурации FerroQuill Antivirus.");
 
-  // Narrow tab padding keeps the four captions in one row; a wider system font takes two.
   HWND Pages = AddControl(Dialog, WC_TABCONTROLW, "", WS_TABSTOP | WS_CLIPSIBLINGS | TCS_MULTILINE,
                           idOptionsPages, 2, DialogHeaderHeight + 2, FormWidth - 4,
                           FormHeight - DialogHeaderHeight - 42);
-  TabCtrl_SetPadding(Pages, Scaled(4, Dpi), Scaled(3, Dpi));
+  SetTabPadding(Pages, Dpi);
   for (int I = 0; I < 4; ++I) {
     std::wstring Caption = Wide(TabCaptions[I]);
     TCITEMW Tab{};
@@ -206,6 +210,7 @@ void TOptionsForm::SetListPictures(UINT Dpi) {
 }
 
 void TOptionsForm::DpiChanged(UINT NewDpi) {
+  SetTabPadding(Item(idOptionsPages), NewDpi);
   SetListPictures(NewDpi);
   for (const TPictureButton& Spec : PictureButtons)
     SetButtonPictures(Item(Spec.Id), Spec.Image, NewDpi);

@@ -60,6 +60,18 @@ TDialogLook LookOf(const TAboutForm& Form) {
   return Look;
 }
 
+// The side of the icon a static control shows.
+int IconSide(HWND Static) {
+  ICONINFO Info{};
+  if (!GetIconInfo(reinterpret_cast<HICON>(SendMessageW(Static, STM_GETICON, 0, 0)), &Info))
+    return 0;
+  BITMAP Bitmap{};
+  GetObjectW(Info.hbmColor ? Info.hbmColor : Info.hbmMask, sizeof Bitmap, &Bitmap);
+  if (Info.hbmColor) DeleteObject(Info.hbmColor);
+  DeleteObject(Info.hbmMask);
+  return Bitmap.bmWidth;
+}
+
 TEST_F(SmallDialogsTest, DialogFollowsAChangeOfDpiAndBack) {
   TAboutForm Form;
   test::RunModal(Form, [&] {
@@ -81,6 +93,7 @@ TEST_F(SmallDialogsTest, DialogFollowsAChangeOfDpiAndBack) {
     EXPECT_EQ(std::wstring(After.TitleFont.lfFaceName), L"Arial");
     EXPECT_EQ(After.TitleFont.lfWeight, FW_BOLD);
     EXPECT_TRUE(After.LinkFont.lfUnderline);
+    EXPECT_EQ(IconSide(Form.Item(TAboutForm::idLogo)), 72);
 
     test::SendDpiChanged(Dialog, 96, Before.Frame);
     const TDialogLook Again = LookOf(Form);
@@ -88,6 +101,7 @@ TEST_F(SmallDialogsTest, DialogFollowsAChangeOfDpiAndBack) {
     EXPECT_TRUE(EqualRect(&Again.Ok, &Before.Ok));
     EXPECT_EQ(Again.OkFont.lfHeight, Before.OkFont.lfHeight);
     EXPECT_EQ(Again.TitleFont.lfHeight, Before.TitleFont.lfHeight);
+    EXPECT_EQ(IconSide(Form.Item(TAboutForm::idLogo)), 48);
     Form.Close();
   });
 }
