@@ -93,6 +93,30 @@ void SetButtonPictures(HWND Button, int Image, UINT Dpi) {
   Button_SetImageList(Button, &Pictures);
 }
 
+// A section caption as wide as its text in its font, and its rule from there to where it ends:
+// text does not grow exactly with the DPI, so this is measured again when the DPI changes.
+void FitSection(HWND Caption, HWND Rule, UINT Dpi) {
+  HWND Page = GetParent(Caption);
+  HDC Screen = GetDC(Page);
+  const HGDIOBJ Old =
+      SelectObject(Screen, reinterpret_cast<HFONT>(SendMessageW(Caption, WM_GETFONT, 0, 0)));
+  const std::wstring Shown = Wide(GetText(Caption));
+  SIZE Extent{};
+  GetTextExtentPoint32W(Screen, Shown.c_str(), static_cast<int>(Shown.size()), &Extent);
+  SelectObject(Screen, Old);
+  ReleaseDC(Page, Screen);
+  RECT Text, Line;
+  GetWindowRect(Caption, &Text);
+  GetWindowRect(Rule, &Line);
+  MapWindowPoints(nullptr, Page, reinterpret_cast<POINT*>(&Text), 2);
+  MapWindowPoints(nullptr, Page, reinterpret_cast<POINT*>(&Line), 2);
+  const int End = Text.left + Extent.cx + Scaled(2, Dpi);
+  SetWindowPos(Caption, nullptr, 0, 0, End - Text.left, Text.bottom - Text.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Rule, nullptr, End, Line.top, Line.right - End, Line.bottom - Line.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // Narrow tab padding keeps the four captions in one row; a wider system font takes two.
 void SetTabPadding(HWND Pages, UINT Dpi) {
   TabCtrl_SetPadding(Pages, Scaled(4, Dpi), Scaled(3, Dpi));
@@ -167,24 +191,17 @@ void TOptionsForm::CreateMainSheet(const RECT& Page) {
                SWP_NOZORDER | SWP_NOACTIVATE);
   EnableThemeDialogTexture(MainSheet, ETDT_ENABLETAB);
   Sheets[TabSheet2] = MainSheet;
+  Sections.clear();
 
   const int Left = 8;
   const int Width = Page.right - Page.left - 16;
   // A bold caption with a rule running from its end to the right edge.
   const auto Section = [&](const std::string& Text, int Top) {
-    HDC Screen = GetDC(MainSheet);
-    const HGDIOBJ Old = SelectObject(Screen, UiFont(Dpi, true));
-    const std::wstring Shown = Wide(Text);
-    SIZE Extent{};
-    GetTextExtentPoint32W(Screen, Shown.c_str(), static_cast<int>(Shown.size()), &Extent);
-    SelectObject(Screen, Old);
-    ReleaseDC(MainSheet, Screen);
-    const int CaptionWidth = MulDiv(Extent.cx, 96, static_cast<int>(Dpi)) + 2;
-    HWND Caption =
-        AddControl(MainSheet, WC_STATICW, Text, SS_LEFT, -1, Left, Top, CaptionWidth, 16);
+    HWND Caption = AddControl(MainSheet, WC_STATICW, Text, SS_LEFT, -1, Left, Top, 0, 16);
     SendMessageW(Caption, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont(Dpi, true)), FALSE);
-    AddControl(MainSheet, WC_STATICW, "", SS_ETCHEDHORZ, -1, Left + CaptionWidth, Top + 8,
-               Width - CaptionWidth, 2);
+    HWND Rule = AddControl(MainSheet, WC_STATICW, "", SS_ETCHEDHORZ, -1, Left, Top + 8, Width, 2);
+    Sections.push_back({Caption, Rule});
+    FitSection(Caption, Rule, Dpi);
   };
   // A caption too long for one line in a wide system font wraps onto a second.
   const auto Box = [&](int Id, const std::string& Text, int Top, int Height = 20) {
@@ -210,6 +227,7 @@ void TOptionsForm::SetListPictures(UINT Dpi) {
 }
 
 void TOptionsForm::DpiChanged(UINT NewDpi) {
+  for (const auto& [Caption, Rule] : Sections) FitSection(Caption, Rule, NewDpi);
   SetTabPadding(Item(idOptionsPages), NewDpi);
   SetListPictures(NewDpi);
   for (const TPictureButton& Spec : PictureButtons)

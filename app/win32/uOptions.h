@@ -5,6 +5,8 @@
 
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "Options.h"
 #include "WinUi.h"
@@ -86,6 +88,7 @@ class TOptionsForm : public TDialog {
   // What each tab shows: the page of "Главное", the three lists.
   std::array<HWND, 4> Sheets{};
   HWND MainSheet = nullptr;
+  std::vector<std::pair<HWND, HWND>> Sections;  // the main page's captions and their rules
 };
 
 }  // namespace fq::app

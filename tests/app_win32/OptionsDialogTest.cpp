@@ -132,6 +132,23 @@ TEST_F(OptionsDialogTest, PicturesFollowAChangeOfDpi) {
     // The page of the main tab is a dialog of its own: its controls are scaled too.
     EXPECT_EQ(test::FontOf(Form.Control(TOptionsForm::idAutoSaveReport)).lfHeight,
               test::FontOf(Item(TOptionsForm::idApplyBTN)).lfHeight);
+    // Text does not grow exactly by the DPI: the section captions are measured again.
+    HWND Page = GetParent(Form.Control(TOptionsForm::idAutoSaveReport));
+    int Captions = 0;
+    for (HWND Child = GetWindow(Page, GW_CHILD); Child; Child = GetWindow(Child, GW_HWNDNEXT)) {
+      const std::wstring Text = Wide(GetText(Child));
+      if (Text != L"Отчет   " && Text != L"Системное меню   ") continue;
+      ++Captions;
+      HDC Screen = GetDC(Child);
+      SelectObject(Screen, reinterpret_cast<HFONT>(SendMessageW(Child, WM_GETFONT, 0, 0)));
+      SIZE Extent{};
+      GetTextExtentPoint32W(Screen, Text.c_str(), static_cast<int>(Text.size()), &Extent);
+      ReleaseDC(Child, Screen);
+      RECT Client;
+      GetClientRect(Child, &Client);
+      EXPECT_GE(Client.right, Extent.cx) << Utf8(Text);
+    }
+    EXPECT_EQ(Captions, 2);
     Form.Close();
   });
 }
