@@ -42,9 +42,8 @@ void TAboutForm::CreateControls() {
   SizeDialog(Dialog, FormWidth, FormHeight);
   AddControl(Dialog, WC_BUTTONW, "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, idBitBtn1, FormWidth - 87,
              196, 75, 25);
-  HWND Logo =
-      AddControl(Dialog, WC_STATICW, "", SS_ICON | SS_REALSIZECONTROL, idLogo, 12, 10, 48, 48);
-  SendMessageW(Logo, STM_SETICON, reinterpret_cast<WPARAM>(LogoIcon(Scaled(48, Dpi))), 0);
+  AddControl(Dialog, WC_STATICW, "", SS_ICON | SS_REALSIZECONTROL, idLogo, 12, 10, 48, 48);
+  SetLogo(Dpi);
   // "FerroQuill Antivirus" in large bold letters, the second word in red: drawn by the form.
   HWND Title = AddControl(Dialog, WC_STATICW, "FerroQuill Antivirus", SS_OWNERDRAW, idTitle, 70, 10,
                           FormWidth - 80, 48);
@@ -102,6 +101,12 @@ void TAboutForm::DrawTitle(const DRAWITEMSTRUCT& Item) const {
   SelectObject(Item.hDC, Old);
   if (Narrowed) DeleteObject(Narrowed);
 }
+
+void TAboutForm::SetLogo(UINT Dpi) {
+  SendMessageW(Item(idLogo), STM_SETICON, reinterpret_cast<WPARAM>(LogoIcon(Scaled(48, Dpi))), 0);
+}
+
+void TAboutForm::DpiChanged(UINT NewDpi) { SetLogo(NewDpi); }
 
 INT_PTR TAboutForm::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
   switch (Message) {

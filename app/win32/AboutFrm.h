@@ -27,9 +27,12 @@ class TAboutForm : public TDialog {
 
  protected:
   INT_PTR HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) override;
+  void DpiChanged(UINT NewDpi) override;
 
  private:
   void CreateControls();
+  // The logo drawn for Dpi.
+  void SetLogo(UINT Dpi);
   void DrawTitle(const DRAWITEMSTRUCT& Item) const;
   std::string Version = "Версия 1.0.2";
   HFONT LinkFont = nullptr;

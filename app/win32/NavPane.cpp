@@ -76,6 +76,11 @@ void TNavPane::SetOpen(int Group, bool Open) {
   Layout();
 }
 
+void TNavPane::SetDpi(UINT NewDpi) {
+  Dpi = NewDpi;
+  Layout();
+}
+
 RECT TNavPane::ItemRect(int CommandId) const {
   for (const TGroup& Group : Groups)
     for (const TItem& Item : Group.Items)

@@ -28,6 +28,9 @@ class TNavPane : public TWindow {
   // Where an item or a group header is, in the pane's client coordinates (empty when hidden).
   RECT ItemRect(int CommandId) const;
   RECT HeaderRect(int Group) const;
+  // The pane is drawn and laid out at NewDpi from now on (its parent moved to a monitor of
+  // another DPI); the parent gives it its new size.
+  void SetDpi(UINT NewDpi);
   // The text of an item, for tests.
   std::string ItemText(int CommandId) const;
 

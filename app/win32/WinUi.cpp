@@ -31,13 +31,58 @@ UINT SystemDpi() {
 }
 
 HFONT CachedFont(const LOGFONTW& Font) {
-  static std::map<std::tuple<std::wstring, LONG, LONG>, HFONT> Fonts;
-  const auto Key = std::make_tuple(std::wstring(Font.lfFaceName), Font.lfHeight, Font.lfWeight);
+  static std::map<std::tuple<std::wstring, LONG, LONG, BYTE, BYTE>, HFONT> Fonts;
+  const auto Key = std::make_tuple(std::wstring(Font.lfFaceName), Font.lfHeight, Font.lfWeight,
+                                   Font.lfItalic, Font.lfUnderline);
   auto Found = Fonts.find(Key);
   if (Found != Fonts.end()) return Found->second;
   HFONT Made = CreateFontIndirectW(&Font);
   Fonts.emplace(Key, Made);
   return Made;
+}
+
+bool IsOfClass(HWND Window, const wchar_t* ClassName) {
+  wchar_t Name[64] = L"";
+  GetClassNameW(Window, Name, 64);
+  return lstrcmpiW(Name, ClassName) == 0;
+}
+
+// Moves and sizes the windows placed in Parent from OldDpi to NewDpi, with fonts and list
+// columns of the new size. The inner windows of a control (a list's header) are left to the
+// control; a page that is a dialog of its own is walked too.
+void RescaleChildren(HWND Parent, UINT OldDpi, UINT NewDpi) {
+  const auto Scale = [&](int Value) {
+    return MulDiv(Value, static_cast<int>(NewDpi), static_cast<int>(OldDpi));
+  };
+  for (HWND Child = GetWindow(Parent, GW_CHILD); Child; Child = GetWindow(Child, GW_HWNDNEXT)) {
+    RECT Box;
+    GetWindowRect(Child, &Box);
+    MapWindowPoints(nullptr, Parent, reinterpret_cast<POINT*>(&Box), 2);
+    // Each edge is scaled, so controls that touched still touch.
+    SetWindowPos(Child, nullptr, Scale(Box.left), Scale(Box.top),
+                 Scale(Box.right) - Scale(Box.left), Scale(Box.bottom) - Scale(Box.top),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (const auto Font = reinterpret_cast<HFONT>(SendMessageW(Child, WM_GETFONT, 0, 0)))
+      SendMessageW(Child, WM_SETFONT, reinterpret_cast<WPARAM>(RescaledFont(Font, OldDpi, NewDpi)),
+                   FALSE);
+    if (IsOfClass(Child, WC_LISTVIEWW)) {
+      const int Columns = Header_GetItemCount(ListView_GetHeader(Child));
+      for (int Column = 0; Column < Columns; ++Column)
+        ListView_SetColumnWidth(Child, Column, Scale(ListView_GetColumnWidth(Child, Column)));
+    }
+    if (IsOfClass(Child, L"#32770")) RescaleChildren(Child, OldDpi, NewDpi);
+  }
+}
+
+// Windows rescales a dialog made from a template by itself, from the template's dialog
+// units; these dialogs place their controls in code and rescale them in TDialog.
+void LeaveDpiChangesToTheDialog(HWND Dialog) {
+  using TSetBehavior =
+      BOOL(WINAPI*)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS, DIALOG_DPI_CHANGE_BEHAVIORS);
+  // Windows 10 1703 and later; where it is missing, the dialog manager does no rescaling.
+  static const auto SetBehavior = reinterpret_cast<TSetBehavior>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetDialogDpiChangeBehavior")));
+  if (SetBehavior) SetBehavior(Dialog, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
 }
 
 }  // namespace
@@ -80,6 +125,13 @@ HFONT NamedFont(const wchar_t* Face, int PixelHeight, bool Bold, UINT Dpi) {
   Font.lfQuality = CLEARTYPE_QUALITY;
   lstrcpynW(Font.lfFaceName, Face, LF_FACESIZE);
   return CachedFont(Font);
+}
+
+HFONT RescaledFont(HFONT Font, UINT OldDpi, UINT NewDpi) {
+  LOGFONTW Face{};
+  if (!GetObjectW(Font, sizeof Face, &Face)) return Font;
+  Face.lfHeight = MulDiv(Face.lfHeight, static_cast<int>(NewDpi), static_cast<int>(OldDpi));
+  return CachedFont(Face);
 }
 
 void SetFontTree(HWND Parent, HFONT Font) {
@@ -173,10 +225,16 @@ INT_PTR CALLBACK TDialog::DialogProc(HWND Window, UINT Message, WPARAM WParam, L
   if (Message == WM_INITDIALOG) {
     Self = reinterpret_cast<TDialog*>(LParam);
     Self->Hwnd = Window;
+    Self->Dpi = WindowDpi(Window);
     SetWindowLongPtrW(Window, DWLP_USER, LParam);
+    LeaveDpiChangesToTheDialog(Window);
     PostMessageW(Window, WM_DIALOG_SHOWN, 0, 0);
   }
   if (!Self) return FALSE;
+  if (Message == WM_DPICHANGED) {
+    Self->FollowDpi(LOWORD(WParam), *reinterpret_cast<const RECT*>(LParam));
+    return TRUE;
+  }
   if (Message == WM_DIALOG_SHOWN) {
     // The dialog manager shows a modal dialog once its queue is empty; a hook may look now.
     ShowWindow(Window, SW_SHOW);
@@ -187,6 +245,16 @@ INT_PTR CALLBACK TDialog::DialogProc(HWND Window, UINT Message, WPARAM WParam, L
   const INT_PTR Result = Self->HandleMessage(Message, WParam, LParam);
   if (Message == WM_NCDESTROY) Self->Hwnd = nullptr;
   return Result;
+}
+
+void TDialog::FollowDpi(UINT NewDpi, const RECT& Suggested) {
+  SetWindowPos(Hwnd, nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
+               Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (NewDpi == Dpi || NewDpi == 0) return;
+  RescaleChildren(Hwnd, Dpi, NewDpi);
+  Dpi = NewDpi;
+  DpiChanged(NewDpi);
+  RedrawWindow(Hwnd, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 // --- TUiTimer ---

@@ -30,6 +30,8 @@ inline int Scaled(int Pixels, UINT Dpi) { return MulDiv(Pixels, static_cast<int>
 HFONT UiFont(UINT Dpi, bool Bold = false);
 // A font of the given face and pixel height at 96 dots per inch, scaled to Dpi.
 HFONT NamedFont(const wchar_t* Face, int PixelHeight, bool Bold, UINT Dpi);
+// The font like Font with its height scaled from OldDpi to NewDpi.
+HFONT RescaledFont(HFONT Font, UINT OldDpi, UINT NewDpi);
 // Sends WM_SETFONT with Font to Parent and every window below it.
 void SetFontTree(HWND Parent, HFONT Font);
 
@@ -66,6 +68,10 @@ class TWindow {
 // Base of the modal dialogs made from a DIALOGEX template of the resources. ShowModal runs
 // the dialog until EndDialog; HandleMessage gets every message (WM_INITDIALOG included) and
 // answers as a dialog procedure does (TRUE when handled).
+//
+// When the dialog moves to a monitor of another DPI (WM_DPICHANGED) the base takes the
+// suggested frame and scales every control's place, size, font and list columns by new / old
+// DPI; then DpiChanged lets the dialog swap what the base cannot scale (pictures of one DPI).
 class TDialog {
  public:
   explicit TDialog(int TemplateId) : Template(TemplateId) {}
@@ -84,11 +90,15 @@ class TDialog {
 
  protected:
   virtual INT_PTR HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam);
+  // Called once the controls have been rescaled to NewDpi.
+  virtual void DpiChanged(UINT /*NewDpi*/) {}
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+  void FollowDpi(UINT NewDpi, const RECT& Suggested);
   int Template;
   HWND Hwnd = nullptr;
+  UINT Dpi = 96;  // the DPI the controls are laid out at
 };
 
 // A timer of the UI thread that calls Tick every Interval milliseconds while started; its

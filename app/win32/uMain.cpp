@@ -4,7 +4,6 @@
 #include "WinApi.h"
 #include "avReport.h"
 #include "uDialogs.h"
-#include "uImages.h"
 
 namespace fq::app {
 
@@ -142,11 +141,12 @@ void TMainForm::ShowStatus(const std::string& Text) { SetText(ScanFile, Text); }
 void TMainForm::ShowProgress(const std::string& Text) { SetText(ScanProgress, Text); }
 
 void TMainForm::ScanStateChanged(TScanState State) {
-  const TButtonImage Image = State == TScanState::Scanning   ? btnStop
-                             : State == TScanState::Finished ? btnBack
-                                                             : btnScan;
+  ScanImage = State == TScanState::Scanning   ? btnStop
+              : State == TScanState::Finished ? btnBack
+                                              : btnScan;
   SetText(ScanBTN, Core.ScanButtonCaption());
-  SendMessageW(ScanBTN, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(ButtonIcon(Image, Dpi)));
+  SendMessageW(ScanBTN, BM_SETIMAGE, IMAGE_ICON,
+               reinterpret_cast<LPARAM>(ButtonIcon(ScanImage, Dpi)));
   EnableWindow(SaveBTN, Core.SaveEnabled());
 }
 
@@ -339,13 +339,9 @@ LRESULT TMainForm::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
       Ticker.Stop();
       PostQuitMessage(0);
       return 0;
-    case WM_DPICHANGED: {
-      const RECT* Suggested = reinterpret_cast<RECT*>(LParam);
-      SetWindowPos(Handle(), nullptr, Suggested->left, Suggested->top,
-                   Suggested->right - Suggested->left, Suggested->bottom - Suggested->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    case WM_DPICHANGED:
+      DpiChanged(LOWORD(WParam), *reinterpret_cast<const RECT*>(LParam));
       return 0;
-    }
   }
   return TWindow::HandleMessage(Message, WParam, LParam);
 }

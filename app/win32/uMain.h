@@ -11,6 +11,7 @@
 #include "MainCore.h"
 #include "MainView.h"
 #include "WinUi.h"
+#include "uImages.h"
 
 namespace fq::app {
 
@@ -128,6 +129,13 @@ class TMainForm : public TWindow, public TMainView {
   void BuildNavPane();
   void BuildBottomBar();
   void BuildMenus();
+  // Places every control at the window's DPI; run when made and when the DPI changes.
+  void LayOut();
+  // Gives the lists, buttons and menus their pictures at the window's DPI.
+  void SetPictures();
+  // The window moved to a monitor of NewDpi: it takes the Suggested frame, and its fonts,
+  // pictures and layout follow.
+  void DpiChanged(UINT NewDpi, const RECT& Suggested);
   void PaintHeader(HDC Dc, POINT Origin);
   void Command(int Id);
   LRESULT Notify(NMHDR* Header);
@@ -137,6 +145,7 @@ class TMainForm : public TWindow, public TMainView {
   int S(int Pixels) const { return Scaled(Pixels, Dpi); }
 
   UINT Dpi = 96;
+  TButtonImage ScanImage = btnScan;  // the scan button's face for the scan state
   TPage Page = TPage::ScanAreas;
   std::wstring DisplayText;  // the text a results row hands the list view
   bool DelVisible = false;

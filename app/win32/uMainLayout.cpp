@@ -23,22 +23,37 @@ HWND Child(const wchar_t* Class, const wchar_t* Text, DWORD Style, RECT Box, HWN
                          GetModuleHandleW(nullptr), nullptr);
 }
 
-HWND MakeList(HWND Parent, int Id, RECT Box, HIMAGELIST Images, DWORD Extra) {
+HWND MakeList(HWND Parent, int Id, DWORD Extra) {
   HWND List = Child(WC_LISTVIEWW, L"",
                     WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
                         LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | Extra,
-                    Box, Parent, Id, WS_EX_CLIENTEDGE);
+                    {}, Parent, Id, WS_EX_CLIENTEDGE);
   ListView_SetExtendedListViewStyle(List, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  ListView_SetImageList(List, Images, LVSIL_SMALL);
   SetWindowTheme(List, L"Explorer", nullptr);
   LVCOLUMNW Column{};
   Column.mask = LVCF_WIDTH;
-  RECT Client;
-  GetClientRect(List, &Client);
-  // One column as wide as the list, leaving room for the vertical scroll bar.
-  Column.cx = Client.right - GetSystemMetrics(SM_CXVSCROLL);
   ListView_InsertColumn(List, 0, &Column);
   return List;
+}
+
+void Place(HWND Window, RECT Box) {
+  SetWindowPos(Window, nullptr, Box.left, Box.top, Box.right - Box.left, Box.bottom - Box.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A list takes Box; its one column is as wide as the list, leaving room for the vertical
+// scroll bar (whose width the system gives at its own DPI).
+void PlaceList(HWND List, RECT Box, UINT Dpi) {
+  Place(List, Box);
+  RECT Client;
+  GetClientRect(List, &Client);
+  const int ScrollBar = MulDiv(GetSystemMetrics(SM_CXVSCROLL), static_cast<int>(Dpi),
+                               static_cast<int>(WindowDpi(nullptr)));
+  ListView_SetColumnWidth(List, 0, Client.right - ScrollBar);
+}
+
+void SetButtonIcon(HWND Button, TButtonImage Image, UINT Dpi) {
+  SendMessageW(Button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(ButtonIcon(Image, Dpi)));
 }
 
 }  // namespace
@@ -67,26 +82,20 @@ void TMainForm::BuildWindow() {
   SendMessageW(Handle(), WM_SETICON, ICON_SMALL, Icon(GetSystemMetrics(SM_CXSMICON)));
 
   // The version label sits on the header band and is drawn with it.
-  VersionLabel = Child(L"STATIC", L"v0.0.0.0", WS_VISIBLE | SS_OWNERDRAW,
-                       {S(174), S(10), S(240), S(24)}, Handle(), idVersionLabel);
+  VersionLabel =
+      Child(L"STATIC", L"v0.0.0.0", WS_VISIBLE | SS_OWNERDRAW, {}, Handle(), idVersionLabel);
 
   // The pages: controls of all three live on the window; ShowPage shows one page's.
-  const int Pad = S(4);
-  const RECT Page{Pad, S(PagesTop) + Pad, S(PagesWidth) - Pad, S(BarTop) - Pad};
-  PathList = MakeList(Handle(), idPathList, Page, AreaImages(Dpi), 0);
-  RECT Results = Page;
-  Results.bottom -= S(8 + 16 + 2 + 16);
-  ScanList = MakeList(Handle(), idScanList, Results, ResultImages(Dpi), LVS_OWNERDATA);
-  ScanFile = Child(L"STATIC", L">> Scanning in progress...", SS_LEFTNOWORDWRAP | SS_NOPREFIX,
-                   {Page.left, Results.bottom + S(8), Page.right, Results.bottom + S(8 + 16)},
+  PathList = MakeList(Handle(), idPathList, 0);
+  ScanList = MakeList(Handle(), idScanList, LVS_OWNERDATA);
+  ScanFile = Child(L"STATIC", L">> Scanning in progress...", SS_LEFTNOWORDWRAP | SS_NOPREFIX, {},
                    Handle(), idScanFile);
   ScanProgress =
-      Child(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX,
-            {Page.left, Page.bottom - S(16), Page.right, Page.bottom}, Handle(), idScanProgress);
+      Child(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, {}, Handle(), idScanProgress);
   ReportMemo = Child(L"EDIT", L"",
                      WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
                          ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL,
-                     Page, Handle(), idReportMemo, WS_EX_CLIENTEDGE);
+                     {}, Handle(), idReportMemo, WS_EX_CLIENTEDGE);
   // The report of a long run outgrows the default 32 K characters.
   SendMessageW(ReportMemo, EM_SETLIMITTEXT, 0, 0);
 
@@ -94,7 +103,54 @@ void TMainForm::BuildWindow() {
   BuildBottomBar();
   BuildMenus();
   SetFontTree(Handle(), UiFont(Dpi));
+  SetPictures();
+  LayOut();
   ShowPage(TPage::ScanAreas);
+}
+
+void TMainForm::LayOut() {
+  Place(VersionLabel, {S(174), S(10), S(240), S(24)});
+
+  const int Pad = S(4);
+  const RECT Page{Pad, S(PagesTop) + Pad, S(PagesWidth) - Pad, S(BarTop) - Pad};
+  PlaceList(PathList, Page, Dpi);
+  RECT Results = Page;
+  Results.bottom -= S(8 + 16 + 2 + 16);
+  PlaceList(ScanList, Results, Dpi);
+  Place(ScanFile, {Page.left, Results.bottom + S(8), Page.right, Results.bottom + S(8 + 16)});
+  Place(ScanProgress, {Page.left, Page.bottom - S(16), Page.right, Page.bottom});
+  Place(ReportMemo, Page);
+
+  Place(NavPane->Handle(), {S(PagesWidth), S(PagesTop), S(ClientWidth), S(BarTop)});
+
+  const auto BarButton = [&](HWND Button, int Left, int Width) {
+    Place(Button, {S(Left), S(BarTop + 8), S(Left + Width), S(BarTop + 8 + 25)});
+  };
+  BarButton(ScanBTN, 16, 105);
+  BarButton(SaveBTN, 128, 121);
+  BarButton(ExitBTN, 624, 75);
+}
+
+void TMainForm::SetPictures() {
+  ListView_SetImageList(PathList, AreaImages(Dpi), LVSIL_SMALL);
+  ListView_SetImageList(ScanList, ResultImages(Dpi), LVSIL_SMALL);
+  SetButtonIcon(ScanBTN, ScanImage, Dpi);
+  SetButtonIcon(SaveBTN, btnSave, Dpi);
+  SetButtonIcon(ExitBTN, btnExit, Dpi);
+}
+
+void TMainForm::DpiChanged(UINT NewDpi, const RECT& Suggested) {
+  Dpi = NewDpi;
+  Place(Handle(), Suggested);
+  SetFontTree(Handle(), UiFont(Dpi));
+  NavPane->SetDpi(Dpi);
+  SetPictures();
+  // The menus' pictures are bitmaps of one DPI: the menus are made anew.
+  DestroyMenu(PathMenu);
+  DestroyMenu(DelMenu);
+  BuildMenus();
+  LayOut();
+  InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 void TMainForm::BuildNavPane() {
@@ -128,15 +184,13 @@ void TMainForm::BuildNavPane() {
 }
 
 void TMainForm::BuildBottomBar() {
-  auto Button = [&](const wchar_t* Text, int Left, int Width, int Id, TButtonImage Image) {
-    HWND Made = Child(L"BUTTON", Text, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                      {S(Left), S(BarTop + 8), S(Left + Width), S(BarTop + 8 + 25)}, Handle(), Id);
-    SendMessageW(Made, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(ButtonIcon(Image, Dpi)));
-    return Made;
+  // LayOut places the buttons.
+  auto Button = [&](const wchar_t* Text, int Id) {
+    return Child(L"BUTTON", Text, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, {}, Handle(), Id);
   };
-  ScanBTN = Button(L"Сканировать", 16, 105, cmdScan, btnScan);
-  SaveBTN = Button(L"Сохранить отчет", 128, 121, cmdSave, btnSave);
-  ExitBTN = Button(L"Выход", 624, 75, cmdExit, btnExit);
+  ScanBTN = Button(L"Сканировать", cmdScan);
+  SaveBTN = Button(L"Сохранить отчет", cmdSave);
+  ExitBTN = Button(L"Выход", cmdExit);
 }
 
 void TMainForm::BuildMenus() {

@@ -79,13 +79,47 @@ HIMAGELIST ButtonPictures(int Image, UINT Dpi) {
   return Pictures;
 }
 
-// A small square button with a picture of the menu image list.
-void AddPictureButton(HWND Dialog, int Id, int Image, int Left) {
-  HWND Button =
-      AddControl(Dialog, WC_BUTTONW, "", WS_TABSTOP | BS_PUSHBUTTON, Id, Left, ButtonsTop, 25, 25);
+// The small square buttons under the lists, with pictures of the menu image list.
+struct TPictureButton {
+  int Id, Image, Left;
+};
+constexpr TPictureButton PictureButtons[] = {{TOptionsForm::idAddBTN, 3, 8},
+                                             {TOptionsForm::idDelBTN, 1, 36},
+                                             {TOptionsForm::idEditBTN, 10, 64}};
+
+void SetButtonPictures(HWND Button, int Image, UINT Dpi) {
   BUTTON_IMAGELIST Pictures{
-      ButtonPictures(Image, WindowDpi(Dialog)), {0, 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_CENTER};
+      ButtonPictures(Image, Dpi), {0, 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_CENTER};
   Button_SetImageList(Button, &Pictures);
+}
+
+// A section caption as wide as its text in its font, and its rule from there to where it ends:
+// text does not grow exactly with the DPI, so this is measured again when the DPI changes.
+void FitSection(HWND Caption, HWND Rule, UINT Dpi) {
+  HWND Page = GetParent(Caption);
+  HDC Screen = GetDC(Page);
+  const HGDIOBJ Old =
+      SelectObject(Screen, reinterpret_cast<HFONT>(SendMessageW(Caption, WM_GETFONT, 0, 0)));
+  const std::wstring Shown = Wide(GetText(Caption));
+  SIZE Extent{};
+  GetTextExtentPoint32W(Screen, Shown.c_str(), static_cast<int>(Shown.size()), &Extent);
+  SelectObject(Screen, Old);
+  ReleaseDC(Page, Screen);
+  RECT Text, Line;
+  GetWindowRect(Caption, &Text);
+  GetWindowRect(Rule, &Line);
+  MapWindowPoints(nullptr, Page, reinterpret_cast<POINT*>(&Text), 2);
+  MapWindowPoints(nullptr, Page, reinterpret_cast<POINT*>(&Line), 2);
+  const int End = Text.left + Extent.cx + Scaled(2, Dpi);
+  SetWindowPos(Caption, nullptr, 0, 0, End - Text.left, Text.bottom - Text.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Rule, nullptr, End, Line.top, Line.right - End, Line.bottom - Line.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Narrow tab padding keeps the four captions in one row; a wider system font takes two.
+void SetTabPadding(HWND Pages, UINT Dpi) {
+  TabCtrl_SetPadding(Pages, Scaled(4, Dpi), Scaled(3, Dpi));
 }
 
 // The main sheet's page passes its controls' commands on to the dialog.
@@ -105,11 +139,10 @@ void TOptionsForm::CreateControls() {
   SizeDialog(Dialog, FormWidth, FormHeight);
   AddDialogHeader(Dialog, "Настройка", "Настройка конфигурации FerroQuill Antivirus.");
 
-  // Narrow tab padding keeps the four captions in one row; a wider system font takes two.
   HWND Pages = AddControl(Dialog, WC_TABCONTROLW, "", WS_TABSTOP | WS_CLIPSIBLINGS | TCS_MULTILINE,
                           idOptionsPages, 2, DialogHeaderHeight + 2, FormWidth - 4,
                           FormHeight - DialogHeaderHeight - 42);
-  TabCtrl_SetPadding(Pages, Scaled(4, Dpi), Scaled(3, Dpi));
+  SetTabPadding(Pages, Dpi);
   for (int I = 0; I < 4; ++I) {
     std::wstring Caption = Wide(TabCaptions[I]);
     TCITEMW Tab{};
@@ -127,14 +160,15 @@ void TOptionsForm::CreateControls() {
 
   CreateMainSheet(Page);
   Sheets[TabSheet1] = CreateSheetList(idExtList, Page, LVS_EDITLABELS);
-  ListView_SetImageList(Sheets[TabSheet1], ResultImages(Dpi), LVSIL_SMALL);
   Sheets[TabSheet3] = CreateSheetList(idPathList, Page, 0);
-  ListView_SetImageList(Sheets[TabSheet3], AreaImages(Dpi), LVSIL_SMALL);
   Sheets[TabSheet4] = CreateSheetList(idAPIList, Page, 0);
+  SetListPictures(Dpi);
 
-  AddPictureButton(Dialog, idAddBTN, 3, 8);
-  AddPictureButton(Dialog, idDelBTN, 1, 36);
-  AddPictureButton(Dialog, idEditBTN, 10, 64);
+  for (const TPictureButton& Spec : PictureButtons) {
+    HWND Button = AddControl(Dialog, WC_BUTTONW, "", WS_TABSTOP | BS_PUSHBUTTON, Spec.Id, Spec.Left,
+                             ButtonsTop, 25, 25);
+    SetButtonPictures(Button, Spec.Image, Dpi);
+  }
   AddControl(Dialog, WC_BUTTONW, "Отмена", WS_TABSTOP | BS_PUSHBUTTON, idCanselBTN, FormWidth - 166,
              ButtonsTop, 75, 25);
   AddControl(Dialog, WC_BUTTONW, "Принять", WS_TABSTOP | BS_PUSHBUTTON, idApplyBTN, FormWidth - 83,
@@ -157,24 +191,17 @@ void TOptionsForm::CreateMainSheet(const RECT& Page) {
                SWP_NOZORDER | SWP_NOACTIVATE);
   EnableThemeDialogTexture(MainSheet, ETDT_ENABLETAB);
   Sheets[TabSheet2] = MainSheet;
+  Sections.clear();
 
   const int Left = 8;
   const int Width = Page.right - Page.left - 16;
   // A bold caption with a rule running from its end to the right edge.
   const auto Section = [&](const std::string& Text, int Top) {
-    HDC Screen = GetDC(MainSheet);
-    const HGDIOBJ Old = SelectObject(Screen, UiFont(Dpi, true));
-    const std::wstring Shown = Wide(Text);
-    SIZE Extent{};
-    GetTextExtentPoint32W(Screen, Shown.c_str(), static_cast<int>(Shown.size()), &Extent);
-    SelectObject(Screen, Old);
-    ReleaseDC(MainSheet, Screen);
-    const int CaptionWidth = MulDiv(Extent.cx, 96, static_cast<int>(Dpi)) + 2;
-    HWND Caption =
-        AddControl(MainSheet, WC_STATICW, Text, SS_LEFT, -1, Left, Top, CaptionWidth, 16);
+    HWND Caption = AddControl(MainSheet, WC_STATICW, Text, SS_LEFT, -1, Left, Top, 0, 16);
     SendMessageW(Caption, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont(Dpi, true)), FALSE);
-    AddControl(MainSheet, WC_STATICW, "", SS_ETCHEDHORZ, -1, Left + CaptionWidth, Top + 8,
-               Width - CaptionWidth, 2);
+    HWND Rule = AddControl(MainSheet, WC_STATICW, "", SS_ETCHEDHORZ, -1, Left, Top + 8, Width, 2);
+    Sections.push_back({Caption, Rule});
+    FitSection(Caption, Rule, Dpi);
   };
   // A caption too long for one line in a wide system font wraps onto a second.
   const auto Box = [&](int Id, const std::string& Text, int Top, int Height = 20) {
@@ -192,6 +219,19 @@ void TOptionsForm::CreateMainSheet(const RECT& Page) {
   Top += 106;
   Section("Системное меню   ", Top);
   Box(idRegisterSysMenu, "Регистрировать FerroQuill AV в системном меню Windows", Top + 22, 36);
+}
+
+void TOptionsForm::SetListPictures(UINT Dpi) {
+  ListView_SetImageList(Sheets[TabSheet1], ResultImages(Dpi), LVSIL_SMALL);
+  ListView_SetImageList(Sheets[TabSheet3], AreaImages(Dpi), LVSIL_SMALL);
+}
+
+void TOptionsForm::DpiChanged(UINT NewDpi) {
+  for (const auto& [Caption, Rule] : Sections) FitSection(Caption, Rule, NewDpi);
+  SetTabPadding(Item(idOptionsPages), NewDpi);
+  SetListPictures(NewDpi);
+  for (const TPictureButton& Spec : PictureButtons)
+    SetButtonPictures(Item(Spec.Id), Spec.Image, NewDpi);
 }
 
 HWND TOptionsForm::Control(int Id) const {

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "Options.h"
 #include "WinUi.h"
@@ -67,9 +69,12 @@ class TOptionsForm : public TDialog {
 
  protected:
   INT_PTR HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) override;
+  void DpiChanged(UINT NewDpi) override;
 
  private:
   void CreateControls();
+  // The pictures of the extension and folder lists.
+  void SetListPictures(UINT Dpi);
   void CreateMainSheet(const RECT& Page);
   HWND CreateSheetList(int Id, const RECT& Page, DWORD Style);
   void ShowSheet(TTab Tab);
@@ -83,6 +88,7 @@ class TOptionsForm : public TDialog {
   // What each tab shows: the page of "Главное", the three lists.
   std::array<HWND, 4> Sheets{};
   HWND MainSheet = nullptr;
+  std::vector<std::pair<HWND, HWND>> Sections;  // the main page's captions and their rules
 };
 
 }  // namespace fq::app

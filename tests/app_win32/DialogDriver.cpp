@@ -44,6 +44,22 @@ BOOL CALLBACK FindText(HWND Child, LPARAM Wanted) {
 
 }  // namespace
 
+SIZE WindowSize(HWND Window) {
+  RECT Box{};
+  GetWindowRect(Window, &Box);
+  return {Box.right - Box.left, Box.bottom - Box.top};
+}
+
+LOGFONTW FontOf(HWND Window) {
+  LOGFONTW Font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Window, WM_GETFONT, 0, 0)), sizeof Font, &Font);
+  return Font;
+}
+
+void SendDpiChanged(HWND Window, UINT Dpi, RECT Suggested) {
+  SendMessageW(Window, WM_DPICHANGED, MAKEWPARAM(Dpi, Dpi), reinterpret_cast<LPARAM>(&Suggested));
+}
+
 bool HasChildText(HWND Dialog, const std::string& Text) {
   return !EnumChildWindows(Dialog, FindText, reinterpret_cast<LPARAM>(&Text));
 }

@@ -19,6 +19,13 @@ void Click(HWND Control);
 // message loop sees it.
 void PressKey(HWND Dialog, WORD Key);
 
+// The outer size of Window, and the font it was given.
+SIZE WindowSize(HWND Window);
+LOGFONTW FontOf(HWND Window);
+// What Windows sends a top-level window that moved to a monitor of Dpi: the new DPI and the
+// frame it suggests.
+void SendDpiChanged(HWND Window, UINT Dpi, RECT Suggested);
+
 // While it lives, every modal dialog of the program that comes up runs Answer(dialog) inside
 // its modal loop once it is on screen; a dialog still open a few seconds after it came up is closed
 // with -1, so that a test fails rather than hangs.

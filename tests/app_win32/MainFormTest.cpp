@@ -3,6 +3,7 @@
 // program itself started with a folder to scan.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -11,8 +12,10 @@
 #include <vector>
 
 #include "DesktopFixtures.h"
+#include "DialogDriver.h"
 #include "Forms.h"
 #include "HeldFiles.h"
+#include "NavPane.h"
 #include "TempDir.h"
 #include "WinApi.h"
 #include "avHash.h"
@@ -88,12 +91,12 @@ class MainFormTest : public ::testing::Test {
 
   // Writes Options.ini from "KEY=VALUE" lines (UTF-8 here, Windows-1251 in the file).
   void WriteOptions(const std::vector<std::string>& Lines) {
-    test::WriteOptionsFile(Program, Lines);
+    fq::test::WriteOptionsFile(Program, Lines);
   }
 
   // The EICAR test file as Area/Relative, with a fingerprint record for it in the database.
   std::string PlantInfected(const std::string& Relative) {
-    return test::PlantInfected(Program, Area, Relative);
+    return fq::test::PlantInfected(Program, Area, Relative);
   }
 
   void Start() {
@@ -200,6 +203,69 @@ TEST_F(MainFormTest, StartUpWithoutOptionsFileWritesTheDefaults) {
   const UINT Dpi = WindowDpi(Main->Handle());
   EXPECT_EQ(Client.right, Scaled(709, Dpi));
   EXPECT_EQ(Client.bottom, Scaled(514, Dpi));
+}
+
+// What a change of DPI scales in the main window.
+struct TDpiLook {
+  RECT Frame;
+  LONG FontHeight;  // of the scan button
+  SIZE ScanButton, ResultsList;
+  int ResultsColumn;
+  int ResultsPicture;  // the side of the results list's pictures
+  LONG NavItemHeight;
+};
+
+TDpiLook LookOf(const TMainForm& Main) {
+  TDpiLook Look{};
+  GetWindowRect(Main.Handle(), &Look.Frame);
+  Look.FontHeight = std::abs(test::FontOf(Main.ScanBTN).lfHeight);
+  Look.ScanButton = test::WindowSize(Main.ScanBTN);
+  Look.ResultsList = test::WindowSize(Main.ScanList);
+  Look.ResultsColumn = ListView_GetColumnWidth(Main.ScanList, 0);
+  int Height = 0;
+  ImageList_GetIconSize(ListView_GetImageList(Main.ScanList, LVSIL_SMALL), &Look.ResultsPicture,
+                        &Height);
+  const RECT Item = Main.NavPane->ItemRect(cmdAbout);
+  Look.NavItemHeight = Item.bottom - Item.top;
+  return Look;
+}
+
+// Near Before scaled by 3 / 2, give or take the rounding of a few sums.
+void ExpectGrownByHalf(LONG Before, LONG After, const char* What) {
+  EXPECT_NEAR(After, Before * 3 / 2, 3) << What;
+}
+
+TEST_F(MainFormTest, FollowsAChangeOfDpiAndBack) {
+  Start();
+  ASSERT_EQ(WindowDpi(Main->Handle()), 96u);
+  const TDpiLook Before = LookOf(*Main);
+  const LONG Width = Before.Frame.right - Before.Frame.left;
+  const LONG Height = Before.Frame.bottom - Before.Frame.top;
+
+  RECT Larger{0, 0, Width * 3 / 2, Height * 3 / 2};
+  test::SendDpiChanged(Main->Handle(), 144, Larger);
+  const TDpiLook After = LookOf(*Main);
+  EXPECT_TRUE(EqualRect(&After.Frame, &Larger));
+  ExpectGrownByHalf(Before.FontHeight, After.FontHeight, "font");
+  ExpectGrownByHalf(Before.ScanButton.cx, After.ScanButton.cx, "button width");
+  ExpectGrownByHalf(Before.ScanButton.cy, After.ScanButton.cy, "button height");
+  ExpectGrownByHalf(Before.ResultsList.cx, After.ResultsList.cx, "list width");
+  ExpectGrownByHalf(Before.ResultsList.cy, After.ResultsList.cy, "list height");
+  EXPECT_GT(After.ResultsColumn, Before.ResultsColumn * 4 / 3);
+  EXPECT_EQ(After.ResultsPicture, 24);
+  ExpectGrownByHalf(Before.NavItemHeight, After.NavItemHeight, "navigation item");
+
+  test::SendDpiChanged(Main->Handle(), 96, Before.Frame);
+  const TDpiLook Again = LookOf(*Main);
+  EXPECT_TRUE(EqualRect(&Again.Frame, &Before.Frame));
+  EXPECT_EQ(Again.FontHeight, Before.FontHeight);
+  EXPECT_EQ(Again.ScanButton.cx, Before.ScanButton.cx);
+  EXPECT_EQ(Again.ScanButton.cy, Before.ScanButton.cy);
+  EXPECT_EQ(Again.ResultsList.cx, Before.ResultsList.cx);
+  EXPECT_EQ(Again.ResultsList.cy, Before.ResultsList.cy);
+  EXPECT_EQ(Again.ResultsColumn, Before.ResultsColumn);
+  EXPECT_EQ(Again.ResultsPicture, 16);
+  EXPECT_EQ(Again.NavItemHeight, Before.NavItemHeight);
 }
 
 TEST_F(MainFormTest, StartUpReadsTheOptionsAndTheEarlierReport) {

@@ -108,6 +108,51 @@ TEST_F(OptionsDialogTest, ShowsTheValuesOnTheMainTab) {
   });
 }
 
+TEST_F(OptionsDialogTest, PicturesFollowAChangeOfDpi) {
+  const auto Side = [](HIMAGELIST Images) {
+    int Width = 0, Height = 0;
+    ImageList_GetIconSize(Images, &Width, &Height);
+    return Width;
+  };
+  const auto ButtonSide = [&](int Id) {
+    BUTTON_IMAGELIST Pictures{};
+    Button_GetImageList(Item(Id), &Pictures);
+    return Side(Pictures.himl);
+  };
+  Run([&] {
+    RECT Frame;
+    GetWindowRect(Form.Handle(), &Frame);
+    test::SendDpiChanged(
+        Form.Handle(), 144,
+        {0, 0, (Frame.right - Frame.left) * 3 / 2, (Frame.bottom - Frame.top) * 3 / 2});
+    EXPECT_EQ(Side(ListView_GetImageList(Item(TOptionsForm::idExtList), LVSIL_SMALL)), 24);
+    EXPECT_EQ(Side(ListView_GetImageList(Item(TOptionsForm::idPathList), LVSIL_SMALL)), 24);
+    for (int Id : {TOptionsForm::idAddBTN, TOptionsForm::idDelBTN, TOptionsForm::idEditBTN})
+      EXPECT_EQ(ButtonSide(Id), 24) << Id;
+    // The page of the main tab is a dialog of its own: its controls are scaled too.
+    EXPECT_EQ(test::FontOf(Form.Control(TOptionsForm::idAutoSaveReport)).lfHeight,
+              test::FontOf(Item(TOptionsForm::idApplyBTN)).lfHeight);
+    // Text does not grow exactly by the DPI: the section captions are measured again.
+    HWND Page = GetParent(Form.Control(TOptionsForm::idAutoSaveReport));
+    int Captions = 0;
+    for (HWND Child = GetWindow(Page, GW_CHILD); Child; Child = GetWindow(Child, GW_HWNDNEXT)) {
+      const std::wstring Text = Wide(GetText(Child));
+      if (Text != L"Отчет   " && Text != L"Системное меню   ") continue;
+      ++Captions;
+      HDC Screen = GetDC(Child);
+      SelectObject(Screen, reinterpret_cast<HFONT>(SendMessageW(Child, WM_GETFONT, 0, 0)));
+      SIZE Extent{};
+      GetTextExtentPoint32W(Screen, Text.c_str(), static_cast<int>(Text.size()), &Extent);
+      ReleaseDC(Child, Screen);
+      RECT Client;
+      GetClientRect(Child, &Client);
+      EXPECT_GE(Client.right, Extent.cx) << Utf8(Text);
+    }
+    EXPECT_EQ(Captions, 2);
+    Form.Close();
+  });
+}
+
 TEST_F(OptionsDialogTest, SmallButtonsFollowTheTabAndShowingAgainBringsTheMainTab) {
   struct TCase {
     int Tab;

@@ -2,6 +2,7 @@
 // their tab order, and the buttons and keys that close them.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,71 @@ TEST_F(SmallDialogsTest, AboutShowsItsTextsAndOpensTheMailLink) {
   });
   EXPECT_EQ(Result, IDOK);
   EXPECT_EQ(Opened, std::vector<std::string>{"mailto:" + TAboutForm::ContactAddress()});
+}
+
+// What a change of DPI scales in a dialog: its frame, its controls' places, sizes and fonts
+// (each font keeping its face and look).
+struct TDialogLook {
+  RECT Frame, Ok;  // the OK button in the client area
+  LOGFONTW OkFont, TitleFont, LinkFont;
+};
+
+TDialogLook LookOf(const TAboutForm& Form) {
+  TDialogLook Look{};
+  GetWindowRect(Form.Handle(), &Look.Frame);
+  HWND Ok = Form.Item(TAboutForm::idBitBtn1);
+  GetWindowRect(Ok, &Look.Ok);
+  MapWindowPoints(nullptr, Form.Handle(), reinterpret_cast<POINT*>(&Look.Ok), 2);
+  Look.OkFont = test::FontOf(Ok);
+  Look.TitleFont = test::FontOf(Form.Item(TAboutForm::idTitle));
+  Look.LinkFont = test::FontOf(Form.Item(TAboutForm::idLabel5));
+  return Look;
+}
+
+// The side of the icon a static control shows.
+int IconSide(HWND Static) {
+  ICONINFO Info{};
+  if (!GetIconInfo(reinterpret_cast<HICON>(SendMessageW(Static, STM_GETICON, 0, 0)), &Info))
+    return 0;
+  BITMAP Bitmap{};
+  GetObjectW(Info.hbmColor ? Info.hbmColor : Info.hbmMask, sizeof Bitmap, &Bitmap);
+  if (Info.hbmColor) DeleteObject(Info.hbmColor);
+  DeleteObject(Info.hbmMask);
+  return Bitmap.bmWidth;
+}
+
+TEST_F(SmallDialogsTest, DialogFollowsAChangeOfDpiAndBack) {
+  TAboutForm Form;
+  test::RunModal(Form, [&] {
+    HWND Dialog = Form.Handle();
+    EXPECT_EQ(WindowDpi(Dialog), 96u);
+    const TDialogLook Before = LookOf(Form);
+    const LONG Width = Before.Frame.right - Before.Frame.left;
+    const LONG Height = Before.Frame.bottom - Before.Frame.top;
+    const RECT Larger{0, 0, Width * 3 / 2, Height * 3 / 2};
+    test::SendDpiChanged(Dialog, 144, Larger);
+    const TDialogLook After = LookOf(Form);
+    EXPECT_TRUE(EqualRect(&After.Frame, &Larger));
+    const LONG Scaled[] = {After.Ok.left,   After.Ok.top,          After.Ok.right,
+                           After.Ok.bottom, After.OkFont.lfHeight, After.TitleFont.lfHeight};
+    const LONG Original[] = {Before.Ok.left,   Before.Ok.top,          Before.Ok.right,
+                             Before.Ok.bottom, Before.OkFont.lfHeight, Before.TitleFont.lfHeight};
+    for (size_t I = 0; I < std::size(Scaled); ++I)
+      EXPECT_NEAR(Scaled[I], Original[I] * 3 / 2, 1) << I;
+    EXPECT_EQ(std::wstring(After.TitleFont.lfFaceName), L"Arial");
+    EXPECT_EQ(After.TitleFont.lfWeight, FW_BOLD);
+    EXPECT_TRUE(After.LinkFont.lfUnderline);
+    EXPECT_EQ(IconSide(Form.Item(TAboutForm::idLogo)), 72);
+
+    test::SendDpiChanged(Dialog, 96, Before.Frame);
+    const TDialogLook Again = LookOf(Form);
+    EXPECT_TRUE(EqualRect(&Again.Frame, &Before.Frame));
+    EXPECT_TRUE(EqualRect(&Again.Ok, &Before.Ok));
+    EXPECT_EQ(Again.OkFont.lfHeight, Before.OkFont.lfHeight);
+    EXPECT_EQ(Again.TitleFont.lfHeight, Before.TitleFont.lfHeight);
+    EXPECT_EQ(IconSide(Form.Item(TAboutForm::idLogo)), 48);
+    Form.Close();
+  });
 }
 
 TEST_F(SmallDialogsTest, PluginInformationShowsTheFieldsInTheirTabOrder) {
