@@ -135,8 +135,6 @@ class TScanRun {
   }
 
   bool Interrupted() const { return WasInterrupted; }
-  // True when a stopped scanner had not ended within the grace period.
-  bool Abandoned() const { return WasAbandoned; }
 
   // Waits until the current scanner has ended and no scan a plug-in asked for is left.
   void WaitUntilIdle() {
@@ -157,13 +155,12 @@ class TScanRun {
     WasInterrupted = true;
     Complain("interrupted");
     Printer.Interrupt();
-    const bool CallsEnded = ShutDownKernel(StopGrace);
+    ShutDownKernel(StopGrace);
     const auto Deadline = std::chrono::steady_clock::now() + StopGrace;
     while (!ScanRequestsIdle()) {
       if (std::chrono::steady_clock::now() >= Deadline) break;
       std::this_thread::sleep_for(HandOutPause);
     }
-    WasAbandoned = !CallsEnded || !ScanRequestsIdle();
   }
 
   static const std::string& Target(const TAvScanner& Scanner) {
@@ -174,7 +171,6 @@ class TScanRun {
   std::mutex StartedLock;
   std::vector<std::shared_ptr<TAvScanner>> Started;  // until seen ended
   bool WasInterrupted = false;
-  bool WasAbandoned = false;
 };
 
 cli::TPrinterSettings PrinterSettings(const cli::TScanArgs& Args) {
@@ -215,10 +211,12 @@ bool LoadKernel(const cli::TScanArgs& Args) {
   return true;
 }
 
-// Returns Exit, or ends the program at once when a scanner thread or a plug-in's call may still
-// run in the host: it must not outlive the objects its events reach.
-int Leave(int Exit, bool HostQuiet) {
-  if (HostQuiet) return Exit;
+// Ends the program with Exit once the output is out, without the clean-up of static objects
+// and of the thread library: the detached scanner thread may still be ending after it reported
+// its end (the MinGW thread library deadlocks when its key clean-up meets an ending thread), and
+// a scanner thread or a plug-in's call that did not stop in time must not outlive the objects
+// its events reach.
+[[noreturn]] void Leave(int Exit) {
   std::fflush(nullptr);
   std::_Exit(Exit);
 }
@@ -245,7 +243,8 @@ int Run(const cli::TScanArgs& Args) {
   if (!Scanning) {
     if (Args.Version) PrintVersion();
     if (Args.ListPlugins) PrintPlugins();
-    return Leave(ExitClean, ShutDownKernel(StopGrace));
+    ShutDownKernel(StopGrace);
+    Leave(ExitClean);
   }
 
   bool RunFailed = false;
@@ -268,7 +267,7 @@ int Run(const cli::TScanArgs& Args) {
   }
   const bool Interrupted = ScanRun.Interrupted() || InterruptRequested.load();
   // Plug-in threads may still call host functions; from here on they do nothing.
-  const bool HostQuiet = ShutDownKernel(StopGrace);
+  ShutDownKernel(StopGrace);
   Printer.Finish();
   if (const int Error = Printer.OutputError(); Error != 0) {
     Complain(std::string("cannot write the output: ") + std::strerror(Error));
@@ -293,7 +292,7 @@ int Run(const cli::TScanArgs& Args) {
                    : Totals.Infected > 0 ? ExitInfected
                    : RunFailed           ? ExitError
                                          : ExitClean;
-  return Leave(Exit, HostQuiet && !ScanRun.Abandoned());
+  Leave(Exit);
 }
 
 }  // namespace
