@@ -565,7 +565,7 @@ bool TMainCore::ApplyOptions() {
 // A running scan gets no summary and is asked to stop. Closing waits for its thread a moment;
 // one that takes longer (a slow read) keeps the window open with a notice until it has
 // ended, or until StopWaitLimit has passed: then the window closes all the same and the
-// program ends without tearing down the engine under it (ScanThreadRunning).
+// program ends without tearing down the engine under it.
 bool TMainCore::FormClose() {
   const bool FirstRequest = !ClosingSince;
   if (FirstRequest) {

@@ -38,13 +38,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int ShowCommand) {
     DispatchMessageW(&Message);
   }
   const int Result = static_cast<int>(Message.wParam);
-  // From here on the host refuses plug-in calls. A call still running after the grace, or a
-  // scanner that did not stop in time (a read that hangs), still uses engine state that the
-  // static destructors would free under it: end the process without them.
-  const bool HostQuiet = fq::ShutDownKernel(std::chrono::seconds(2));
-  if (!HostQuiet || MainForm.Core.ScanThreadRunning()) {
-    std::fflush(nullptr);
-    std::_Exit(Result);
-  }
-  return Result;
+  // From here on the host refuses plug-in calls. The process ends without static destructors
+  // or the thread library's exit clean-up: a plug-in call still running after the grace, or a
+  // scanner thread not yet gone (a read that hangs, or a run still unwinding after it reported
+  // its end), would meet engine state freed under it or hold the clean-up up.
+  fq::ShutDownKernel(std::chrono::seconds(2));
+  std::fflush(nullptr);
+  std::_Exit(Result);
 }
