@@ -1,5 +1,6 @@
 #include "WinUi.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -94,6 +95,11 @@ void InitUi() {
   INITCOMMONCONTROLSEX Controls{sizeof(Controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&Controls);
   RegisterDialogHeaderClass();
+}
+
+POINT CentredIn(const RECT& Area, int Width, int Height) {
+  return {Area.left + std::max<LONG>(0, (Area.right - Area.left - Width) / 2),
+          Area.top + std::max<LONG>(0, (Area.bottom - Area.top - Height) / 2)};
 }
 
 UINT WindowDpi(HWND Window) {

@@ -24,6 +24,9 @@ void InitUi();
 UINT WindowDpi(HWND Window);
 // Pixels given at 96 dots per inch, scaled to Dpi.
 inline int Scaled(int Pixels, UINT Dpi) { return MulDiv(Pixels, static_cast<int>(Dpi), 96); }
+// The top-left corner of a Width x Height frame centred in Area. A frame larger than Area (a
+// small screen at a high scale) keeps that corner, and so its caption, inside Area.
+POINT CentredIn(const RECT& Area, int Width, int Height);
 
 // --- fonts; each is made once per size and lives until the process ends ---
 // The system's message font (Segoe UI on current Windows), scaled to Dpi.

@@ -38,7 +38,10 @@ void Paint(HWND Header) {
   RECT Band = Client;
   Band.bottom -= Bevel;
   PaintBand(Dc, Band);
+  // The etched rule is two lines; at a higher DPI the rows under it are the dialog's face, not
+  // what the rings left there.
   RECT Rule{Client.left, Band.bottom, Client.right, Client.bottom};
+  FillRect(Dc, &Rule, GetSysColorBrush(COLOR_BTNFACE));
   DrawEdge(Dc, &Rule, EDGE_ETCHED, BF_TOP);
 
   // The text is "title\nline".

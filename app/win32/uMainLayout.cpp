@@ -67,9 +67,9 @@ void TMainForm::BuildWindow() {
   const int Width = Frame.right - Frame.left, Height = Frame.bottom - Frame.top;
   RECT Work;
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &Work, 0);
-  Create(MainClass, WS_EX_CONTROLPARENT, Style, L"FerroQuill Antivirus",
-         Work.left + (Work.right - Work.left - Width) / 2,
-         Work.top + (Work.bottom - Work.top - Height) / 2, Width, Height, nullptr);
+  const POINT Corner = CentredIn(Work, Width, Height);
+  Create(MainClass, WS_EX_CONTROLPARENT, Style, L"FerroQuill Antivirus", Corner.x, Corner.y, Width,
+         Height, nullptr);
   Dpi = WindowDpi(Handle());
 
   HINSTANCE Instance = GetModuleHandleW(nullptr);

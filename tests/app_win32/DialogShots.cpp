@@ -28,6 +28,9 @@ bool SaveWindowPicture(HWND Window, const std::wstring& File) {
   PumpMessagesUntil([] { return false; }, 500);  // the display catches up with the drawing
   RECT Place{};
   GetWindowRect(Window, &Place);
+  // Only what is on the screen can be read back from it.
+  const RECT Desktop{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  IntersectRect(&Place, &Place, &Desktop);
   const int Width = Place.right - Place.left;
   const int Height = Place.bottom - Place.top;
   HDC Screen = GetDC(nullptr);

@@ -79,6 +79,25 @@ TEST(DialogHeaderTest, TakesTheTopOfTheDialogWithItsTitleAndLine) {
   DestroyWindow(Dialog);
 }
 
+TEST(PlacementTest, AFrameIsCentredButNeverPushedAboveOrLeftOfTheWorkArea) {
+  struct TCase {
+    RECT Area;
+    int Width, Height;
+    POINT Corner;
+  };
+  const TCase Cases[] = {
+      {{0, 0, 1024, 728}, 731, 579, {146, 74}},      // fits: centred
+      {{100, 50, 1124, 778}, 731, 579, {246, 124}},  // a work area that does not start at 0
+      {{0, 0, 1024, 728}, 1070, 805, {0, 0}},        // 150 % on a small screen: caption shown
+      {{0, 0, 1024, 728}, 1070, 500, {0, 114}},      // only too wide
+  };
+  for (const TCase& Case : Cases) {
+    const POINT Corner = CentredIn(Case.Area, Case.Width, Case.Height);
+    EXPECT_EQ(Corner.x, Case.Corner.x) << Case.Width << "x" << Case.Height;
+    EXPECT_EQ(Corner.y, Case.Corner.y) << Case.Width << "x" << Case.Height;
+  }
+}
+
 // A dialog of the test's own template (TestDialog.rc) that remembers its edit's text.
 class TTestDialog : public TDialog {
  public:
