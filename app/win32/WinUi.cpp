@@ -97,6 +97,15 @@ void InitUi() {
   RegisterDialogHeaderClass();
 }
 
+int MetricForDpi(int Index, UINT Dpi) {
+  // Windows 10 1607 and later; elsewhere the metric at the system's DPI is scaled.
+  using TGetSystemMetricsForDpi = int(WINAPI*)(int, UINT);
+  static const auto Function = reinterpret_cast<TGetSystemMetricsForDpi>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi")));
+  if (Function) return Function(Index, Dpi);
+  return MulDiv(GetSystemMetrics(Index), static_cast<int>(Dpi), static_cast<int>(SystemDpi()));
+}
+
 POINT CentredIn(const RECT& Area, int Width, int Height) {
   return {Area.left + std::max<LONG>(0, (Area.right - Area.left - Width) / 2),
           Area.top + std::max<LONG>(0, (Area.bottom - Area.top - Height) / 2)};

@@ -24,6 +24,8 @@ void InitUi();
 UINT WindowDpi(HWND Window);
 // Pixels given at 96 dots per inch, scaled to Dpi.
 inline int Scaled(int Pixels, UINT Dpi) { return MulDiv(Pixels, static_cast<int>(Dpi), 96); }
+// A system metric (GetSystemMetrics' Index) at Dpi.
+int MetricForDpi(int Index, UINT Dpi);
 // The top-left corner of a Width x Height frame centred in Area. A frame larger than Area (a
 // small screen at a high scale) keeps that corner, and so its caption, inside Area.
 POINT CentredIn(const RECT& Area, int Width, int Height);

@@ -1,5 +1,7 @@
 // The main window's look: the header band, the pages, the navigation pane, the bottom bar and
 // the popup menus, each control bound to its handler. Sizes are at 96 dots per inch.
+#include <map>
+
 #include "NavPane.h"
 #include "WinApi.h"
 #include "resource.h"
@@ -52,6 +54,20 @@ void PlaceList(HWND List, RECT Box, UINT Dpi) {
   ListView_SetColumnWidth(List, 0, Client.right - ScrollBar);
 }
 
+// The program's icon at Size pixels, from the resources (drawn when they lack it); made once
+// per size and kept until the process ends.
+HICON ProgramIcon(int Size) {
+  static std::map<int, HICON> Made;
+  auto [Found, Fresh] = Made.try_emplace(Size, nullptr);
+  if (Fresh) {
+    Found->second = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr),
+                                                  MAKEINTRESOURCEW(IDI_FERROQUILL), IMAGE_ICON,
+                                                  Size, Size, LR_DEFAULTCOLOR));
+    if (!Found->second) Found->second = LogoIcon(Size);
+  }
+  return Found->second;
+}
+
 void SetButtonIcon(HWND Button, TButtonImage Image, UINT Dpi) {
   SendMessageW(Button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(ButtonIcon(Image, Dpi)));
 }
@@ -72,14 +88,6 @@ void TMainForm::BuildWindow() {
          Height, nullptr);
   Dpi = WindowDpi(Handle());
 
-  HINSTANCE Instance = GetModuleHandleW(nullptr);
-  auto Icon = [&](int Size) {
-    HANDLE Loaded = LoadImageW(Instance, MAKEINTRESOURCEW(IDI_FERROQUILL), IMAGE_ICON, Size, Size,
-                               LR_DEFAULTCOLOR);
-    return Loaded ? reinterpret_cast<LPARAM>(Loaded) : reinterpret_cast<LPARAM>(LogoIcon(Size));
-  };
-  SendMessageW(Handle(), WM_SETICON, ICON_BIG, Icon(GetSystemMetrics(SM_CXICON)));
-  SendMessageW(Handle(), WM_SETICON, ICON_SMALL, Icon(GetSystemMetrics(SM_CXSMICON)));
 
   // The version label sits on the header band and is drawn with it.
   VersionLabel =
@@ -132,6 +140,10 @@ void TMainForm::LayOut() {
 }
 
 void TMainForm::SetPictures() {
+  SendMessageW(Handle(), WM_SETICON, ICON_BIG,
+               reinterpret_cast<LPARAM>(ProgramIcon(MetricForDpi(SM_CXICON, Dpi))));
+  SendMessageW(Handle(), WM_SETICON, ICON_SMALL,
+               reinterpret_cast<LPARAM>(ProgramIcon(MetricForDpi(SM_CXSMICON, Dpi))));
   ListView_SetImageList(PathList, AreaImages(Dpi), LVSIL_SMALL);
   ListView_SetImageList(ScanList, ResultImages(Dpi), LVSIL_SMALL);
   SetButtonIcon(ScanBTN, ScanImage, Dpi);

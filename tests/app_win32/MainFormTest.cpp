@@ -213,6 +213,7 @@ struct TDpiLook {
   int ResultsColumn;
   int ResultsPicture;  // the side of the results list's pictures
   LONG NavItemHeight;
+  LONG WindowIcon;  // the side of the caption's icon
 };
 
 TDpiLook LookOf(const TMainForm& Main) {
@@ -227,6 +228,14 @@ TDpiLook LookOf(const TMainForm& Main) {
                         &Height);
   const RECT Item = Main.NavPane->ItemRect(cmdAbout);
   Look.NavItemHeight = Item.bottom - Item.top;
+  ICONINFO Icon{};
+  GetIconInfo(reinterpret_cast<HICON>(SendMessageW(Main.Handle(), WM_GETICON, ICON_SMALL, 0)),
+              &Icon);
+  BITMAP Bits{};
+  GetObjectW(Icon.hbmColor, sizeof Bits, &Bits);
+  Look.WindowIcon = Bits.bmWidth;
+  DeleteObject(Icon.hbmColor);
+  DeleteObject(Icon.hbmMask);
   return Look;
 }
 
@@ -253,6 +262,7 @@ TEST_F(MainFormTest, FollowsAChangeOfDpiAndBack) {
   ExpectGrownByHalf(Before.ResultsList.cy, After.ResultsList.cy, "list height");
   EXPECT_GT(After.ResultsColumn, Before.ResultsColumn * 4 / 3);
   EXPECT_EQ(After.ResultsPicture, 24);
+  EXPECT_EQ(After.WindowIcon, 24);
   ExpectGrownByHalf(Before.NavItemHeight, After.NavItemHeight, "navigation item");
 
   test::SendDpiChanged(Main->Handle(), 96, Before.Frame);
@@ -265,6 +275,7 @@ TEST_F(MainFormTest, FollowsAChangeOfDpiAndBack) {
   EXPECT_EQ(Again.ResultsList.cy, Before.ResultsList.cy);
   EXPECT_EQ(Again.ResultsColumn, Before.ResultsColumn);
   EXPECT_EQ(Again.ResultsPicture, 16);
+  EXPECT_EQ(Again.WindowIcon, 16);
   EXPECT_EQ(Again.NavItemHeight, Before.NavItemHeight);
 }
 
