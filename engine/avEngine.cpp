@@ -7,6 +7,7 @@
 #include "avDataBase.h"
 #include "avScanner.h"
 #include "avTesting.h"
+#include "fqThread.h"
 
 namespace fq {
 
@@ -73,10 +74,8 @@ void TAvScanner::Resume() {
   }
   // Before the thread exists, so that what the layer above keeps for after the run waits.
   CallHook(Hooks().RunStarting);
-  try {
-    // The thread owns a reference: the scanner lives while it runs, whoever drops theirs.
-    std::thread([Self = shared_from_this()] { Self->Run(); }).detach();
-  } catch (const std::system_error&) {
+  // The thread owns a reference: the scanner lives while it runs, whoever drops theirs.
+  if (!platform::StartDetachedThread([Self = shared_from_this()] { Self->Run(); })) {
     const std::function<void()> Next = RunEnded();
     Finish(TState::Failed);
     if (Next) Next();

@@ -1,0 +1,13 @@
+// A thread that runs on its own until its work returns: nobody joins it.
+#pragma once
+
+#include <functional>
+
+namespace fq::platform {
+
+// Runs Work on a new thread of its own; false when the system could make no thread (Work is
+// then not run). On Windows it is a native thread: the MinGW thread library's detached threads
+// may, under load, never start.
+bool StartDetachedThread(std::function<void()> Work);
+
+}  // namespace fq::platform
