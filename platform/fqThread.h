@@ -6,8 +6,8 @@
 namespace fq::platform {
 
 // Runs Work on a new thread of its own; false when the system could make no thread (Work is
-// then not run). On Windows it is a native thread: the MinGW thread library's detached threads
-// may, under load, never start.
+// then not run). On Windows it is a native thread: a detached thread of the MinGW thread
+// library, made while another thread was ending, at times never ran.
 bool StartDetachedThread(std::function<void()> Work);
 
 }  // namespace fq::platform

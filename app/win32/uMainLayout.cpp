@@ -88,7 +88,6 @@ void TMainForm::BuildWindow() {
          Height, nullptr);
   Dpi = WindowDpi(Handle());
 
-
   // The version label sits on the header band and is drawn with it.
   VersionLabel =
       Child(L"STATIC", L"v0.0.0.0", WS_VISIBLE | SS_OWNERDRAW, {}, Handle(), idVersionLabel);
