@@ -17,6 +17,8 @@ enum TLongOnly : int {
   OptNoPlugins,
   OptListPlugins,
   OptVersion,
+  OptNoArchives,
+  OptFirstLimit,  // the container limits follow, in the order of ContainerLimitOptions
 };
 
 constexpr unsigned MaxJobs = 1024;
@@ -38,7 +40,7 @@ struct TOptionRow {
   std::function<void(TScanArgs&, const char*)> Apply;
 };
 
-const TOptionRow OptionTable[] = {
+const TOptionRow BaseOptions[] = {
     {"database", 'd', "DIR", "signature folder (default: DataBases/ beside fqscan)",
      [](TScanArgs& A, const char* V) { A.DataBaseDir = V; }},
     {"ext", 'e', "LIST",
@@ -66,12 +68,44 @@ const TOptionRow OptionTable[] = {
      [](TScanArgs& A, const char*) { A.ListPlugins = true; }},
     {"version", OptVersion, nullptr, "print the versions and the number of signatures, exit",
      [](TScanArgs& A, const char*) { A.Version = true; }},
+    {"no-archives", OptNoArchives, nullptr,
+     "do not open archives, compressed files and mail (default:\n"
+     "SCANARCHIVES of Options.ini beside fqscan, else open them)",
+     [](TScanArgs& A, const char*) { A.ScanArchives = false; }},
     {"help", 'h', nullptr, "print this help and exit",
      [](TScanArgs& A, const char*) { A.Help = true; }},
 };
 
+constexpr const char* LimitHelp[] = {
+    "open containers nested at most N deep (default 10)",
+    "check at most N members of one container (default 10000)",
+    "unpack at most N MiB from one file (default 1024)",
+    "check members of at most N MiB (default 256)",
+    "stop at N unpacked bytes per byte read (default 250)",
+};
+static_assert(std::size(LimitHelp) == std::size(ContainerLimitOptions));
+constexpr std::uint64_t BadLimit = 0;
+
+// The option rows: the base options, then one per container limit before --help.
+const std::vector<TOptionRow>& OptionTable() {
+  static const std::vector<TOptionRow> Rows = [] {
+    std::vector<TOptionRow> All(std::begin(BaseOptions), std::end(BaseOptions) - 1);
+    for (std::size_t K = 0; K < std::size(ContainerLimitOptions); ++K) {
+      const TContainerLimitOption* Limit = &ContainerLimitOptions[K];
+      All.push_back({Limit->LongOption + 2, OptFirstLimit + int(K), "N", LimitHelp[K],
+                     [Limit](TScanArgs& A, const char* V) {
+                       A.ArchiveLimits.emplace_back(Limit,
+                                                    ParseLimitNumber(V).value_or(BadLimit));
+                     }});
+    }
+    All.push_back(std::end(BaseOptions)[-1]);
+    return All;
+  }();
+  return Rows;
+}
+
 const TOptionRow* RowFor(int Code) {
-  for (const TOptionRow& Row : OptionTable)
+  for (const TOptionRow& Row : OptionTable())
     if (Row.Short == Code) return &Row;
   return nullptr;
 }
@@ -89,7 +123,7 @@ std::string OptionName(const TOptionRow& Row) {
 TParseResult ParseScanArgs(int Argc, char** Argv) {
   std::string Short = ":";  // leading ':' reports a missing argument as ':'
   std::vector<option> Long;
-  for (const TOptionRow& Row : OptionTable) {
+  for (const TOptionRow& Row : OptionTable()) {
     Long.push_back({Row.Long, Row.Argument ? required_argument : no_argument, nullptr, Row.Short});
     if (Row.Short < 256) {
       Short += char(Row.Short);
@@ -121,6 +155,12 @@ TParseResult ParseScanArgs(int Argc, char** Argv) {
     Result.Error = "option '-j' needs a number of threads from 1 to " + std::to_string(MaxJobs);
     return Result;
   }
+  for (const auto& [Limit, Number] : A.ArchiveLimits)
+    if (Number == BadLimit) {
+      Result.Error = std::string("option '") + Limit->LongOption +
+                     "' needs a whole number from 1 on";
+      return Result;
+    }
   if (A.Paths.empty() && !A.Help && !A.Version && !A.ListPlugins) Result.Error = "no PATH given";
   return Result;
 }
@@ -129,7 +169,7 @@ std::string ScanUsage() {
   std::string Text =
       "Usage: fqscan [OPTIONS] PATH...\n"
       "Scans files and folder trees for known viruses.\n\n";
-  for (const TOptionRow& Row : OptionTable) {
+  for (const TOptionRow& Row : OptionTable()) {
     std::string Help = Row.Help;
     std::string Name = OptionName(Row);
     if (Name.size() < 26) Name.resize(26, ' ');

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "avContainer.h"
+
 namespace fq::cli {
 
 struct TScanArgs {
@@ -23,6 +25,9 @@ struct TScanArgs {
   bool ListPlugins = false;
   bool Version = false;
   bool Help = false;
+  std::optional<bool> ScanArchives;  // --no-archives; unset: as the options file says
+  // --max-depth and the other container limits, in the order given.
+  std::vector<std::pair<const TContainerLimitOption*, std::uint64_t>> ArchiveLimits;
 };
 
 struct TParseResult {

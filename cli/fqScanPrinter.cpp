@@ -75,29 +75,43 @@ void TScanPrinter::FileChecked(const std::string& Path) {
   CountFile(Path, true);
 }
 
-void TScanPrinter::ReadError(const std::string& Path) {
+void TScanPrinter::ReadError(const std::string& Path, int Code, const std::string& Reason) {
   std::lock_guard<std::mutex> Guard(Lock);
   if (Closed) return;
   ++Scan.Skipped;
   ++Total.Skipped;
-  const std::string Line = TimedLine(SkippedText(Path));
+  const std::string Line = TimedLine(SkippedText(Path, Code, Reason));
   Report(Line);
-  Emit(Settings.Json ? JsonPathEvent("skipped", Path) : Line);
+  if (Settings.Json) {
+    std::string Json = JsonEvent("skipped") + ",";
+    AppendJsonField(Json, "path", Path);
+    Json += ",";
+    AppendJsonField(Json, "reason", Reason);
+    Emit(Json + "}");
+  } else {
+    // A verbose listing says why also where the report line only names the file.
+    Emit(Settings.Verbose ? TimedLine(SkippedText(Path, SkipIncomplete, Reason)) : Line);
+  }
   CountFile(Path, false);
 }
 
-void TScanPrinter::VirFound(const std::string& Path, const std::string& VirName) {
+void TScanPrinter::VirFound(const std::string& Path, const std::string& VirName,
+                            const std::string& Member) {
   std::lock_guard<std::mutex> Guard(Lock);
   if (Closed) return;
   ++Scan.Infected;
   ++Total.Infected;
-  const std::string Line = TimedLine(InfectedText(Path, VirName));
+  const std::string Line = TimedLine(InfectedText(Path, VirName, Member));
   Report(Line);
   if (Settings.Json) {
     std::string Json = JsonEvent("infected") + ",";
     AppendJsonField(Json, "path", Path);
     Json += ",";
     AppendJsonField(Json, "virus", VirName);
+    if (!Member.empty()) {
+      Json += ",";
+      AppendJsonField(Json, "member", Member);
+    }
     Emit(Json + "}");
   } else {
     Emit(Line);

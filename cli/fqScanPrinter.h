@@ -34,8 +34,8 @@ class TScanPrinter {
   // A scan begins (as the desktop program's scan start): its counters start at 0.
   void ScanStarted(const std::string& Target);
   void FileChecked(const std::string& Path);
-  void ReadError(const std::string& Path);
-  void VirFound(const std::string& Path, const std::string& VirName);
+  void ReadError(const std::string& Path, int Code, const std::string& Reason);
+  void VirFound(const std::string& Path, const std::string& VirName, const std::string& Member);
   void LogLine(const std::string& Text, int Kind);
   // The scan ended by itself: "Сканирование завершено" and its three counters.
   void ScanComplete();

@@ -53,18 +53,34 @@ std::string OrDefault(const std::string& Dir, const char* Default) {
   return platform::WithTrailingDelim(Dir.empty() ? platform::ProgramDir() + Default : Dir);
 }
 
+std::string OptionsFileName() { return platform::ProgramDir() + "Options.ini"; }
+
+// The options file beside fqscan; nothing when there is none.
+std::optional<TOptionsFile> ReadOptionsFile() {
+  const std::string FileName = OptionsFileName();
+  if (!platform::FileExists(FileName)) return std::nullopt;
+  return ParseOptionsFile(platform::ReadWholeFile(FileName));
+}
+
 // The filter captions; an options file without EXT lines gives none, and a warning says so
 // when folder scans depend on them.
-std::vector<std::string> ExtCaptions(const cli::TScanArgs& Args) {
+std::vector<std::string> ExtCaptions(const cli::TScanArgs& Args,
+                                     const std::optional<TOptionsFile>& Options) {
   if (Args.ExtList) return platform::SplitOn(*Args.ExtList, ',');
-  const std::string OptionsFile = platform::ProgramDir() + "Options.ini";
-  if (!platform::FileExists(OptionsFile))
-    return {std::begin(DefaultExtCaptions), std::end(DefaultExtCaptions)};
-  std::vector<std::string> Captions = ParseOptionsFile(platform::ReadWholeFile(OptionsFile)).Ext;
-  if (Captions.empty() && !Args.AllFiles && !Args.Version && !Args.ListPlugins)
-    Complain("warning: " + OptionsFile +
+  if (!Options) return {std::begin(DefaultExtCaptions), std::end(DefaultExtCaptions)};
+  if (Options->Ext.empty() && !Args.AllFiles && !Args.Version && !Args.ListPlugins)
+    Complain("warning: " + OptionsFileName() +
              " has no EXT line, so folder scans check no file (use --ext or --all-files)");
-  return Captions;
+  return Options->Ext;
+}
+
+// The options file's container settings, then the command line's.
+TContainerLimits ContainerLimits(const cli::TScanArgs& Args,
+                                 const std::optional<TOptionsFile>& Options) {
+  TContainerLimits Limits = Options ? Options->ContainerLimits() : TContainerLimits();
+  if (Args.ScanArchives) Limits.Enabled = *Args.ScanArchives;
+  for (const auto& [Limit, Number] : Args.ArchiveLimits) Limits.*(Limit->Field) = Number * Limit->Unit;
+  return Limits;
 }
 
 void PrintVersion() {
@@ -185,8 +201,12 @@ cli::TPrinterSettings PrinterSettings(const cli::TScanArgs& Args) {
 void RegisterScanEvents(cli::TScanPrinter& Printer, TScanRun& ScanRun) {
   SetScanEvents(
       [&](const std::string& Path, int) { Printer.FileChecked(Path); },
-      [&](const std::string& Path, const std::string& Name) { Printer.VirFound(Path, Name); },
-      [&](const std::string& Path, int) { Printer.ReadError(Path); },
+      [&](const std::string& Path, const std::string& Name, const std::string& Member) {
+        Printer.VirFound(Path, Name, Member);
+      },
+      [&](const std::string& Path, int Code, const std::string& Reason) {
+        Printer.ReadError(Path, Code, Reason);
+      },
       [&] { Printer.ScanComplete(); },
       [&](const std::string& Text, int Kind) { Printer.LogLine(Text, Kind); },
       [&] { ScanRun.StartPrepared(); });
@@ -225,7 +245,9 @@ int Run(const cli::TScanArgs& Args) {
   CreateExtLists();
   std::vector<std::string> Captions;
   try {
-    Captions = ExtCaptions(Args);
+    const std::optional<TOptionsFile> Options = ReadOptionsFile();
+    Captions = ExtCaptions(Args, Options);
+    DefaultEngine().SetContainerLimits(ContainerLimits(Args, Options));
   } catch (const std::exception& Error) {
     Complain(Error.what());
     return ExitError;

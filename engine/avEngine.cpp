@@ -152,13 +152,24 @@ unsigned TAvEngine::ScanThreads() const {
   return Threads != 0 ? Threads : std::max(1u, std::thread::hardware_concurrency());
 }
 
+void TAvEngine::SetContainerLimits(const TContainerLimits& Limits) {
+  std::lock_guard<std::mutex> Guard(ContainersLock);
+  Containers = Limits;
+}
+
+TContainerLimits TAvEngine::ContainerLimits() const {
+  std::lock_guard<std::mutex> Guard(ContainersLock);
+  return Containers;
+}
+
 TScanContext TAvEngine::ScanContext(std::function<bool()> StopRequested) const {
   return TScanContext{.Signatures = Signatures(),
                       .ExtLists = Filters,
                       .Events = Events,
                       .Stages = Stages,
                       .StopRequested = std::move(StopRequested),
-                      .Threads = ScanThreads()};
+                      .Threads = ScanThreads(),
+                      .Containers = ContainerLimits()};
 }
 
 void TAvEngine::ScanFile(const std::string& FilePath) const {

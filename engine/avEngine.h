@@ -57,6 +57,9 @@ class TAvEngine {
   // The threads of a folder scan; 0 (the default) means one per core.
   void SetScanThreads(unsigned Threads) { ThreadCount = Threads; }
   unsigned ScanThreads() const;
+  // Which containers the engine's scans open, and how far; may change between scans.
+  void SetContainerLimits(const TContainerLimits& Limits);
+  TContainerLimits ContainerLimits() const;
 
   // What a scan of this engine starting now works with; StopRequested as in TScanContext.
   TScanContext ScanContext(std::function<bool()> StopRequested = nullptr) const;
@@ -76,6 +79,8 @@ class TAvEngine {
   TScanEvents Events;
   TPluginStages Stages;
   std::atomic<unsigned> ThreadCount{0};
+  mutable std::mutex ContainersLock;
+  TContainerLimits Containers;
 };
 
 // The engine of the kernel facade; created at first use, never destroyed.

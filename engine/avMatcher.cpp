@@ -243,34 +243,55 @@ void TSignatureMatcher::AddPattern(std::string Bytes, std::int32_t Index) {
 // short of BufEnd until the end of the file, so every pattern tested there lies wholly inside the
 // buffer; the history keeps as many bytes before ScanFrom, so a pattern whose atom is not its first
 // bytes is too. Either part stops as soon as it can no longer lower the verdict.
-std::int32_t TSignatureMatcher::FirstMatch(platform::File& File) const {
-  const std::optional<std::uint64_t> Size = File.Size();
-  // A file that cannot be sized has the size text "-1", and no pattern search finds anything.
-  const auto SizeKey = static_cast<std::uint32_t>(Size ? *Size : ~std::uint64_t(0));
-  const std::optional<std::int32_t> FirstFingerprint = Fingerprints.FirstForSize(SizeKey);
-  if (!Size) {
-    if (!FirstFingerprint) return -1;
+std::optional<std::uint64_t> TFileSource::Size() const {
+  const std::optional<std::uint64_t> Bytes = File.Size();
+  if (Bytes && *Bytes == 0) return std::nullopt;
+  return Bytes;
+}
+
+std::int32_t TSignatureMatcher::FirstMatch(platform::File& File, const THeadSink& OnHead) const {
+  if (!File.Size()) {
+    // A file that cannot be sized has the size text "-1", and no pattern search finds anything.
+    const auto SizeKey = static_cast<std::uint32_t>(~std::uint64_t(0));
+    if (!Fingerprints.FirstForSize(SizeKey)) return -1;
     TMD5Digest Digest;
     MD5Stream(File, Digest);
     return Fingerprints.Find(SizeKey, Digest).value_or(-1);
   }
+  TFileSource Source(File);
+  return FirstMatch(Source, OnHead);
+}
 
+std::int32_t TSignatureMatcher::FirstMatch(TByteSource& Source, const THeadSink& OnHead) const {
+  const std::optional<std::uint64_t> Size = Source.Size();
+  // With the size known, a file that no fingerprint record names needs no MD5; else every
+  // fingerprint stays possible until the end.
+  std::int32_t FirstFingerprint = NoMatch;
+  if (Size)
+    FirstFingerprint =
+        Fingerprints.FirstForSize(static_cast<std::uint32_t>(*Size)).value_or(NoMatch);
+  else if (!Fingerprints.Empty())
+    FirstFingerprint = 0;
   std::int32_t Best = NoMatch;
-  bool Hashing = FirstFingerprint.has_value();
-  bool Searching = *Size > 0 && FirstPatternIndex != NoMatch;
+  bool Hashing = FirstFingerprint != NoMatch;
+  bool Searching = (!Size || *Size > 0) && FirstPatternIndex != NoMatch;
+  bool HeadWanted = static_cast<bool>(OnHead);
   TMD5Context Md5;
   MD5Init(Md5);
   const std::size_t Reach = MaxPatternLength > 0 ? MaxPatternLength - 1 : 0;
   const std::size_t Chunk = std::max(ChunkSize, MaxPatternLength);
   std::vector<unsigned char>& Buffer = ThreadBuffer(Chunk + 2 * MaxPatternLength);
   std::uint64_t BufStart = 0, BufEnd = 0, ScanFrom = 0;
-  while (Hashing || Searching) {
-    const auto Wanted = static_cast<std::size_t>(std::min<std::uint64_t>(Chunk, *Size - BufEnd));
+  while (Hashing || Searching || HeadWanted) {
+    const auto Wanted =
+        static_cast<std::size_t>(Size ? std::min<std::uint64_t>(Chunk, *Size - BufEnd) : Chunk);
     unsigned char* const ChunkStart = &Buffer[BufEnd - BufStart];
-    const std::size_t Got = File.ReadUpTo(ChunkStart, Wanted);
+    const std::size_t Got = Source.ReadUpTo(ChunkStart, Wanted);
     BufEnd += Got;
-    // A short read (a failure, or the file shrank) ends both after what was read.
-    const bool AtEnd = Got < Wanted || BufEnd == *Size;
+    if (HeadWanted) OnHead({ChunkStart, Got});
+    HeadWanted = false;
+    // A short read (the end, a failure, or the file shrank) ends both after what was read.
+    const bool AtEnd = Got < Wanted || (Size && BufEnd == *Size);
     if (Hashing) MD5Update(Md5, ChunkStart, Got);
     if (Searching) {
       const std::uint64_t Limit = AtEnd ? BufEnd : (BufEnd > Reach ? BufEnd - Reach : 0);
@@ -279,7 +300,7 @@ std::int32_t TSignatureMatcher::FirstMatch(platform::File& File) const {
       ScanFrom = std::max(ScanFrom, Limit);
       Searching = Best > FirstPatternIndex;  // else no pattern can come earlier
     }
-    Hashing = Hashing && *FirstFingerprint < Best;
+    Hashing = Hashing && FirstFingerprint < Best;
     if (AtEnd) break;
     const std::uint64_t Keep =
         Searching ? std::max(BufStart, ScanFrom > Reach ? ScanFrom - Reach : 0) : BufEnd;
@@ -289,6 +310,8 @@ std::int32_t TSignatureMatcher::FirstMatch(platform::File& File) const {
   if (Hashing) {
     TMD5Digest Digest;
     MD5Final(Digest, Md5);
+    // With the size unknown beforehand, the bytes read are the size.
+    const auto SizeKey = static_cast<std::uint32_t>(Size ? *Size : BufEnd);
     if (const auto Found = Fingerprints.Find(SizeKey, Digest)) Best = std::min(Best, *Found);
   }
   return Best == NoMatch ? -1 : Best;

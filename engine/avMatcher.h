@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,6 +34,7 @@ class TFingerprintIndex {
   TFingerprintIndex() = default;  // knows no fingerprint
   explicit TFingerprintIndex(std::span<const TVirusRecord> Records);
 
+  bool Empty() const { return Entries.empty(); }
   // The lowest record index naming this size, or nothing: a file of another size needs no MD5.
   std::optional<std::int32_t> FirstForSize(std::uint32_t Size) const;
   // The lowest record index naming this size and digest, or nothing.
@@ -42,6 +44,35 @@ class TFingerprintIndex {
   std::span<const TEntry> WithSize(std::uint32_t Size) const;
   std::vector<TEntry, platform::LargeAllocator<TEntry>> Entries;  // by size, digest, index
 };
+
+// Bytes the matcher reads from start to end: an open file, a member of a container, a decoded
+// mail part.
+class TByteSource {
+ public:
+  virtual ~TByteSource() = default;
+  // The length as known before reading; nothing when only reading to the end tells.
+  virtual std::optional<std::uint64_t> Size() const = 0;
+  // Reads until Count bytes are in or the end is reached (or a read failed); returns how many.
+  virtual std::size_t ReadUpTo(void* Buffer, std::size_t Count) = 0;
+};
+
+// An open file as a byte source. A size of 0 is not taken at its word: pseudo files (as under
+// /proc) report 0 and still hold bytes, so such a file is read to its end.
+class TFileSource final : public TByteSource {
+ public:
+  explicit TFileSource(platform::File& File) : File(File) {}
+  std::optional<std::uint64_t> Size() const override;
+  std::size_t ReadUpTo(void* Buffer, std::size_t Count) override {
+    return File.ReadUpTo(Buffer, Count);
+  }
+
+ private:
+  platform::File& File;
+};
+
+// Receives the first bytes of a source (up to one read chunk), once, while they are in the
+// matcher's buffer: containers are recognised from them without a read of their own.
+using THeadSink = std::function<void(std::span<const unsigned char> Head)>;
 
 class TSignatureMatcher {
  public:
@@ -53,7 +84,10 @@ class TSignatureMatcher {
 
   // Index of the first record that matches the open file, or -1. Reads the file from its
   // start; its position afterwards is unspecified.
-  std::int32_t FirstMatch(platform::File& File) const;
+  std::int32_t FirstMatch(platform::File& File, const THeadSink& OnHead = nullptr) const;
+  // The same over any byte source read from its current position. A source of unknown size is
+  // read to its end and its fingerprint taken with the size that was read.
+  std::int32_t FirstMatch(TByteSource& Source, const THeadSink& OnHead = nullptr) const;
 
  private:
   struct TPatternEntry {

@@ -1,5 +1,6 @@
 #include "avOptionsFile.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "fqCodePage.h"
@@ -54,8 +55,33 @@ TOptionsFile ParseOptionsFile(const std::string& Content) {
       Options.RegisterSysMenu = Value == "ON";
     else if (Key == "AUTOSAVEREPORTTO")
       Options.ReportSavePath = Value;
+    else if (Key == ScanArchivesKey)
+      Options.ScanArchives = Value == "ON";
+    else
+      for (const TContainerLimitOption& Limit : ContainerLimitOptions)
+        if (Key == Limit.Key)
+          if (const auto Number = ParseLimitNumber(Value))
+            Options.ArchiveLimits.emplace_back(&Limit, *Number);
   }
   return Options;
+}
+
+TContainerLimits TOptionsFile::ContainerLimits() const {
+  TContainerLimits Limits;
+  if (ScanArchives) Limits.Enabled = *ScanArchives;
+  for (const auto& [Limit, Number] : ArchiveLimits) Limits.*(Limit->Field) = Number * Limit->Unit;
+  return Limits;
+}
+
+void TOptionsFile::SetContainerLimits(const TContainerLimits& Limits) {
+  const TContainerLimits Defaults;
+  ScanArchives.reset();
+  if (Limits.Enabled != Defaults.Enabled) ScanArchives = Limits.Enabled;
+  ArchiveLimits.clear();
+  for (const TContainerLimitOption& Limit : ContainerLimitOptions)
+    if (Limits.*(Limit.Field) != Defaults.*(Limit.Field))
+      ArchiveLimits.emplace_back(&Limit,
+                                 std::max<std::uint64_t>(1, Limits.*(Limit.Field) / Limit.Unit));
 }
 
 std::optional<std::string> UnstorableOptionValue(const std::string& Value) {
@@ -73,6 +99,9 @@ std::string FormatOptionsFile(const TOptionsFile& Options) {
              OnOffLine("REGISTERSYSMENU", Options.RegisterSysMenu);
   for (const std::string& Ext : Options.Ext) Content += OptionLine("EXT", Ext);
   for (const std::string& Path : Options.Path) Content += OptionLine("PATH", Path);
+  Content += OnOffLine(ScanArchivesKey, Options.ScanArchives);
+  for (const auto& [Limit, Number] : Options.ArchiveLimits)
+    Content += OptionLine(Limit->Key, std::to_string(Number));
   return Content;
 }
 

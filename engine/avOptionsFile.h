@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "avContainer.h"
+
 namespace fq {
 
 // The defaults of a program that has no options file yet.
@@ -21,6 +23,16 @@ struct TOptionsFile {
   std::optional<bool> RegisterSysMenu;
   std::vector<std::string> Ext;
   std::vector<std::string> Path;
+  // SCANARCHIVES and the container limits (ARCHIVEDEPTH, ...); a limit whose value is no whole
+  // number from 1 on is taken as unset.
+  std::optional<bool> ScanArchives;
+  std::vector<std::pair<const TContainerLimitOption*, std::uint64_t>> ArchiveLimits;
+
+  // The defaults with what this file sets.
+  TContainerLimits ContainerLimits() const;
+  // Sets SCANARCHIVES and the limits from Limits where they differ from the defaults, so a
+  // file of default values holds none of these lines.
+  void SetContainerLimits(const TContainerLimits& Limits);
 };
 
 // The text of Line before its first "=", and the text after it; both empty without a "=".
@@ -37,7 +49,8 @@ TOptionsFile ParseOptionsFile(const std::string& Content);
 // it can.
 std::optional<std::string> UnstorableOptionValue(const std::string& Value);
 // The content of an options file with every value of Options that is set: AUTOSAVEREPORT,
-// AUTOSAVEREPORTTO, DISPLAYSCANFILES, REGISTERSYSMENU, then the EXT lines and the PATH lines;
+// AUTOSAVEREPORTTO, DISPLAYSCANFILES, REGISTERSYSMENU, then the EXT lines and the PATH lines,
+// then SCANARCHIVES and the container limits;
 // Windows-1251, each line ended by CR LF. Raises std::runtime_error with a message for the user
 // naming a value the file cannot hold.
 std::string FormatOptionsFile(const TOptionsFile& Options);

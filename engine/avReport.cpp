@@ -27,10 +27,18 @@ std::string LinePath(const std::string& Path) {
   return Safe;
 }
 
-std::string SkippedText(const std::string& Path) { return "[Пропущен] " + LinePath(Path); }
+std::string SkippedText(const std::string& Path, int Code, const std::string& Reason) {
+  if (Code == SkipUnreadable || Reason.empty()) return "[Пропущен] " + LinePath(Path);
+  return "[Пропущен - " + LinePath(Reason) + " ] " + LinePath(Path);
+}
 
-std::string InfectedText(const std::string& Path, const std::string& VirName) {
-  return "[Заражен - " + LinePath(VirName) + " ] " + LinePath(Path);
+std::string DetectionName(const std::string& VirName, const std::string& Member) {
+  return Member.empty() ? VirName : VirName + " (" + Member + ")";
+}
+
+std::string InfectedText(const std::string& Path, const std::string& VirName,
+                         const std::string& Member) {
+  return "[Заражен - " + LinePath(DetectionName(VirName, Member)) + " ] " + LinePath(Path);
 }
 
 std::string CheckedLine(const std::string& Path) {

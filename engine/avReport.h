@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "avTypes.h"
+
 namespace fq {
 
 inline constexpr const char* ProgramVersion = "v1.0.2";
@@ -29,9 +31,20 @@ std::string TimedLine(const std::string& Text);
 // A path written into a line: carriage returns and line feeds become "?", so no file name
 // can forge a report line or an option.
 std::string LinePath(const std::string& Path);
-// "[Пропущен] PATH", "[Заражен - NAME ] PATH", " >> Проверка файла >> PATH".
-std::string SkippedText(const std::string& Path);
-std::string InfectedText(const std::string& Path, const std::string& VirName);
+// Before the reason a file was skipped, where the information dialog tells it.
+inline constexpr const char* TxtSkipReason = "Причина: ";
+// A plug-in's report of a skipped file, as its reason.
+inline constexpr const char* TxtSkippedByPlugin = "пропущен модулем расширения";
+
+// "[Пропущен] PATH" for a file that could not be read (Code SkipUnreadable), "[Пропущен -
+// REASON ] PATH" for one not checked whole; "[Заражен - NAME ] PATH", and for a detection inside
+// a container "[Заражен - NAME (MEMBER) ] PATH"; " >> Проверка файла >> PATH".
+std::string SkippedText(const std::string& Path, int Code = SkipUnreadable,
+                        const std::string& Reason = {});
+// The virus name with the member it was found in: "NAME (MEMBER)", or NAME alone.
+std::string DetectionName(const std::string& VirName, const std::string& Member);
+std::string InfectedText(const std::string& Path, const std::string& VirName,
+                         const std::string& Member = {});
 std::string CheckedLine(const std::string& Path);
 
 // Writes the lines as a report file, whole or not at all; characters that Windows-1251 cannot

@@ -55,11 +55,12 @@ void SetScanEvents(TOnFileChecked FileChecked, TOnVirFound VirFound, TOnReadErro
 void RaiseFileChecked(const std::string& Path, int Code) {
   Raise(&TScanEvents::FileChecked, Path, Code);
 }
-void RaiseVirFound(const std::string& Path, const std::string& VirName) {
-  Raise(&TScanEvents::VirFound, Path, VirName);
+void RaiseVirFound(const std::string& Path, const std::string& VirName,
+                   const std::string& Member) {
+  Raise(&TScanEvents::VirFound, Path, VirName, Member);
 }
-void RaiseReadError(const std::string& Path, int Code) {
-  Raise(&TScanEvents::ReadError, Path, Code);
+void RaiseReadError(const std::string& Path, int Code, const std::string& Reason) {
+  Raise(&TScanEvents::ReadError, Path, Code, Reason);
 }
 void RaiseScanStart() { Raise(&TScanEvents::ScanStart); }
 void RaiseAddToLogString(const std::string& Text, int Kind) {
@@ -94,26 +95,73 @@ TWalkOutcome SignatureWalk(const std::string& Path,
 
 namespace {
 
-// The verdict of the signatures on an open file; a file that could not be opened (null) is a
-// read error.
-TFileVerdict FileVerdict(const TSignatureSet& Signatures, platform::File* File) {
-  if (!File) return {TWalkOutcome::ReadError, -1};
-  const std::int32_t Index = Signatures.FirstMatch(*File);
-  return {Index < 0 ? TWalkOutcome::Clean : TWalkOutcome::Infected, Index};
+constexpr const char* TxtCannotOpen = "не удается открыть файл";
+
+// The verdict of the signatures on an open file, and on its members when it is a container; a
+// file that could not be opened (null) is a read error.
+TFileVerdict FileVerdict(const TSignatureSet& Signatures, const TContainerLimits& Containers,
+                         platform::File* File, const std::string& Path) {
+  if (!File) return {TWalkOutcome::ReadError, -1, {}, TxtCannotOpen};
+  TContainerKind Kind = TContainerKind::None;
+  THeadSink OnHead;
+  if (Containers.Enabled) OnHead = [&](std::span<const unsigned char> Head) {
+    Kind = RecogniseContainer(Head);
+  };
+  const std::int32_t Index = Signatures.FirstMatch(*File, OnHead);
+  if (Index >= 0) return {TWalkOutcome::Infected, Index, {}, {}};
+  TMemberVerdict Members =
+      ScanContainer(Signatures, *File, platform::ExtractFileName(Path), Kind, Containers);
+  if (Members.RecordIndex >= 0)
+    return {TWalkOutcome::Infected, Members.RecordIndex, std::move(Members.Member), {}};
+  if (!Members.SkipReason.empty())
+    return {TWalkOutcome::Incomplete, -1, {}, std::move(Members.SkipReason)};
+  return {};
 }
 
-TFileVerdict FileVerdict(const TSignatureSet& Signatures, const std::string& Path) {
-  auto File = platform::File::Open(Path, platform::Access::Read, platform::Share::None);
-  return FileVerdict(Signatures, File ? &*File : nullptr);
+platform::File* Opened(std::optional<platform::File>& File) { return File ? &*File : nullptr; }
+
+std::optional<platform::File> OpenToScan(const std::string& Path) {
+  return platform::File::Open(Path, platform::Access::Read, platform::Share::None);
 }
 
-// The fast walk through the given signatures; OnMatch runs while the file is still open.
+}  // namespace
+
+TFileVerdict FileVerdictOf(const TScanContext& Scan, const std::string& Path) {
+  auto File = OpenToScan(Path);
+  return FileVerdict(*Scan.Signatures, Scan.Containers, Opened(File), Path);
+}
+
+namespace {
+
+// The fast walk through the given signatures, the file alone; OnMatch runs while the file is
+// still open.
 TWalkOutcome WalkThrough(const TSignatureSet& Signatures, const std::string& Path,
                          const std::function<void(const TVirusRecord&)>& OnMatch) {
-  auto File = platform::File::Open(Path, platform::Access::Read, platform::Share::None);
-  const TFileVerdict Verdict = FileVerdict(Signatures, File ? &*File : nullptr);
+  auto File = OpenToScan(Path);
+  const TFileVerdict Verdict =
+      FileVerdict(Signatures, TContainerLimits{.Enabled = false}, Opened(File), Path);
   if (Verdict.Outcome == TWalkOutcome::Infected) OnMatch(Signatures.Record(Verdict.RecordIndex));
   return Verdict.Outcome;
+}
+
+// The events that end a file's scan for its verdict, the detection notice excepted.
+void RaiseVerdict(const TScanContext& Scan, const std::string& Path, const TFileVerdict& Verdict) {
+  switch (Verdict.Outcome) {
+    case TWalkOutcome::ReadError:
+      RaiseIn(Scan, &TScanEvents::ReadError, Path, int(SkipUnreadable), Verdict.Reason);
+      break;
+    case TWalkOutcome::Incomplete:
+      RaiseIn(Scan, &TScanEvents::ReadError, Path, int(SkipIncomplete), Verdict.Reason);
+      break;
+    case TWalkOutcome::Clean:
+      RaiseIn(Scan, &TScanEvents::FileChecked, Path, 0);
+      break;
+    case TWalkOutcome::Infected:
+      RaiseIn(Scan, &TScanEvents::VirFound, Path,
+              platform::Cp1251ToUtf8(Scan.Signatures->Record(Verdict.RecordIndex).VirNameText()),
+              Verdict.Member);
+      break;
+  }
 }
 
 }  // namespace
@@ -128,13 +176,17 @@ void ScanFile(const TScanContext& Scan, const std::string& FilePath) {
   const std::string Path = FilePath;
   const TPluginStages& Stages = Scan.Stages;
   if (Stages.OfferPass && !Stages.OfferPass(Path)) return;
-  const TWalkOutcome Outcome = WalkThrough(*Scan.Signatures, Path, [&](const TVirusRecord& Rec) {
-    RaiseIn(Scan, &TScanEvents::VirFound, Path, platform::Cp1251ToUtf8(Rec.VirNameText()));
+  auto File = OpenToScan(Path);
+  const TFileVerdict Verdict = FileVerdict(*Scan.Signatures, Scan.Containers, Opened(File), Path);
+  if (Verdict.Outcome == TWalkOutcome::Infected) {
+    // The detection is raised and notified while the file is still open.
+    RaiseVerdict(Scan, Path, Verdict);
     if (Stages.DetectionNotice && !Stopped(Scan)) Stages.DetectionNotice(Path);
-  });
-  // The walk has released its stream by now, also before OnFileChecked.
-  if (Outcome == TWalkOutcome::ReadError) RaiseIn(Scan, &TScanEvents::ReadError, Path, 1);
-  if (Outcome == TWalkOutcome::Clean) RaiseIn(Scan, &TScanEvents::FileChecked, Path, 0);
+    return;
+  }
+  // Any other end comes once the file is released.
+  File.reset();
+  RaiseVerdict(Scan, Path, Verdict);
 }
 
 void AvScanFile(const std::string& FilePath) { ScanFile(DefaultScanContext(), FilePath); }
@@ -169,18 +221,7 @@ bool PluginsTakePart(const TPluginStages& Stages) {
 // order, on the walking thread.
 void ReportVerdict(const TScanContext& Scan, const std::string& Path, const TFileVerdict& Verdict) {
   if (Stopped(Scan)) return;  // the check point at the start of each file
-  switch (Verdict.Outcome) {
-    case TWalkOutcome::ReadError:
-      RaiseIn(Scan, &TScanEvents::ReadError, Path, 1);
-      break;
-    case TWalkOutcome::Clean:
-      RaiseIn(Scan, &TScanEvents::FileChecked, Path, 0);
-      break;
-    case TWalkOutcome::Infected:
-      RaiseIn(Scan, &TScanEvents::VirFound, Path,
-              platform::Cp1251ToUtf8(Scan.Signatures->Record(Verdict.RecordIndex).VirNameText()));
-      break;
-  }
+  RaiseVerdict(Scan, Path, Verdict);
 }
 
 }  // namespace
@@ -196,7 +237,7 @@ void ScanDir(const TScanContext& Scan, const std::string& DirPath) {
   // are dropped.
   TVerdictQueue Queue(
       Scan.Threads - 1, 64 * std::size_t(Scan.Threads),
-      [&](const std::string& Path) { return FileVerdict(*Scan.Signatures, Path); },
+      [&](const std::string& Path) { return FileVerdictOf(Scan, Path); },
       [&](const std::string& Path, const TFileVerdict& Verdict) {
         ReportVerdict(Scan, Path, Verdict);
       });

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "avContainer.h"
 #include "avTypes.h"
 
 namespace fq {
@@ -28,8 +29,9 @@ struct TScanEvents {
 // --- the six hooks (registered with SetScanEvents, avEngine.h) ---
 // Raising an event while the calling thread's scanner has been asked to stop does nothing.
 void RaiseFileChecked(const std::string& Path, int Code);
-void RaiseVirFound(const std::string& Path, const std::string& VirName);
-void RaiseReadError(const std::string& Path, int Code);
+void RaiseVirFound(const std::string& Path, const std::string& VirName,
+                   const std::string& Member = {});
+void RaiseReadError(const std::string& Path, int Code, const std::string& Reason);
 void RaiseScanStart();
 void RaiseAddToLogString(const std::string& Text, int Kind);
 void RaiseScanComplete();
@@ -52,7 +54,9 @@ const TPluginStages& PluginStages();
 
 // The signature walk, shared by the file scan and the plug-in verdict service: fingerprint,
 // a read stream of its own, then the records in load order until the first match.
-enum class TWalkOutcome { ReadError, Clean, Infected };
+// Incomplete: no detection, but some part of the file (a container's member) could not be
+// checked; the file counts as skipped, never as clean.
+enum class TWalkOutcome { ReadError, Clean, Infected, Incomplete };
 // OnMatch runs with the matching record while the walk's stream is still open.
 TWalkOutcome SignatureWalk(const std::string& Path,
                            const std::function<void(const TVirusRecord&)>& OnMatch);
@@ -61,11 +65,13 @@ TWalkOutcome SignatureWalk(const std::string& Path,
 // pattern records. AvScanFile uses it; OnMatch runs while the file is still open.
 TWalkOutcome FastSignatureWalk(const std::string& Path,
                                const std::function<void(const TVirusRecord&)>& OnMatch);
-// The outcome of a walk with the index of the matching record (-1 unless Infected), for a
-// verdict computed on one thread and reported on another.
+// The verdict on a file, its containers' members included, for a verdict computed on one
+// thread and reported on another.
 struct TFileVerdict {
-  TWalkOutcome Outcome;
-  std::int32_t RecordIndex;
+  TWalkOutcome Outcome = TWalkOutcome::Clean;
+  std::int32_t RecordIndex = -1;  // the matching record when Infected
+  std::string Member;             // Infected inside a container: where
+  std::string Reason;             // ReadError and Incomplete: why, in words
 };
 
 // What one scan works with: the signatures it matches against, the extension filters of its
@@ -79,11 +85,16 @@ struct TScanContext {
   // Asked at the scan's check points; unset, the scan is never stopped.
   std::function<bool()> StopRequested;
   unsigned Threads = 1;  // the threads of a folder scan
+  TContainerLimits Containers;  // which containers are opened, and how far
 };
 // The context of a scan of the default engine: the loaded signatures, the filters, the events of
 // SetScanEvents, the plug-in stages installed, the calling thread's stop request
 // (ScanStopRequested) and ScanThreads().
 TScanContext DefaultScanContext();
+
+// The verdict on one file as a scan with this context gives it: the file itself, then, while
+// it is clean, the members of the container it is.
+TFileVerdict FileVerdictOf(const TScanContext& Scan, const std::string& Path);
 
 // Scans one file: offer pass, signature walk, then exactly one of OnVirFound (followed by
 // the detection notice), OnFileChecked or OnReadError.

@@ -35,7 +35,12 @@ class TSignatureSet {
     return Records[static_cast<std::size_t>(Index)];
   }
   // Index of the first record that matches the open file, or -1 (TSignatureMatcher::FirstMatch).
-  std::int32_t FirstMatch(platform::File& File) const { return Matcher.FirstMatch(File); }
+  std::int32_t FirstMatch(platform::File& File, const THeadSink& OnHead = nullptr) const {
+    return Matcher.FirstMatch(File, OnHead);
+  }
+  std::int32_t FirstMatch(TByteSource& Source, const THeadSink& OnHead = nullptr) const {
+    return Matcher.FirstMatch(Source, OnHead);
+  }
 
  private:
   std::shared_ptr<const TSignatureRecords> Owner;

@@ -43,11 +43,20 @@ static_assert(offsetof(TVirusRecord, Signature) == 57);
 
 enum TSignType : std::int32_t { SignFingerprint = 0, SignHexPattern = 1 };
 
+// The codes of OnReadError: the file could not be read at all, or it was read but a part of
+// it (a container's member) could not be checked.
+enum TSkipCode : int { SkipUnreadable = 1, SkipIncomplete = 2 };
+
 // The six scan events. Texts are the program's UTF-8; a handler that keeps one copies it.
 // Events are raised on the thread that runs the scan.
 using TOnFileChecked = std::function<void(const std::string& Path, int Code)>;
-using TOnVirFound = std::function<void(const std::string& Path, const std::string& VirName)>;
-using TOnReadError = std::function<void(const std::string& Path, int Code)>;
+// OnVirFound: Member is where in a container the virus lies (member paths of each level joined
+// by '/'), empty for the file itself. OnReadError: Code is SkipUnreadable or SkipIncomplete,
+// Reason says why in words.
+using TOnVirFound = std::function<void(const std::string& Path, const std::string& VirName,
+                                       const std::string& Member)>;
+using TOnReadError =
+    std::function<void(const std::string& Path, int Code, const std::string& Reason)>;
 using TOnScanStart = std::function<void()>;
 using TOnAddToLogString = std::function<void(const std::string& Text, int Kind)>;
 using TOnScanComplete = std::function<void()>;

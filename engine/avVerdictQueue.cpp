@@ -99,7 +99,7 @@ void TVerdictQueue::ComputeNext(std::unique_lock<std::mutex>& Guard) {
     Error = std::current_exception();
   }
   Guard.lock();
-  Slot.Verdict = Result;
+  Slot.Verdict = std::move(Result);
   Slot.Error = Error;
   Slot.Done = true;
   ++Undelivered;

@@ -225,12 +225,21 @@ void RunNestedScan(const std::function<void()>& Scan) {
 }
 
 std::string ScanFileForPlugin(const std::string& Path) {
-  std::string VirName = "NONE";
-  const TWalkOutcome Outcome = FastSignatureWalk(Path, [&](const TVirusRecord& Record) {
-    VirName = platform::Cp1251ToUtf8(Record.VirNameText());
-  });
-  if (Outcome == TWalkOutcome::ReadError) RaiseReadError(Path, 1);
-  return VirName;
+  const TScanContext Scan = DefaultScanContext();
+  const TFileVerdict Verdict = FileVerdictOf(Scan, Path);
+  switch (Verdict.Outcome) {
+    case TWalkOutcome::Infected:
+      return platform::Cp1251ToUtf8(Scan.Signatures->Record(Verdict.RecordIndex).VirNameText());
+    case TWalkOutcome::ReadError:
+      RaiseReadError(Path, SkipUnreadable, Verdict.Reason);
+      break;
+    case TWalkOutcome::Incomplete:
+      RaiseReadError(Path, SkipIncomplete, Verdict.Reason);
+      break;
+    case TWalkOutcome::Clean:
+      break;
+  }
+  return "NONE";
 }
 
 }  // namespace fq

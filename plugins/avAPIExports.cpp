@@ -128,7 +128,7 @@ FQ_PLUGIN_EXPORT void ApiScanFileInThread(const char* Path) {
 }
 
 FQ_PLUGIN_EXPORT void ApiOnReadError(const char* Path) {
-  Guarded([&] { RaiseReadError(PluginText(Path), 1); });
+  Guarded([&] { RaiseReadError(PluginText(Path), SkipUnreadable, TxtSkippedByPlugin); });
 }
 
 // Each export has exactly the type the plug-ins look it up as.

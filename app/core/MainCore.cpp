@@ -145,11 +145,11 @@ void TMainCore::RegisterScanEvents() {
       [Queue](const std::string& Path, int) {
         Queue->Push({TKind::FileChecked, Path, {}});
       },
-      [Queue](const std::string& Path, const std::string& VirName) {
-        Queue->Push({TKind::VirFound, Path, VirName});
+      [Queue](const std::string& Path, const std::string& VirName, const std::string& Member) {
+        Queue->Push({TKind::VirFound, Path, VirName, 0, Member});
       },
-      [Queue](const std::string& Path, int) {
-        Queue->Push({TKind::ReadError, Path, {}});
+      [Queue](const std::string& Path, int Code, const std::string& Reason) {
+        Queue->Push({TKind::ReadError, Path, {}, Code, Reason});
       },
       [Queue] {
         Queue->Push({TKind::ScanComplete, {}, {}});
@@ -298,6 +298,7 @@ void TMainCore::DoScanStart() {
   }
 
   FillUserExt(Options.Ext);
+  DefaultEngine().SetContainerLimits(Options.Containers);
 
   FlushPending();
   Rows.clear();
@@ -327,14 +328,17 @@ void TMainCore::DoFileChecked(const std::string& Path) {
   if (Options.DisplayScnFiles) AppendReportLine(CheckedLine(Path));
 }
 
-void TMainCore::DoReadError(const std::string& Path) {
-  AddResultLine(SkippedText(Path), lkSkipped, {});
+void TMainCore::DoReadError(const std::string& Path, int Code, const std::string& Reason) {
+  AddResultLine(SkippedText(Path, Code, Reason), lkSkipped, {});
+  // The information dialog tells why also where the line only names the file.
+  if (Code == SkipUnreadable && !Reason.empty()) Rows.back().Detail = TxtSkipReason + Reason;
   ++FilesSkipped;
 }
 
-void TMainCore::DoVirFound(const std::string& Path, const std::string& VirName) {
+void TMainCore::DoVirFound(const std::string& Path, const std::string& VirName,
+                           const std::string& Member) {
   // The row keeps the path as the engine gave it, never re-read from the row's text.
-  AddResultLine(InfectedText(Path, VirName), lkInfected, Path);
+  AddResultLine(InfectedText(Path, VirName, Member), lkInfected, Path);
   ++FilesInfected;
 }
 
@@ -367,10 +371,10 @@ bool TMainCore::ProcessScanEvent(TScanEvent& Event) {
       DoFileChecked(Event.Text);
       break;
     case TKind::VirFound:
-      DoVirFound(Event.Text, Event.VirName);
+      DoVirFound(Event.Text, Event.VirName, Event.Detail);
       break;
     case TKind::ReadError:
-      DoReadError(Event.Text);
+      DoReadError(Event.Text, Event.LineKind, Event.Detail);
       break;
     case TKind::Log:
       AddToLogString(Event.Text, Event.LineKind);
@@ -668,7 +672,8 @@ void TMainCore::DelClick(int Row) {
 
 std::optional<std::string> TMainCore::RowDetail(int Row) const {
   if (Row < 0 || static_cast<std::size_t>(Row) >= Rows.size()) return std::nullopt;
-  return Rows[static_cast<std::size_t>(Row)].Text;
+  const TResultRow& Shown = Rows[static_cast<std::size_t>(Row)];
+  return Shown.Detail.empty() ? Shown.Text : Shown.Text + "\n" + Shown.Detail;
 }
 
 void TMainCore::HelpBTNClick() {

@@ -36,6 +36,7 @@ struct TResultRow {
   std::string Text;
   int Image = -1;        // TResultImage; -1 for a plain row without an image
   std::string KeptPath;  // an infected file's path, raw bytes as the engine gave it
+  std::string Detail;    // more for the information dialog than the line says
 };
 
 class TMainCore {
@@ -87,8 +88,8 @@ class TMainCore {
   void AddToLogString(const std::string& Text, int Kind);
   void DoScanStart();
   void DoFileChecked(const std::string& Path);
-  void DoReadError(const std::string& Path);
-  void DoVirFound(const std::string& Path, const std::string& VirName);
+  void DoReadError(const std::string& Path, int Code, const std::string& Reason);
+  void DoVirFound(const std::string& Path, const std::string& VirName, const std::string& Member);
   void DoScanComplete();
 
   // --- scan areas ---

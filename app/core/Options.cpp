@@ -36,8 +36,10 @@ void TOptions::SaveOptions(const std::string& FileName) {
   if (!OptionsRead && platform::FileExists(FileName))
     throw std::runtime_error("Настройки не были прочитаны при запуске программы, поэтому файл \"" +
                              FileName + "\" не перезаписан.");
-  const std::string Content = FormatOptionsFile(
-      {AutoSaveReport, ReportSavePath, DisplayScnFiles, RegisterSysMenu, Ext, UserFolders()});
+  TOptionsFile File{AutoSaveReport, ReportSavePath, DisplayScnFiles, RegisterSysMenu, Ext,
+                    UserFolders()};
+  File.SetContainerLimits(Containers);
+  const std::string Content = FormatOptionsFile(File);
   try {
     platform::WriteFileAtomically(FileName, Content);
   } catch (const std::exception&) {
@@ -63,6 +65,7 @@ void TOptions::LoadOptions(const std::string& FileName) {
   if (File.DisplayScnFiles) DisplayScnFiles = *File.DisplayScnFiles;
   if (File.RegisterSysMenu) RegisterSysMenu = *File.RegisterSysMenu;
   if (File.ReportSavePath) ReportSavePath = *File.ReportSavePath;
+  Containers = File.ContainerLimits();
   OptionsRead = true;
 }
 

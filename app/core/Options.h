@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "avContainer.h"
+
 namespace fq::app {
 
 class Registry;
@@ -37,6 +39,7 @@ class TOptions {
   bool RegisterSysMenu = false;  // REGISTERSYSMENU
   std::vector<std::string> Ext;  // EXT captions, in row order
   std::vector<TPathEntry> Paths;
+  TContainerLimits Containers;  // SCANARCHIVES and the container limits
   std::vector<TModuleInfo> Modules;  // the loaded plug-ins (read-only)
 
   // Cleared when start-up ended before the options file was read: the values are then only

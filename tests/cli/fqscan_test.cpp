@@ -145,6 +145,8 @@ TEST_F(FqScanTest, OutputModesChooseTheLines) {
                                              "Файлов заражено: 1"};
   const std::string InfectedLine = Infected + InTree("eicar.com");
   const std::string SkippedLine = Skipped + InTree("skip.exe");
+  // A verbose listing also says why a file was skipped.
+  const std::string SkippedWhyLine = "[Пропущен - не удается открыть файл ] " + InTree("skip.exe");
   const std::string CheckedLine = " >> Проверка файла >> " + InTree("clean.exe");
   struct Case {
     const char* Flag;
@@ -152,7 +154,7 @@ TEST_F(FqScanTest, OutputModesChooseTheLines) {
     std::vector<std::string> Files;
   } Cases[] = {
       {"", true, {InfectedLine, SkippedLine}},
-      {"-v", true, {InfectedLine, SkippedLine, CheckedLine}},
+      {"-v", true, {InfectedLine, SkippedWhyLine, CheckedLine}},
       {"-i", false, {InfectedLine, SkippedLine}},
   };
   for (const Case& C : Cases) {
@@ -200,7 +202,8 @@ TEST_F(FqScanTest, JsonReportsEveryEventOncePerScanInOrder) {
        R"({"event":"infected","path":")" + Root + R"(eicar.com","virus":"EICAR-Test-File"})"},
       {"bad", R"({"event":"checked","path":")" + Root + R"(bad\u00ff.com","path_bytes":")" +
                   BadHex + R"("})"},
-      {"pipe", R"({"event":"skipped","path":")" + Root + R"(pipe.com"})"},
+      {"pipe", R"({"event":"skipped","path":")" + Root +
+                   R"(pipe.com","reason":"не удается открыть файл"})"},
   };
   // Each file's two scans come one after the other.
   std::vector<std::string> Seen;

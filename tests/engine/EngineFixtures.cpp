@@ -87,12 +87,16 @@ EventRecorder::EventRecorder(TAvEngine& Engine) : Engine(Engine) {
           [this](const std::string& Path, int Code) {
             Lines.push_back("checked " + Path + " " + std::to_string(Code));
           },
-      .VirFound = [this](
-                      const std::string& Path,
-                      const std::string& Name) { Lines.push_back("found " + Path + " " + Name); },
-      .ReadError = [this](
-                       const std::string& Path,
-                       int Code) { Lines.push_back("error " + Path + " " + std::to_string(Code)); },
+      .VirFound =
+          [this](const std::string& Path, const std::string& Name, const std::string& Member) {
+            Lines.push_back("found " + Path + " " + Name +
+                            (Member.empty() ? "" : " in " + Member));
+          },
+      .ReadError =
+          [this](const std::string& Path, int Code, const std::string& Reason) {
+            Lines.push_back("error " + Path + " " + std::to_string(Code) +
+                            (Code == SkipUnreadable ? "" : " " + Reason));
+          },
       .ScanStart = [this] { Lines.push_back("start"); },
       .AddToLogString =
           [this](const std::string& Text, int Kind) {

@@ -294,7 +294,8 @@ TEST_F(AvScanDirTest, EnginesOfTheirOwnScanSideBySide) {
     Run.Engine.DataBase().Add(test::MakeRecord(Run.Name, 1, Run.Pattern));
     Run.Engine.ExtLists().AddUserExt(Run.Ext);
     TScanEvents Handlers;
-    Handlers.VirFound = [&Run](const std::string& Path, const std::string& Name) {
+    Handlers.VirFound = [&Run](const std::string& Path, const std::string& Name,
+                               const std::string&) {
       Run.Lines.push_back(Name + " " + Path);
     };
     Handlers.FileChecked = [&Run](const std::string& Path, int) {

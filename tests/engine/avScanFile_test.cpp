@@ -124,7 +124,7 @@ TEST_F(AvScanFileStages, TheFileIsOpenDuringTheDetectionAndClosedBeforeOnFileChe
   Handlers.FileChecked = [&](const std::string& Path, int) {
     Seen.push_back("checked open=" + std::to_string(test::OpenHandlesOn(Path)));
   };
-  Handlers.VirFound = [&](const std::string& Path, const std::string&) {
+  Handlers.VirFound = [&](const std::string& Path, const std::string&, const std::string&) {
     Seen.push_back("found open=" + std::to_string(test::OpenHandlesOn(Path)));
   };
   Engine.SetScanEvents(Handlers);
@@ -193,8 +193,13 @@ TEST_F(AvScanFileStages, UnregisteredHooksAreNotCalled) {
     const auto Complete = Only("complete"), Log = Only("log"), Start = Only("start");
     SetScanEvents(
         Checked ? TOnFileChecked([&](const std::string&, int) { Checked(); }) : nullptr,
-        Found ? TOnVirFound([&](const std::string&, const std::string&) { Found(); }) : nullptr,
-        Error ? TOnReadError([&](const std::string&, int) { Error(); }) : nullptr, Complete,
+        Found ? TOnVirFound([&](const std::string&, const std::string&, const std::string&) {
+          Found();
+        })
+              : nullptr,
+        Error ? TOnReadError([&](const std::string&, int, const std::string&) { Error(); })
+              : nullptr,
+        Complete,
         Log ? TOnAddToLogString([&](const std::string&, int) { Log(); }) : nullptr, Start);
     AvScanFile(Infected);
     AvScanFile(Clean);

@@ -169,10 +169,10 @@ TPluginHostTest::TPluginHostTest() {
   AddVirusRecord(MarkerRecord());
   ++RecordCount;
   SetScanEvents([this](const std::string& Path, int) { Journal.Add("checked " + NameOf(Path)); },
-                [this](const std::string& Path, const std::string& VirName) {
+                [this](const std::string& Path, const std::string& VirName, const std::string&) {
                   Journal.Add("found " + NameOf(Path) + " " + VirName);
                 },
-                [this](const std::string& Path, int Code) {
+                [this](const std::string& Path, int Code, const std::string&) {
                   Journal.Add("readerror " + NameOf(Path) + " " + std::to_string(Code));
                 },
                 [this] { Journal.Add("complete"); },
