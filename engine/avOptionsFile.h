@@ -25,8 +25,8 @@ struct TOptionsFile {
   std::vector<std::string> Path;
   // SCANARCHIVES and the container limits (ARCHIVEDEPTH, ...); a limit whose value is no whole
   // number from 1 on is taken as unset.
-  std::optional<bool> ScanArchives;
-  std::vector<std::pair<const TContainerLimitOption*, std::uint64_t>> ArchiveLimits;
+  std::optional<bool> ScanArchives{};
+  std::vector<std::pair<const TContainerLimitOption*, std::uint64_t>> ArchiveLimits{};
 
   // The defaults with what this file sets.
   TContainerLimits ContainerLimits() const;

@@ -36,7 +36,7 @@ struct TResultRow {
   std::string Text;
   int Image = -1;        // TResultImage; -1 for a plain row without an image
   std::string KeptPath;  // an infected file's path, raw bytes as the engine gave it
-  std::string Detail;    // more for the information dialog than the line says
+  std::string Detail{};  // more for the information dialog than the line says
 };
 
 class TMainCore {

@@ -16,7 +16,7 @@ struct TScanEvent {
   std::string Text;  // the path, or the line of Log
   std::string VirName;
   int LineKind = 0;    // Log: the line's kind; ReadError: the skip code
-  std::string Detail;  // VirFound: the container member; ReadError: the reason
+  std::string Detail{};  // VirFound: the container member; ReadError: the reason
 };
 
 // Filled on any thread, emptied by the UI thread. The hooks hold it by a shared pointer, so a
