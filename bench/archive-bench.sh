@@ -11,7 +11,8 @@
 # planted archives.
 #
 # Environment: BUILD (default build/default), DATA (default /tmp/fqarchives-SEED), SEED (1),
-# ROUNDS (3; the best round counts), JOBS (default: the number of cores).
+# ROUNDS (3; the best round counts; clamscan, far slower, runs once), JOBS (default: the number of
+# cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -75,7 +76,7 @@ echo "|---|---|---|---|"
 printf "| fqscan, 1 thread | %.2f | %.0f | %s |\n" "$fq1" "$(awk -v m="$mb" -v t="$fq1" 'BEGIN { print m / t }')" "$fq1_found"
 printf "| fqscan, %d threads | %.2f | %.0f | %s |\n" "$jobs" "$fqn" "$(awk -v m="$mb" -v t="$fqn" 'BEGIN { print m / t }')" "$fqn_found"
 if command -v clamscan > /dev/null; then
-  clam=$(best clamscan -r --no-summary --infected -d "$data/sigs.ndb" "$tree")
+  clam=$(rounds=1 best clamscan -r --no-summary --infected -d "$data/sigs.ndb" "$tree")
   clam_found=$(sed -n 's/.*\/\([^/]*\): .* FOUND$/\1/p' "$data/out" | check)
   printf "| clamscan | %.2f | %.0f | %s |\n" "$clam" "$(awk -v m="$mb" -v t="$clam" 'BEGIN { print m / t }')" "$clam_found"
   printf "\nfqscan on 1 thread is %.1f times as fast as clamscan\n" "$(awk -v a="$clam" -v b="$fq1" 'BEGIN { print a / b }')"

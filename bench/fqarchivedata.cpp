@@ -125,7 +125,9 @@ void Generate(const TSettings& Settings) {
   std::vector<std::string> Patterns;
   std::string Ndb;
   for (std::uint64_t K = 0; K < Settings.Patterns; ++K) {
-    std::string Bytes = Content(Random, 16), Hex;
+    std::string Bytes, Hex;
+    for (int Word = 0; Word < 2; ++Word)
+      for (int B = 0; B < 8; ++B) Bytes += char(Random.Next() >> (8 * B));
     for (const unsigned char Byte : Bytes) {
       static constexpr char Digits[] = "0123456789abcdef";
       Hex += Digits[Byte >> 4];
