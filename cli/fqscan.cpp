@@ -226,6 +226,11 @@ bool LoadKernel(const cli::TScanArgs& Args) {
     Complain(std::string("cannot load the signature database: ") + Error.what());
     return false;
   }
+  // Without a signature every file would be reported clean.
+  if (DataBaseRecordCount() == 0 && !Args.Version && !Args.ListPlugins) {
+    Complain("the signature folder " + DataBaseDir + " holds no signature: nothing can be found");
+    return false;
+  }
   CreateApiPlugins();
   if (!Args.NoPlugins) LoadApiModules(OrDefault(Args.PluginDir, "ModulesAPI"));
   return true;

@@ -19,6 +19,8 @@ TEST(FqScanFiles, ComplaintsSayWhy) {
   fs::create_symlink("loop", Loop);
   const std::string Db = Dir.MakeDir("db");
   MakeFifo(Db + "pipe.av");
+  const std::string EmptyDb = Dir.MakeDir("emptydb");
+  Dir.Write("emptydb/none.av", "");
   struct Case {
     const char* Name;
     std::vector<std::string> Args;
@@ -30,6 +32,9 @@ TEST(FqScanFiles, ComplaintsSayWhy) {
        {"-d", Db, Clean},
        "cannot load the signature database: cannot open signature file \"" + Db +
            "pipe.av\": it is a FIFO, not a regular file"},
+      {"signature files without a record",
+       {"-d", EmptyDb, Clean},
+       "the signature folder " + EmptyDb + " holds no signature: nothing can be found"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
