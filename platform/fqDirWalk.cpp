@@ -14,6 +14,8 @@
 #include <sstream>
 #include <vector>
 
+#include "fqPathAt.h"
+
 namespace fq::platform {
 namespace {
 
@@ -151,7 +153,9 @@ class Walker {
 
 void WalkTree(const std::string& Dir, const WalkVisitor& Visitor) {
   if (Dir.empty()) return;  // names no folder; never the root by accident
-  const int Folder = ::open(Dir.c_str(), FolderOpenFlags);
+  const PathAt At(Dir);
+  if (!At) return;
+  const int Folder = ::openat(At.Folder(), At.Rest(), FolderOpenFlags);
   if (Folder < 0) return;
   Walker(Visitor).Walk(Folder, WithTrailingDelim(Dir));
 }

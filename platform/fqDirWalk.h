@@ -41,7 +41,7 @@ struct WalkVisitor {
 
 // Walks the folder Dir; PathDelim is appended when missing. Every folder is opened relative to
 // its parent, so folders at any depth are walked, also where the full path of an entry is too
-// long for the system to open it by name (such a file then fails to open as a file would).
+// long for the system to take in one call; the file layer opens such paths all the same.
 // A folder that is missing or cannot be listed yields nothing and no error. An empty path
 // names no folder and walks nothing: it never means the root.
 void WalkTree(const std::string& Dir, const WalkVisitor& Visitor);

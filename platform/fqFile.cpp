@@ -12,16 +12,25 @@
 #include <system_error>
 #include <utility>
 
+#include "fqPathAt.h"
+
 namespace fq::platform {
 
 std::optional<File> File::Open(const std::string& Path, Access Mode, Share /*Sharing*/) {
   // Only regular files are opened: opening a FIFO would block and opening a device can act
   // on it. The check is repeated on the open descriptor, as the entry may change meanwhile;
-  // O_NONBLOCK keeps that open from waiting.
+  // O_NONBLOCK keeps that open from waiting. A path too long for one call is opened in
+  // stretches (fqPathAt.h).
+  const PathAt At(Path);
+  if (!At) {
+    errno = At.Error();
+    return std::nullopt;
+  }
   struct stat Entry {};
-  if (::stat(Path.c_str(), &Entry) != 0 || !S_ISREG(Entry.st_mode)) return std::nullopt;
+  if (::fstatat(At.Folder(), At.Rest(), &Entry, 0) != 0 || !S_ISREG(Entry.st_mode))
+    return std::nullopt;
   const int Flags = (Mode == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
-  const int Fd = ::open(Path.c_str(), Flags);
+  const int Fd = ::openat(At.Folder(), At.Rest(), Flags);
   if (Fd < 0) return std::nullopt;
   struct stat St {};
   if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
@@ -71,17 +80,30 @@ std::optional<std::uint64_t> File::Size() const {
   return static_cast<std::uint64_t>(St.st_size);
 }
 
+namespace {
+
+// The status of what Path leads to (links followed), at any length of the path.
+bool StatusOf(const std::string& Path, struct stat& St) {
+  const PathAt At(Path);
+  return At && ::fstatat(At.Folder(), At.Rest(), &St, 0) == 0;
+}
+
+}  // namespace
+
 bool FileExists(const std::string& Path) {
   struct stat St {};
-  return ::stat(Path.c_str(), &St) == 0 && !S_ISDIR(St.st_mode);
+  return StatusOf(Path, St) && !S_ISDIR(St.st_mode);
 }
 
 bool DirectoryExists(const std::string& Path) {
   struct stat St {};
-  return ::stat(Path.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+  return StatusOf(Path, St) && S_ISDIR(St.st_mode);
 }
 
-bool DeleteFile(const std::string& Path) { return ::unlink(Path.c_str()) == 0; }
+bool DeleteFile(const std::string& Path) {
+  const PathAt At(Path);
+  return At && ::unlinkat(At.Folder(), At.Rest(), 0) == 0;
+}
 
 bool MayWrite(const std::string& Path) { return ::access(Path.c_str(), W_OK) == 0; }
 

@@ -1,6 +1,7 @@
 // Files as the scanner needs them: open an existing file with an access and a share mode,
 // read, seek, size, delete, test for existence. POSIX has no share modes: they are accepted
-// and ignored here, and honoured by the Windows backend.
+// and ignored here, and honoured by the Windows backend. On Linux these take paths of any
+// length, also longer than PATH_MAX, as the folder walk makes them.
 #pragma once
 
 #include <cstddef>

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "CliFixtures.h"
+#include "FolderLinks.h"
 #include "TempDir.h"
 #include "fqCodePage.h"
 #include "fqDirWalk.h"
@@ -101,6 +102,20 @@ TEST_F(FqScanTest, AFileGivenByNameIsScannedWhateverItsExtension) {
   EXPECT_EQ(Run.ExitCode, 1);
   EXPECT_TRUE(Contains(UntimedLines(Run), "Объект сканирования: " + InTree("eicar.txt")));
   EXPECT_TRUE(Contains(UntimedLines(Run), Infected + InTree("eicar.txt")));
+}
+
+// The walk makes paths longer than one system call takes (4096 bytes on Linux): a file there
+// is scanned like any other, whether the walk meets it or it is named itself.
+TEST_F(FqScanTest, AFileAtAPathPastTheSystemLimitIsScanned) {
+  const std::string Deep = WriteDeepFile(Dir.MakeDir("tree"), 5000, "eicar.com", EicarTestString());
+  if (Deep.empty()) GTEST_SKIP() << "the system makes no path past its limit";
+  for (const std::string& Target : {Tree(), Deep}) {
+    const TRunResult Run = Scan({"-i", "-e", "*.com", Target});
+    EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+    const std::vector<std::string> Lines = UntimedLines(Run);
+    EXPECT_TRUE(Contains(Lines, Infected + Deep)) << Run.Out.substr(0, 300);
+    EXPECT_TRUE(Contains(Lines, "Файлов пропущено: 0")) << Run.Out.substr(0, 300);
+  }
 }
 
 TEST_F(FqScanTest, ExitStatusFollowsInfectionsAndMissingPaths) {

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
+#include "FolderLinks.h"
 #include "HeldFiles.h"
 #include "TempDir.h"
 #include "fqCodePage.h"
@@ -77,6 +79,47 @@ TEST(WalkTree, ShouldStopEndsTheWholeWalk) {
   Visitor.OnFile = [&](const WalkEntry&) { ++Files; };
   WalkTree(Dir.Path(), Visitor);
   EXPECT_EQ(Files, 1);
+}
+
+std::vector<std::string> FilesWalkedFrom(const std::string& Folder) {
+  std::vector<std::string> Files;
+  WalkVisitor Visitor;
+  Visitor.OnFile = [&](const WalkEntry& Entry) { Files.push_back(Entry.Path); };
+  WalkTree(Folder, Visitor);
+  return Files;
+}
+
+// The walk reaches folders at any depth and hands out full paths longer than one system call
+// takes (PATH_MAX, 4096 bytes on Linux): every file operation takes such a path too.
+TEST(LongPaths, EveryFileOperationTakesAPathTheWalkMakes) {
+  test::TempDir Dir;
+  const std::string Deep = test::WriteDeepFile(Dir.Path(), 5000, "eicar.com", "content");
+  if (Deep.empty()) GTEST_SKIP() << "the system makes no path past its limit";
+  const std::string Folder = Deep.substr(0, Deep.rfind('/') + 1);
+  const std::string FolderName = ExtractFileName(Folder.substr(0, Folder.size() - 1));
+  ASSERT_GE(Folder.size(), 4096u);
+  const auto Reads = [](const std::string& Path) {
+    auto File = File::Open(Path, Access::Read, Share::None);
+    char Buffer[16];
+    return File && File->ReadUpTo(Buffer, sizeof Buffer) == 7 &&
+           std::string(Buffer, 7) == "content";
+  };
+  const std::pair<const char*, std::function<bool()>> Cases[] = {
+      {"opened and read", [&] { return Reads(Deep); }},
+      {"opened through '..'", [&] { return Reads(Folder + "../" + FolderName + "/eicar.com"); }},
+      {"exists as a file", [&] { return FileExists(Deep) && !DirectoryExists(Deep); }},
+      {"its folder exists", [&] { return DirectoryExists(Folder) && !FileExists(Folder); }},
+      {"a missing file is named missing",
+       [&] { return WhyFileCannotOpen(Folder + "missing") == std::strerror(ENOENT); }},
+      {"its folder is named a folder",
+       [&] { return WhyFileCannotOpen(Folder) == "it is a folder"; }},
+      {"walked from the top",
+       [&] { return FilesWalkedFrom(Dir.Path()) == std::vector<std::string>{Deep}; }},
+      {"walked from its own folder",
+       [&] { return FilesWalkedFrom(Folder) == std::vector<std::string>{Deep}; }},
+      {"deleted", [&] { return DeleteFile(Deep) && !FileExists(Deep); }},
+  };
+  for (const auto& [What, Works] : Cases) EXPECT_TRUE(Works()) << What;
 }
 
 TEST(CodePage, CyrillicRoundTripsAndHasTwoCases) {
