@@ -69,17 +69,19 @@ void AppendRecordsOfFile(const std::string& FileName, TRecords& Records) {
   }
 }
 
-// Calls Load for every ".av" file under Dir, depth first in listing order.
+}  // namespace
+
 void ForEachSignatureFile(const std::string& Dir,
                           const std::function<void(const std::string&)>& Load) {
   platform::WalkVisitor Visitor;
   Visitor.OnFile = [&](const platform::WalkEntry& Entry) {
     if (LowerAscii(platform::ExtractFileExt(Entry.Path)) == ".av") Load(Entry.Path);
   };
+  // The first matching record wins, so the files' order decides verdicts: the order NTFS
+  // lists them in, on every system.
+  Visitor.NameOrder = true;
   platform::WalkTree(Dir, Visitor);
 }
-
-}  // namespace
 
 TSignatureDataBase::TSignatureDataBase() : Stored(std::make_shared<TSignatureRecords>()) {}
 

@@ -1,8 +1,9 @@
-// The signature database: every ".av" file under the database folder, loaded in walk order
+// The signature database: every ".av" file under the database folder, loaded in name order
 // into one array that is read-only once start-up is over.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -62,9 +63,14 @@ class EDataBaseError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Loads every ".av" file (extension compared without ASCII case) under Dir, which ends with
-// '/', depth first in listing order. A missing folder loads nothing and is no error. Raises
-// EDataBaseError at the first file that fails; records loaded before it stay.
+// Calls Load for every ".av" file (extension compared without ASCII case) under Dir, depth
+// first, each folder's entries in name order as NTFS lists them (fqDirWalk.h), so that one
+// folder of signature files loads in one order, and gives the same verdicts, on every system.
+void ForEachSignatureFile(const std::string& Dir,
+                          const std::function<void(const std::string&)>& Load);
+// Loads every ".av" file under Dir, which ends with '/', in the order of ForEachSignatureFile.
+// A missing folder loads nothing and is no error. Raises EDataBaseError at the first file that
+// fails; records loaded before it stay.
 void LoadDataBaseDir(const std::string& Dir);
 // Appends the whole 312-byte records of one file; bytes after the last whole record are ignored.
 // A file whose records would take RecordCount past 2147483647, or that does not fit in memory,

@@ -108,15 +108,12 @@ std::string ListText(const std::string& Stored) {
 }
 
 // The signature files of PATH in load order: the file itself, or every ".av" file of the
-// folder's walk, as the database loader meets them.
+// folder, as the database loader meets them.
 std::vector<std::string> SignatureFilesOf(const std::string& Path) {
   if (!platform::DirectoryExists(Path)) return {Path};
   std::vector<std::string> Files;
-  platform::WalkVisitor Visitor;
-  Visitor.OnFile = [&](const platform::WalkEntry& Entry) {
-    if (LowerAscii(platform::ExtractFileExt(Entry.Path)) == ".av") Files.push_back(Entry.Path);
-  };
-  platform::WalkTree(platform::WithTrailingDelim(Path), Visitor);
+  ForEachSignatureFile(platform::WithTrailingDelim(Path),
+                       [&](const std::string& File) { Files.push_back(File); });
   return Files;
 }
 

@@ -59,17 +59,46 @@ TEST_F(DataBaseLoad, LoadsAvFilesOfAnyCaseAndNothingElse) {
   EXPECT_EQ(DataBase.LastIndex, 3);
 }
 
-TEST_F(DataBaseLoad, FollowsTheListingDepthFirstAndTheFileOrder) {
+TEST_F(DataBaseLoad, FollowsTheNameOrderDepthFirstAndTheFileOrder) {
   for (const char* File : {"m.av", "k.av", "sub/p.av", "sub/deeper/q.av", "t.av", "sub/r.av"})
     Dir.Write(File, NamedRecords(std::string(File).substr(std::string(File).rfind('/') + 1), 2));
   std::vector<std::string> Expected;
-  for (const std::string& Path : test::ReaddirOrder(Dir.Path())) {
-    const std::string Name = platform::ExtractFileName(Path);
-    Expected.push_back(Name + "#0");
-    Expected.push_back(Name + "#1");
+  for (const char* Name : {"k.av", "m.av", "q.av", "p.av", "r.av", "t.av"}) {
+    Expected.push_back(std::string(Name) + "#0");
+    Expected.push_back(std::string(Name) + "#1");
   }
   LoadDataBaseDir(Dir.Path());
   EXPECT_EQ(LoadedNames(), Expected);
+}
+
+// NTFS lists a folder sorted by name, Linux in an order of its own: the loader takes each folder
+// in NTFS's order on every system, so the first match of the same files is the same everywhere.
+TEST_F(DataBaseLoad, TheSameFilesGiveTheSameFirstMatchOnEverySystem) {
+  struct Case {
+    const char* What;
+    std::vector<std::string> Files;  // each holds one record, named after it, for "MZ"
+    const char* First;
+  } Cases[] = {
+      {"names in order", {"b.av", "a.av", "c.av"}, "a.av"},
+      {"digits before letters", {"z.av", "9.av"}, "9.av"},
+      {"capitals among small letters", {"b.av", "C.av", "A.av"}, "A.av"},
+      {"an underscore after the letters", {"_first.av", "main.av"}, "main.av"},
+      {"a shorter name first", {"ab.av", "a.av"}, "a.av"},
+      {"Cyrillic without case", {"Вирус.av", "антивирус.av"}, "антивирус.av"},
+      {"a folder at its place among the files", {"b.av", "a/z.av", "c.av"}, "z.av"},
+      {"a later folder after the files", {"c/a.av", "b.av"}, "b.av"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    test::TempDir Db;
+    for (const std::string& File : C.Files)
+      Db.Write(File, SignatureFileBytes({MakeRecord(platform::ExtractFileName(File), 1, "4D5A")}));
+    ClearDataBase();
+    LoadDataBaseDir(Db.Path());
+    const std::int64_t First = test::WalkVerdict(FastSignatureWalk, Db.Write("target", "MZ"));
+    ASSERT_GE(First, 0);
+    EXPECT_EQ(DataBase.Records[static_cast<std::size_t>(First)].VirNameText(), C.First);
+  }
 }
 
 TEST_F(DataBaseLoad, CountsWholeRecordsOnly) {
@@ -123,11 +152,7 @@ TEST_F(DataBaseLoad, AnUnreadableFileStopsTheLoadAndKeepsEarlierRecords) {
   const std::string Bad = Dir.Path() + "bad.av";
   const test::TUnreadableFile Unreadable(Bad);
 
-  std::vector<std::string> Before;
-  for (const std::string& Path : test::ReaddirOrder(Dir.Path())) {
-    if (Path == Bad) break;
-    Before.push_back(platform::ExtractFileName(Path) + "#0");
-  }
+  const std::vector<std::string> Before = {"a.av#0", "b.av#0"};  // "bad.av" comes next
   try {
     LoadDataBaseDir(Dir.Path());
     FAIL() << "no error raised";

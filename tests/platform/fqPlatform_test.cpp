@@ -122,6 +122,21 @@ TEST(LongPaths, EveryFileOperationTakesAPathTheWalkMakes) {
   for (const auto& [What, Works] : Cases) EXPECT_TRUE(Works()) << What;
 }
 
+// The order of NTFS listings: letters without case, then the names that differ only in case.
+TEST(NameSortsBefore, SortsAsNtfsListsAFolder) {
+  const std::pair<const char*, const char*> InOrder[] = {
+      {"a.av", "b.av"},  {"A.av", "b.av"},       {"a.av", "B.av"}, {"9.av", "a.av"},
+      {"Z.av", "_a.av"}, {"z.av", "_a.av"},      {"a", "a.av"},    {"a.av", "ab.av"},
+      {"A.av", "a.av"},  {"антивирус", "Вирус"}, {"ёж", "Жук"},    {"Éa", "éb"},
+      {"z", "\xc3\xa0"}, {"a\x80", "a\xc3\xa0"},
+  };
+  for (const auto& [First, Second] : InOrder) {
+    EXPECT_TRUE(NameSortsBefore(First, Second)) << First << " < " << Second;
+    EXPECT_FALSE(NameSortsBefore(Second, First)) << Second << " < " << First;
+  }
+  EXPECT_FALSE(NameSortsBefore("a.av", "a.av"));
+}
+
 TEST(CodePage, CyrillicRoundTripsAndHasTwoCases) {
   const std::string Utf8 = "Вирус Ёё";
   bool Lossless = false;
