@@ -600,14 +600,17 @@ TEST_F(FqScanTest, ModulesThatFailToLoadAreReportedAndListed) {
   ASSERT_EQ(Lines.size(), 3u) << Listed.Out;
   EXPECT_TRUE(Lines[0].ends_with(Modules + "extlog.so\tloaded")) << Lines[0];
   std::sort(Lines.begin() + 1, Lines.end());
-  EXPECT_TRUE(Lines[1].starts_with("\t\t\t" + Modules + "broken.so\t")) << Lines[1];
-  EXPECT_GT(Lines[1].size(), ("\t\t\t" + Modules + "broken.so\t").size()) << "no reason given";
-  EXPECT_EQ(Lines[2], "\t\t\t" + Modules + "pipe.so\tnot a regular file");
+  // The reasons are Russian, as in the report; the system's own message follows in parentheses.
+  const std::string Refused =
+      "\t\t\t" + Modules + "broken.so\tсистема не смогла загрузить модуль (";
+  EXPECT_TRUE(Lines[1].starts_with(Refused)) << Lines[1];
+  EXPECT_GT(Lines[1].size(), Refused.size() + 1) << "no message of the system given";
+  EXPECT_EQ(Lines[2], "\t\t\t" + Modules + "pipe.so\tэто не обычный файл");
 
   const TRunResult Run = Scan({"--plugins", Modules, "-e", "*.exe", Tree()});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
   const std::vector<std::string> Out = UntimedLines(Run);
-  EXPECT_TRUE(Contains(Out, "Модуль не загружен: " + Modules + "pipe.so: not a regular file"))
+  EXPECT_TRUE(Contains(Out, "Модуль не загружен: " + Modules + "pipe.so: это не обычный файл"))
       << Run.Out;
 }
 
