@@ -674,21 +674,46 @@ TEST_F(FqScanTest, PlugInThreadCallingTheHostDuringExitIsHarmless) {
 }
 
 // File names may hold control characters; text output shows them escaped, so no name can
-// clear the screen or set the terminal's title.
+// clear the screen or set the terminal's title, not even to a terminal that reads 8-bit controls.
 TEST_F(FqScanTest, ControlCharactersInNamesAreShownEscaped) {
   if (platform::PathDelim != '/')
     GTEST_SKIP() << "Linux only: Windows file names cannot hold control characters";
-  Put("bad\x1b]0;title\x07.com", EicarTestString());
-  Put("c1\xc2\x9b"
-      "2J.com",
-      EicarTestString());
+  const std::pair<std::string, std::string> Names[] = {
+      {"bad\x1b]0;title\x07.com", "bad\\x1b]0;title\\x07.com"},
+      {"c1\xc2\x9b"
+       "2J.com",
+       "c1\\u009b2J.com"},
+      {"raw\x9b"
+       "2J.com",
+       "raw\\x9b2J.com"},
+  };
+  for (const auto& [Name, Shown] : Names) Put(Name, EicarTestString());
   const TRunResult Run = Scan({"-i", "-e", "*.com", Tree()});
   EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
   for (const char Control : {'\x1b', '\x07'}) EXPECT_EQ(Run.Out.find(Control), std::string::npos);
   EXPECT_EQ(Run.Out.find("\xc2\x9b"), std::string::npos);
+  EXPECT_TRUE(platform::IsValidUtf8(Run.Out)) << "a raw byte 0x9B passed";
   const std::vector<std::string> Lines = UntimedLines(Run);
-  EXPECT_TRUE(Contains(Lines, Infected + InTree("bad\\x1b]0;title\\x07.com"))) << Run.Out;
-  EXPECT_TRUE(Contains(Lines, Infected + InTree("c1\\u009b2J.com"))) << Run.Out;
+  for (const auto& [Name, Shown] : Names)
+    EXPECT_TRUE(Contains(Lines, Infected + InTree(Shown))) << Shown << "\n" << Run.Out;
+}
+
+// A module's name and file name are the module's own: --list-plugins shows their control
+// characters escaped, so no module drives the terminal or adds a column.
+TEST_F(FqScanTest, ControlCharactersInModuleTextsAreShownEscaped) {
+  if (platform::PathDelim != '/')
+    GTEST_SKIP() << "Linux only: Windows file names cannot hold control characters";
+  const std::string Modules = Dir.MakeDir("modules");
+  fs::copy_file(FQ_TEST_PLUGIN, Modules + "ctl\x1b[2J" + Module);
+  const TEnv Env{{"FQ_TEST_PLUGIN_NAME",
+                  "Evil\x1b]0;title\x07\tTab\x9b"
+                  "2J"}};
+  const TRunResult Run = Scan({"--list-plugins", "--plugins", Modules});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_EQ(Run.OutLines(),
+            std::vector<std::string>{"Evil\\x1b]0;title\\x07\\x09Tab\\x9b2J\t"
+                                     "FerroQuill tests\t7\t" +
+                                     Modules + "ctl\\x1b[2J" + Module + "\tloaded"});
 }
 
 TEST_F(FqScanTest, AFailedWriteOfTheOutputIsAnError) {
