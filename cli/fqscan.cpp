@@ -214,6 +214,10 @@ bool LoadKernel(const cli::TScanArgs& Args) {
     Complain(std::string("cannot load the signature database: ") + Error.what());
     return false;
   }
+  for (const TInvalidRecords& File : DataBaseInvalidRecords())
+    Complain("warning: " + File.FileName + ": " + std::to_string(File.Invalid) + " of its " +
+             std::to_string(File.Records) +
+             " records cannot be valid signatures (a damaged file, or no signature file)");
   CreateApiPlugins();
   if (!Args.NoPlugins) LoadApiModules(OrDefault(Args.PluginDir, "ModulesAPI"));
   return true;

@@ -16,6 +16,19 @@
 
 namespace fq {
 
+// A record that no maker of signature files writes: a name length byte over 51, a kind other
+// than 0 and 1, or a kind-1 pattern text that is empty or holds a character other than a hex
+// digit. (A signature length byte cannot pass 255.) Such a record loads all the same, as every
+// record does, but a file of them is damaged or no signature file at all.
+bool CannotBeValid(const TVirusRecord& Rec);
+
+// A signature file that held records that cannot be valid: how many, of how many it held.
+struct TInvalidRecords {
+  std::string FileName;
+  std::uint64_t Invalid = 0;
+  std::uint64_t Records = 0;
+};
+
 // The records one engine loads, in load order, and the signature set its scans use. The set
 // shares the records instead of copying them: loading appends in place while no scan holds the
 // set, and to a copy of the records while one does, so a scan never sees them change.
@@ -33,6 +46,8 @@ class TSignatureDataBase {
   void Clear();
 
   std::int32_t Count() const;
+  // The files loaded since the last Clear that held records that cannot be valid, in load order.
+  std::vector<TInvalidRecords> InvalidRecords() const;
   // The records, valid until the next change.
   std::span<const TVirusRecord> Records() const;
   // The set of the first Count records (all when there are fewer), built once per change.
@@ -45,6 +60,7 @@ class TSignatureDataBase {
   mutable std::mutex Lock;
   std::shared_ptr<TSignatureRecords> Stored;
   mutable std::shared_ptr<const TSignatureSet> Built;  // dropped at every change
+  std::vector<TInvalidRecords> Invalid;
 };
 
 // The default engine's database as the loader procedures see it: a view of its records.

@@ -118,6 +118,21 @@ TEST_F(FqScanTest, AFileAtAPathPastTheSystemLimitIsScanned) {
   }
 }
 
+// A signature file of records that cannot be valid (random bytes) loads whole, as every file
+// does; fqscan names it with the count of such records, and the scan runs as usual.
+TEST_F(FqScanTest, ASignatureFileOfInvalidRecordsIsNamedWithTheirCount) {
+  const std::string Db = Dir.MakeDir("db");
+  fs::copy_file(fs::path(FqScan).parent_path() / "DataBases" / "main.av", FsPath(Db + "main.av"));
+  Dir.Write("db/noise.av", RandomBytes(300 * 312 + 5, 15));
+  Put("eicar.com", EicarTestString());
+  const TRunResult Run = Scan({"-d", Db, "-i", "-e", "*.com", Tree()});
+  EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+  EXPECT_EQ(Run.ErrLines(), std::vector<std::string>{
+                                "fqscan: warning: " + Db +
+                                "noise.av: 300 of its 300 records cannot be valid signatures (a "
+                                "damaged file, or no signature file)"});
+}
+
 TEST_F(FqScanTest, ExitStatusFollowsInfectionsAndMissingPaths) {
   Put("clean/a.exe", "clean");
   Put("dirty/eicar.exe", EicarTestString());

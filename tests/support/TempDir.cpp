@@ -86,4 +86,11 @@ std::string EicarTestString() {
   return Text;
 }
 
+std::string RandomBytes(std::size_t Count, unsigned Seed) {
+  std::mt19937 Random(Seed);
+  std::string Bytes(Count, '\0');
+  for (char& Byte : Bytes) Byte = static_cast<char>(Random());
+  return Bytes;
+}
+
 }  // namespace fq::test

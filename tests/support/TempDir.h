@@ -42,4 +42,7 @@ std::string CaseName(const std::string& What);
 // The anti-virus test file, assembled at run time so that no file of the repository holds it.
 std::string EicarTestString();
 
+// Count bytes that look random, the same for the same Seed.
+std::string RandomBytes(std::size_t Count, unsigned Seed);
+
 }  // namespace fq::test
