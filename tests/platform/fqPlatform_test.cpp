@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "FolderLinks.h"
@@ -135,6 +136,67 @@ TEST(NameSortsBefore, SortsAsNtfsListsAFolder) {
     EXPECT_FALSE(NameSortsBefore(Second, First)) << Second << " < " << First;
   }
   EXPECT_FALSE(NameSortsBefore("a.av", "a.av"));
+}
+
+// A text read a piece at a time gives the lines of the whole text, wherever it is cut.
+TEST(LineSplitter, GivesTheLinesOfTheWholeTextWhereverItIsCut) {
+  const std::string Texts[] = {"a\r\nb\n", "a\r\r\nb", "\n\nc",        "x\r",
+                               "",         "one line", "a\rb\r\n\r\n", "\r\n\r"};
+  for (const std::string& Text : Texts) {
+    for (std::size_t Cut = 0; Cut <= Text.size(); ++Cut) {
+      std::vector<std::string> Lines;
+      std::vector<std::uint64_t> Numbers;
+      LineSplitter Splitter(100, [&](std::string_view Line, std::uint64_t Number, std::uint64_t) {
+        Lines.emplace_back(Line);
+        Numbers.push_back(Number);
+      });
+      Splitter.Feed(std::string_view(Text).substr(0, Cut));
+      Splitter.Feed(std::string_view(Text).substr(Cut));
+      Splitter.Finish();
+      EXPECT_EQ(Lines, SplitLines(Text)) << testing::PrintToString(Text) << " cut at " << Cut;
+      for (std::size_t I = 0; I < Numbers.size(); ++I) EXPECT_EQ(Numbers[I], I + 1);
+    }
+  }
+}
+
+TEST(LineSplitter, KeepsNoMoreOfALineThanItsLimitAndTellsItsLength) {
+  std::vector<std::pair<std::string, std::uint64_t>> Lines;
+  LineSplitter Splitter(4, [&](std::string_view Line, std::uint64_t, std::uint64_t Length) {
+    Lines.emplace_back(Line, Length);
+  });
+  for (const char* Piece : {"abc", "defgh\n", "xy\n", "0123456789"}) Splitter.Feed(Piece);
+  Splitter.Finish();
+  const std::vector<std::pair<std::string, std::uint64_t>> Expected = {
+      {"abcd", 8}, {"xy", 2}, {"0123", 10}};
+  EXPECT_EQ(Lines, Expected);
+}
+
+// What a writer writes replaces the file at Commit and not before; a writer dropped before
+// leaves the file as it was and nothing beside it.
+TEST(AtomicFileWriter, ReplacesTheFileOnlyAtCommit) {
+  test::TempDir Dir;
+  const std::string File = Dir.Write("out.av", "previous");
+  const auto Entries = [&] {
+    return std::distance(std::filesystem::directory_iterator(test::FsPath(Dir.Path())), {});
+  };
+  {
+    AtomicFileWriter Dropped(File);
+    Dropped.Write(std::string(3 << 20, 'x'));  // more than it gathers before writing
+    EXPECT_EQ(test::ReadWholeFile(File), "previous");
+  }
+  EXPECT_EQ(test::ReadWholeFile(File), "previous");
+  EXPECT_EQ(Entries(), 1);
+  AtomicFileWriter Writer(File);
+  std::string Expected;
+  for (int Piece = 0; Piece < 200000; ++Piece) {
+    const std::string Text = std::to_string(Piece) + ",";
+    Writer.Write(Text);
+    Expected += Text;
+  }
+  EXPECT_EQ(test::ReadWholeFile(File), "previous");
+  Writer.Commit();
+  EXPECT_EQ(test::ReadWholeFile(File), Expected);
+  EXPECT_EQ(Entries(), 1);
 }
 
 TEST(CodePage, CyrillicRoundTripsAndHasTwoCases) {
