@@ -8,7 +8,9 @@
 namespace fq::cli {
 
 // Text with every control character written visibly: C0 controls and DEL as "\xHH", the C1
-// controls U+0080 to U+009F as "\u00HH". Everything else, invalid UTF-8 included, is unchanged.
+// controls U+0080 to U+009F as "\u00HH", and the bytes 0x80 to 0x9F that are not part of a UTF-8
+// sequence (C1 controls to an 8-bit terminal) as "\xHH". Everything else, other bytes that are
+// not UTF-8 included, is unchanged.
 std::string VisibleText(std::string_view Text);
 
 }  // namespace fq::cli

@@ -30,6 +30,7 @@
 #include "fqProgramDir.h"
 #include "fqScanArgs.h"
 #include "fqScanPrinter.h"
+#include "fqVisibleText.h"
 
 namespace {
 
@@ -47,7 +48,10 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 
 void OnInterrupt() { InterruptRequested.store(true); }
 
-void Complain(const std::string& Message) { std::fprintf(stderr, "fqscan: %s\n", Message.c_str()); }
+// Messages name files, whose names may hold control characters: they are shown escaped.
+void Complain(const std::string& Message) {
+  std::fprintf(stderr, "fqscan: %s\n", cli::VisibleText(Message).c_str());
+}
 
 std::string OrDefault(const std::string& Dir, const char* Default) {
   return platform::WithTrailingDelim(Dir.empty() ? platform::ProgramDir() + Default : Dir);
@@ -91,13 +95,17 @@ void PrintVersion() {
 }
 
 // One line per module: name, author, type, path, and "loaded" or why it is no plug-in (the
-// first three columns are then empty).
+// first three columns are then empty). A module's texts may hold any bytes: control characters
+// are shown escaped, so none drives the terminal or splits a column.
 void PrintPlugins() {
+  using cli::VisibleText;
   for (std::int32_t I = 0; I <= PluginLastIndex(); ++I)
-    std::printf("%s\t%s\t%d\t%s\tloaded\n", PluginNameAt(I).c_str(), PluginAutorAt(I).c_str(),
-                PluginTypeAt(I), PluginPathAt(I).c_str());
+    std::printf("%s\t%s\t%d\t%s\tloaded\n", VisibleText(PluginNameAt(I)).c_str(),
+                VisibleText(PluginAutorAt(I)).c_str(), PluginTypeAt(I),
+                VisibleText(PluginPathAt(I)).c_str());
   for (const TModuleFailure& Failure : FailedModules())
-    std::printf("\t\t\t%s\t%s\n", Failure.FileName.c_str(), Failure.Reason.c_str());
+    std::printf("\t\t\t%s\t%s\n", VisibleText(Failure.FileName).c_str(),
+                VisibleText(Failure.Reason).c_str());
 }
 
 // Drives the scans of one run: one scanner per PATH, plus the scans plug-ins request.
@@ -231,6 +239,10 @@ bool LoadKernel(const cli::TScanArgs& Args) {
     Complain("the signature folder " + DataBaseDir + " holds no signature: nothing can be found");
     return false;
   }
+  for (const TInvalidRecords& File : DataBaseInvalidRecords())
+    Complain("warning: " + File.FileName + ": " + std::to_string(File.Invalid) + " of its " +
+             std::to_string(File.Records) +
+             " records cannot be valid signatures (a damaged file, or no signature file)");
   CreateApiPlugins();
   if (!Args.NoPlugins) LoadApiModules(OrDefault(Args.PluginDir, "ModulesAPI"));
   return true;

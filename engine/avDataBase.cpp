@@ -8,6 +8,7 @@
 #include <new>
 
 #include "avEngine.h"
+#include "avHex.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
 
@@ -35,21 +36,27 @@ void MakeRoomFor(const std::string& FileName, TRecords& Records, std::uint64_t C
   if (Needed > Records.capacity()) Records.reserve(std::max(Needed, 2 * Records.capacity()));
 }
 
+std::uint64_t CountInvalid(std::span<const TVirusRecord> Records) {
+  return static_cast<std::uint64_t>(std::count_if(Records.begin(), Records.end(), CannotBeValid));
+}
+
 // Appends the whole records of a signature file to Records in file order, a block of them per
-// read, read straight into their place. The size is asked anew before each block, as another
-// program may write the file meanwhile; a record that can no longer be read whole is an error,
-// raised after the records read whole before it were appended.
+// read, read straight into their place, and counts those that cannot be valid while the block
+// is at hand. The size is asked anew before each block, as another program may write the file
+// meanwhile; a record that can no longer be read whole is an error, raised after the records
+// read whole before it were appended.
 template <typename TRecords>
-void AppendRecordsOfFile(const std::string& FileName, TRecords& Records) {
+TInvalidRecords AppendRecordsOfFile(const std::string& FileName, TRecords& Records) {
   constexpr std::size_t BlockRecords = 4096;
   auto In = platform::File::Open(FileName, platform::Access::Read, platform::Share::ReadWrite);
   if (!In) throw Failure(FileName, "cannot open", platform::WhyFileCannotOpen(FileName));
+  TInvalidRecords Count{FileName};
   try {
-    for (std::uint64_t Done = 0;;) {
+    for (std::uint64_t& Done = Count.Records;;) {
       const std::optional<std::uint64_t> Size = In->Size();
       if (!Size) throw Failure(FileName, "cannot read", std::strerror(errno));
       const std::uint64_t Whole = *Size / sizeof(TVirusRecord);
-      if (Done >= Whole) return;
+      if (Done >= Whole) return Count;
       if (Done == 0) MakeRoomFor(FileName, Records, Whole);
       const auto Wanted =
           static_cast<std::size_t>(std::min<std::uint64_t>(Whole - Done, BlockRecords));
@@ -59,6 +66,7 @@ void AppendRecordsOfFile(const std::string& FileName, TRecords& Records) {
       const std::size_t Got =
           In->ReadUpTo(&Records[Before], Wanted * sizeof(TVirusRecord)) / sizeof(TVirusRecord);
       Records.resize(Before + Got);
+      Count.Invalid += CountInvalid(std::span(Records).subspan(Before, Got));
       Done += Got;
       if (Got < Wanted)
         throw Failure(FileName, "cannot read",
@@ -69,17 +77,27 @@ void AppendRecordsOfFile(const std::string& FileName, TRecords& Records) {
   }
 }
 
-// Calls Load for every ".av" file under Dir, depth first in listing order.
+}  // namespace
+
+bool CannotBeValid(const TVirusRecord& Rec) {
+  if (Rec.VirNameLength > TVirusRecord::VirNameCapacity) return true;
+  if (Rec.SignType == SignFingerprint) return false;
+  if (Rec.SignType != SignHexPattern || Rec.SignatureLength == 0) return true;
+  return !std::all_of(Rec.Signature, Rec.Signature + Rec.SignatureLength,
+                      [](char Ch) { return HexDigitValue(Ch) >= 0; });
+}
+
 void ForEachSignatureFile(const std::string& Dir,
                           const std::function<void(const std::string&)>& Load) {
   platform::WalkVisitor Visitor;
   Visitor.OnFile = [&](const platform::WalkEntry& Entry) {
     if (LowerAscii(platform::ExtractFileExt(Entry.Path)) == ".av") Load(Entry.Path);
   };
+  // The first matching record wins, so the files' order decides verdicts: the order NTFS
+  // lists them in, on every system.
+  Visitor.NameOrder = true;
   platform::WalkTree(Dir, Visitor);
 }
-
-}  // namespace
 
 TSignatureDataBase::TSignatureDataBase() : Stored(std::make_shared<TSignatureRecords>()) {}
 
@@ -89,7 +107,8 @@ void TSignatureDataBase::LoadDir(const std::string& Dir) {
 
 void TSignatureDataBase::LoadFile(const std::string& FileName) {
   std::lock_guard<std::mutex> Guard(Lock);
-  AppendRecordsOfFile(FileName, Writable());
+  TInvalidRecords Count = AppendRecordsOfFile(FileName, Writable());
+  if (Count.Invalid > 0) Invalid.push_back(std::move(Count));
 }
 
 void TSignatureDataBase::Add(const TVirusRecord& Rec) {
@@ -108,11 +127,17 @@ void TSignatureDataBase::Clear() {
   std::lock_guard<std::mutex> Guard(Lock);
   Built.reset();
   Stored = std::make_shared<TSignatureRecords>();
+  Invalid.clear();
 }
 
 std::int32_t TSignatureDataBase::Count() const {
   std::lock_guard<std::mutex> Guard(Lock);
   return static_cast<std::int32_t>(Stored->size());
+}
+
+std::vector<TInvalidRecords> TSignatureDataBase::InvalidRecords() const {
+  std::lock_guard<std::mutex> Guard(Lock);
+  return Invalid;
 }
 
 std::span<const TVirusRecord> TSignatureDataBase::Records() const {

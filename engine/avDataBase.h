@@ -1,8 +1,9 @@
-// The signature database: every ".av" file under the database folder, loaded in walk order
+// The signature database: every ".av" file under the database folder, loaded in name order
 // into one array that is read-only once start-up is over.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -14,6 +15,19 @@
 #include "avTypes.h"
 
 namespace fq {
+
+// A record that no maker of signature files writes: a name length byte over 51, a kind other
+// than 0 and 1, or a kind-1 pattern text that is empty or holds a character other than a hex
+// digit. (A signature length byte cannot pass 255.) Such a record loads all the same, as every
+// record does, but a file of them is damaged or no signature file at all.
+bool CannotBeValid(const TVirusRecord& Rec);
+
+// A signature file that held records that cannot be valid: how many, of how many it held.
+struct TInvalidRecords {
+  std::string FileName;
+  std::uint64_t Invalid = 0;
+  std::uint64_t Records = 0;
+};
 
 // The records one engine loads, in load order, and the signature set its scans use. The set
 // shares the records instead of copying them: loading appends in place while no scan holds the
@@ -32,6 +46,8 @@ class TSignatureDataBase {
   void Clear();
 
   std::int32_t Count() const;
+  // The files loaded since the last Clear that held records that cannot be valid, in load order.
+  std::vector<TInvalidRecords> InvalidRecords() const;
   // The records, valid until the next change.
   std::span<const TVirusRecord> Records() const;
   // The set of the first Count records (all when there are fewer), built once per change.
@@ -44,6 +60,7 @@ class TSignatureDataBase {
   mutable std::mutex Lock;
   std::shared_ptr<TSignatureRecords> Stored;
   mutable std::shared_ptr<const TSignatureSet> Built;  // dropped at every change
+  std::vector<TInvalidRecords> Invalid;
 };
 
 // The default engine's database as the loader procedures see it: a view of its records.
@@ -62,9 +79,14 @@ class EDataBaseError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Loads every ".av" file (extension compared without ASCII case) under Dir, which ends with
-// '/', depth first in listing order. A missing folder loads nothing and is no error. Raises
-// EDataBaseError at the first file that fails; records loaded before it stay.
+// Calls Load for every ".av" file (extension compared without ASCII case) under Dir, depth
+// first, each folder's entries in name order as NTFS lists them (fqDirWalk.h), so that one
+// folder of signature files loads in one order, and gives the same verdicts, on every system.
+void ForEachSignatureFile(const std::string& Dir,
+                          const std::function<void(const std::string&)>& Load);
+// Loads every ".av" file under Dir, which ends with '/', in the order of ForEachSignatureFile.
+// A missing folder loads nothing and is no error. Raises EDataBaseError at the first file that
+// fails; records loaded before it stay.
 void LoadDataBaseDir(const std::string& Dir);
 // Appends the whole 312-byte records of one file; bytes after the last whole record are ignored.
 // A file whose records would take RecordCount past 2147483647, or that does not fit in memory,

@@ -188,6 +188,10 @@ std::string KernelBuildDate() { return "1 June 2008"; }
 
 std::int32_t DataBaseRecordCount() { return RecordCount; }
 
+std::vector<TInvalidRecords> DataBaseInvalidRecords() {
+  return DefaultEngine().DataBase().InvalidRecords();
+}
+
 // --- tests ---
 
 void ReopenKernelForTesting() {

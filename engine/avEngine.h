@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "avDataBase.h"
 #include "avExt.h"
@@ -184,6 +185,9 @@ void LoadDataBase(const std::string& Dir);
 std::string KernelVersion();    // "v0.01"
 std::string KernelBuildDate();  // "1 June 2008"
 std::int32_t DataBaseRecordCount();
+// The signature files loaded that held records that cannot be valid (CannotBeValid), which a
+// program reports once the database is loaded.
+std::vector<TInvalidRecords> DataBaseInvalidRecords();
 
 void AddUserExt(const std::string& Ext);
 void ClearUserExt();

@@ -111,7 +111,31 @@ std::size_t DecodeUtf8(std::string_view Text, std::size_t Pos, std::uint32_t& Cp
   return Len;
 }
 
+// The character at Text[Pos] (a byte that starts no UTF-8 sequence stands for itself) in the
+// upper-case form NTFS compares names by; Pos moves past it.
+std::uint32_t UpperCharAt(std::string_view Text, std::size_t& Pos) {
+  std::uint32_t Cp = 0;
+  const std::size_t Len = DecodeUtf8(Text, Pos, Cp);
+  if (Len == 0) Cp = static_cast<unsigned char>(Text[Pos]);
+  Pos += Len == 0 ? 1 : Len;
+  const bool SmallLatin = (Cp >= 'a' && Cp <= 'z') || (Cp >= 0xE0 && Cp <= 0xFE && Cp != 0xF7);
+  if (SmallLatin || (Cp >= 0x430 && Cp <= 0x44F)) return Cp - 0x20;  // a-z, à-þ, а-я
+  if (Cp >= 0x450 && Cp <= 0x45F) return Cp - 0x50;                  // ѐ-џ (ё among them)
+  return Cp;
+}
+
 }  // namespace
+
+bool NameSortsBefore(std::string_view A, std::string_view B) {
+  std::size_t InA = 0, InB = 0;
+  while (InA < A.size() && InB < B.size()) {
+    const std::uint32_t CharA = UpperCharAt(A, InA);
+    const std::uint32_t CharB = UpperCharAt(B, InB);
+    if (CharA != CharB) return CharA < CharB;
+  }
+  if (InA < A.size() || InB < B.size()) return InB < B.size();
+  return A < B;
+}
 
 std::string Cp1251ToUtf8(std::string_view Text) {
   std::string Out;

@@ -19,6 +19,12 @@ bool IsValidUtf8(std::string_view Text);
 // Length of the valid UTF-8 sequence that starts at Text[Pos], or 0 when none starts there.
 std::size_t Utf8SequenceLength(std::string_view Text, std::size_t Pos);
 
+// Whether the file name A comes before B in a folder listing sorted as NTFS sorts one: character
+// by character on the upper-case forms of letters (ASCII, Latin-1 and Cyrillic ones), a name
+// before the longer names it starts; names that differ only in case, byte by byte. A byte that is
+// not UTF-8 counts as the character of its value.
+bool NameSortsBefore(std::string_view A, std::string_view B);
+
 // Case mapping of one Windows-1251 byte (Latin and Cyrillic letters have two forms);
 // bytes without case are returned unchanged.
 unsigned char Cp1251Upper(unsigned char Byte);

@@ -14,6 +14,9 @@
 #include <sstream>
 #include <vector>
 
+#include "fqCodePage.h"
+#include "fqPathAt.h"
+
 namespace fq::platform {
 namespace {
 
@@ -118,29 +121,55 @@ class Walker {
       ~PopOnExit() { P.pop_back(); }
     } Pop{Path};
 
+    if (Visitor.NameOrder) {
+      for (const Listed& Entry : SortedByName(Listing.get())) {
+        if (Visitor.ShouldStop && Visitor.ShouldStop()) return false;
+        if (!Visit(Folder, Dir, Entry)) return false;
+      }
+      return true;
+    }
     while (true) {
       if (Visitor.ShouldStop && Visitor.ShouldStop()) return false;
       const dirent* Entry = ::readdir(Listing.get());
       if (Entry == nullptr) return true;
-      const std::string Name = Entry->d_name;
-      if (Name == "." || Name == "..") continue;
-      const std::string Full = Dir + Name;
-      if (IsFolder(Folder, *Entry)) {
-        // A folder that cannot be opened yields nothing, as a missing one does.
-        const int Sub = ::openat(Folder, Entry->d_name, FolderOpenFlags);
-        if (Sub >= 0 && !Walk(Sub, Full + PathDelim)) return false;
-      } else if (Visitor.OnFile) {
-        Visitor.OnFile(WalkEntry{Full, Name});
-      }
+      if (!Visit(Folder, Dir, Listed{Entry->d_name, Entry->d_type})) return false;
     }
   }
 
  private:
-  static bool IsFolder(int Parent, const dirent& Entry) {
-    if (Entry.d_type == DT_DIR) return true;
-    if (Entry.d_type != DT_LNK && Entry.d_type != DT_UNKNOWN) return false;
+  struct Listed {
+    std::string Name;
+    unsigned char Type;  // d_type
+  };
+
+  static std::vector<Listed> SortedByName(DIR* Listing) {
+    std::vector<Listed> Entries;
+    while (const dirent* Entry = ::readdir(Listing))
+      Entries.push_back({Entry->d_name, Entry->d_type});
+    std::sort(Entries.begin(), Entries.end(),
+              [](const Listed& A, const Listed& B) { return NameSortsBefore(A.Name, B.Name); });
+    return Entries;
+  }
+
+  // One entry of the folder open as Folder, whose path is Dir; false when the visitor asked to
+  // stop.
+  bool Visit(int Folder, const std::string& Dir, const Listed& Entry) {
+    if (Entry.Name == "." || Entry.Name == "..") return true;
+    const std::string Full = Dir + Entry.Name;
+    if (IsFolder(Folder, Entry)) {
+      // A folder that cannot be opened yields nothing, as a missing one does.
+      const int Sub = ::openat(Folder, Entry.Name.c_str(), FolderOpenFlags);
+      return Sub < 0 || Walk(Sub, Full + PathDelim);
+    }
+    if (Visitor.OnFile) Visitor.OnFile(WalkEntry{Full, Entry.Name});
+    return true;
+  }
+
+  static bool IsFolder(int Parent, const Listed& Entry) {
+    if (Entry.Type == DT_DIR) return true;
+    if (Entry.Type != DT_LNK && Entry.Type != DT_UNKNOWN) return false;
     struct stat St {};
-    return ::fstatat(Parent, Entry.d_name, &St, 0) == 0 && S_ISDIR(St.st_mode);
+    return ::fstatat(Parent, Entry.Name.c_str(), &St, 0) == 0 && S_ISDIR(St.st_mode);
   }
 
   const WalkVisitor& Visitor;
@@ -151,7 +180,9 @@ class Walker {
 
 void WalkTree(const std::string& Dir, const WalkVisitor& Visitor) {
   if (Dir.empty()) return;  // names no folder; never the root by accident
-  const int Folder = ::open(Dir.c_str(), FolderOpenFlags);
+  const PathAt At(Dir);
+  if (!At) return;
+  const int Folder = ::openat(At.Folder(), At.Rest(), FolderOpenFlags);
   if (Folder < 0) return;
   Walker(Visitor).Walk(Folder, WithTrailingDelim(Dir));
 }

@@ -1,6 +1,6 @@
 // The depth-first folder walk shared by the signature loader, the plug-in finder and the
-// folder scan: entries in the order the system lists them, dot-files included, each subfolder
-// walked completely at its place in its parent's listing.
+// folder scan: entries in the order the system lists them (or sorted by name when asked),
+// dot-files included, each subfolder walked completely at its place in its parent's listing.
 //
 // Two guards keep a walk finite and harmless on Linux: a folder already on the current walk
 // path (same device and inode, reached through a symbolic link) is not entered again, and
@@ -37,11 +37,14 @@ struct WalkVisitor {
   // devices, which the file layer refuses to open). Exceptions leave the walk; every open
   // listing is closed on the way out.
   std::function<void(const WalkEntry&)> OnFile;
+  // Each folder's entries sorted by name as NTFS lists them (NameSortsBefore, fqCodePage.h)
+  // instead of in the system's order. Windows lists them so on NTFS already and is left as it is.
+  bool NameOrder = false;
 };
 
 // Walks the folder Dir; PathDelim is appended when missing. Every folder is opened relative to
 // its parent, so folders at any depth are walked, also where the full path of an entry is too
-// long for the system to open it by name (such a file then fails to open as a file would).
+// long for the system to take in one call; the file layer opens such paths all the same.
 // A folder that is missing or cannot be listed yields nothing and no error. An empty path
 // names no folder and walks nothing: it never means the root.
 void WalkTree(const std::string& Dir, const WalkVisitor& Visitor);

@@ -8,16 +8,17 @@
 
 namespace fq::platform {
 
-ModuleHandle LoadModule(const std::string& Path, std::string* Error) {
-  auto Fail = [Error](const char* Reason) -> ModuleHandle {
-    if (Error) *Error = Reason ? Reason : "cannot be loaded";
+ModuleHandle LoadModule(const std::string& Path, ModuleLoadError* Error) {
+  using TKind = ModuleLoadError::TKind;
+  auto Fail = [Error](TKind Kind, const char* Detail) -> ModuleHandle {
+    if (Error) *Error = ModuleLoadError{Kind, Detail ? Detail : ""};
     return nullptr;
   };
   struct stat St {};
-  if (::stat(Path.c_str(), &St) != 0) return Fail(std::strerror(errno));
-  if (!S_ISREG(St.st_mode)) return Fail("not a regular file");
+  if (::stat(Path.c_str(), &St) != 0) return Fail(TKind::Unreachable, std::strerror(errno));
+  if (!S_ISREG(St.st_mode)) return Fail(TKind::NotRegularFile, nullptr);
   ModuleHandle Module = ::dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  return Module ? Module : Fail(::dlerror());
+  return Module ? Module : Fail(TKind::Refused, ::dlerror());
 }
 
 void* ModuleSymbol(ModuleHandle Module, const char* Name) {

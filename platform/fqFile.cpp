@@ -6,22 +6,32 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
+#include "fqPathAt.h"
+
 namespace fq::platform {
 
 std::optional<File> File::Open(const std::string& Path, Access Mode, Share /*Sharing*/) {
   // Only regular files are opened: opening a FIFO would block and opening a device can act
   // on it. The check is repeated on the open descriptor, as the entry may change meanwhile;
-  // O_NONBLOCK keeps that open from waiting.
+  // O_NONBLOCK keeps that open from waiting. A path too long for one call is opened in
+  // stretches (fqPathAt.h).
+  const PathAt At(Path);
+  if (!At) {
+    errno = At.Error();
+    return std::nullopt;
+  }
   struct stat Entry {};
-  if (::stat(Path.c_str(), &Entry) != 0 || !S_ISREG(Entry.st_mode)) return std::nullopt;
+  if (::fstatat(At.Folder(), At.Rest(), &Entry, 0) != 0 || !S_ISREG(Entry.st_mode))
+    return std::nullopt;
   const int Flags = (Mode == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
-  const int Fd = ::open(Path.c_str(), Flags);
+  const int Fd = ::openat(At.Folder(), At.Rest(), Flags);
   if (Fd < 0) return std::nullopt;
   struct stat St {};
   if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
@@ -71,17 +81,30 @@ std::optional<std::uint64_t> File::Size() const {
   return static_cast<std::uint64_t>(St.st_size);
 }
 
+namespace {
+
+// The status of what Path leads to (links followed), at any length of the path.
+bool StatusOf(const std::string& Path, struct stat& St) {
+  const PathAt At(Path);
+  return At && ::fstatat(At.Folder(), At.Rest(), &St, 0) == 0;
+}
+
+}  // namespace
+
 bool FileExists(const std::string& Path) {
   struct stat St {};
-  return ::stat(Path.c_str(), &St) == 0 && !S_ISDIR(St.st_mode);
+  return StatusOf(Path, St) && !S_ISDIR(St.st_mode);
 }
 
 bool DirectoryExists(const std::string& Path) {
   struct stat St {};
-  return ::stat(Path.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+  return StatusOf(Path, St) && S_ISDIR(St.st_mode);
 }
 
-bool DeleteFile(const std::string& Path) { return ::unlink(Path.c_str()) == 0; }
+bool DeleteFile(const std::string& Path) {
+  const PathAt At(Path);
+  return At && ::unlinkat(At.Folder(), At.Rest(), 0) == 0;
+}
 
 bool MayWrite(const std::string& Path) { return ::access(Path.c_str(), W_OK) == 0; }
 
@@ -102,6 +125,8 @@ void WriteAll(int Fd, std::string_view Content) {
   }
 }
 
+[[noreturn]] void ThrowErrno() { throw std::system_error(errno, std::generic_category()); }
+
 // The path a chain of symbolic links ends at (Path itself when it is no link); the end need
 // not exist yet. A chain longer than the system would follow is a loop.
 std::string FollowLinks(const std::string& Path) {
@@ -114,7 +139,7 @@ std::string FollowLinks(const std::string& Path) {
     std::string Target(static_cast<std::size_t>(St.st_size) + 64, '\0');
     for (;;) {
       const ssize_t N = ::readlink(At.c_str(), Target.data(), Target.size());
-      if (N < 0) throw std::system_error(errno, std::generic_category());
+      if (N < 0) ThrowErrno();
       if (static_cast<std::size_t>(N) < Target.size()) {
         Target.resize(static_cast<std::size_t>(N));
         break;
@@ -128,82 +153,150 @@ std::string FollowLinks(const std::string& Path) {
   throw std::system_error(ELOOP, std::generic_category());
 }
 
-// A FIFO or device takes the content where it is: a file renamed over it would take its
-// place. O_NONBLOCK keeps the open of a FIFO that nobody reads from from waiting forever.
-void WriteInPlace(const std::string& Path, const struct stat& Existing, std::string_view Content) {
-  const int Fd = ::open(Path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (Fd < 0 && errno == ENXIO && S_ISFIFO(Existing.st_mode))
-    throw std::runtime_error("no program reads from this FIFO");
-  if (Fd < 0) throw std::system_error(errno, std::generic_category());
-  ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
-  try {
-    WriteAll(Fd, Content);
-  } catch (...) {
-    ::close(Fd);
-    throw;
-  }
-  if (::close(Fd) != 0) throw std::system_error(errno, std::generic_category());
-}
-
 // A name beside Path that no other writer uses: this process's id and a count.
 std::string TempNameBeside(const std::string& Path) {
   static std::atomic<unsigned> Count{0};
   return Path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(Count++);
 }
 
-// Writes a temporary file beside Path and renames it over Path. The temporary file is created
-// with mode 0666, which the system narrows by the umask, or takes the permissions of the
-// file it replaces.
-void ReplaceByRename(const std::string& Path, const struct stat* Existing,
-                     std::string_view Content) {
-  std::string Temp;
-  int Fd = -1;
-  for (int Try = 0; Fd < 0; ++Try) {
-    Temp = TempNameBeside(Path);
-    Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (Fd < 0 && (errno != EEXIST || Try == 100))
-      throw std::system_error(errno, std::generic_category());
-  }
+// Copies what the open file From holds, from its start, to the FIFO or device Path, which
+// takes it where it is: a file renamed over it would take its place. O_NONBLOCK keeps the open
+// of a FIFO that nobody reads from from waiting forever.
+void CopyInPlace(int From, const std::string& Path, mode_t Kind) {
+  const int Fd = ::open(Path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (Fd < 0 && errno == ENXIO && S_ISFIFO(Kind))
+    throw std::runtime_error("no program reads from this FIFO");
+  if (Fd < 0) ThrowErrno();
+  ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
   try {
-    if (Existing && ::fchmod(Fd, Existing->st_mode & 0777) != 0)
-      throw std::system_error(errno, std::generic_category());
-    WriteAll(Fd, Content);
-    if (::fsync(Fd) != 0) throw std::system_error(errno, std::generic_category());
-    const int Closed = ::close(Fd);
-    Fd = -1;
-    if (Closed != 0 || ::rename(Temp.c_str(), Path.c_str()) != 0)
-      throw std::system_error(errno, std::generic_category());
+    if (::lseek(From, 0, SEEK_SET) != 0) ThrowErrno();
+    char Buffer[65536];
+    for (ssize_t N; (N = ::read(From, Buffer, sizeof Buffer)) != 0;) {
+      if (N < 0 && errno == EINTR) continue;
+      if (N < 0) ThrowErrno();
+      WriteAll(Fd, std::string_view(Buffer, static_cast<std::size_t>(N)));
+    }
   } catch (...) {
-    if (Fd >= 0) ::close(Fd);
-    ::unlink(Temp.c_str());
+    ::close(Fd);
     throw;
   }
+  if (::close(Fd) != 0) ThrowErrno();
 }
 
 }  // namespace
 
-void WriteFileAtomically(const std::string& FileName, std::string_view Content) {
-  try {
-    // What the path names is decided through every link, /proc's links to open files (such
-    // as /dev/stdout) included; only a regular file needs the path the links end at.
+// A regular file (or a path that names none yet) is replaced by a temporary file beside the
+// file its links end at, renamed over it; a FIFO or a device gets the content at Commit from an
+// unnamed temporary file, so that nothing reaches it before.
+struct AtomicFileWriter::Impl {
+  std::string FileName;  // as given: messages name it
+  std::string Target;    // what the temporary file is renamed over; empty: written in place
+  std::string Temp;      // the temporary file beside Target
+  mode_t Kind = 0;       // of what FileName names, when it is written in place
+  int Fd = -1;
+  std::FILE* Unnamed = nullptr;  // holds Fd when the content is written in place
+  std::string Pending;           // small writes, gathered into blocks
+  bool Committed = false;
+
+  ~Impl() {
+    if (Unnamed) {
+      std::fclose(Unnamed);
+    } else if (Fd >= 0) {
+      ::close(Fd);
+    }
+    if (!Committed && !Temp.empty()) ::unlink(Temp.c_str());
+  }
+
+  // The temporary file is created with mode 0666, which the system narrows by the umask, or
+  // takes the permissions of the file it replaces.
+  void OpenBeside(const std::string& Path, const struct stat* Existing) {
+    Target = Path;
+    for (int Try = 0; Fd < 0; ++Try) {
+      const std::string Name = TempNameBeside(Path);
+      Fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (Fd >= 0) Temp = Name;
+      if (Fd < 0 && (errno != EEXIST || Try == 100)) ThrowErrno();
+    }
+    if (Existing && ::fchmod(Fd, Existing->st_mode & 0777) != 0) ThrowErrno();
+  }
+
+  void OpenUnnamed(mode_t Of) {
+    Kind = Of;
+    Unnamed = std::tmpfile();
+    if (!Unnamed) ThrowErrno();
+    Fd = ::fileno(Unnamed);
+  }
+
+  // What the path names is decided through every link, /proc's links to open files (such as
+  // /dev/stdout) included; only a regular file needs the path the links end at.
+  void Open() {
     struct stat Existing {};
     if (::stat(FileName.c_str(), &Existing) != 0) {
-      if (errno != ENOENT) throw std::system_error(errno, std::generic_category());
-      ReplaceByRename(FollowLinks(FileName), nullptr, Content);
+      if (errno != ENOENT) ThrowErrno();
+      OpenBeside(FollowLinks(FileName), nullptr);
     } else if (S_ISREG(Existing.st_mode)) {
-      ReplaceByRename(FollowLinks(FileName), &Existing, Content);
+      OpenBeside(FollowLinks(FileName), &Existing);
     } else if (S_ISDIR(Existing.st_mode)) {
       throw std::runtime_error("it is a folder");
     } else if (S_ISSOCK(Existing.st_mode)) {
       throw std::runtime_error("it is a socket");
     } else {
-      WriteInPlace(FileName, Existing, Content);
+      OpenUnnamed(Existing.st_mode);
     }
-  } catch (const std::system_error& Error) {
-    throw WriteError(FileName, std::strerror(Error.code().value()));
-  } catch (const std::runtime_error& Error) {
-    throw WriteError(FileName, Error.what());
   }
+
+  void Flush() {
+    WriteAll(Fd, Pending);
+    Pending.clear();
+  }
+
+  void Commit() {
+    Flush();
+    if (Target.empty()) {
+      CopyInPlace(Fd, FileName, Kind);
+      Committed = true;
+      return;
+    }
+    if (::fsync(Fd) != 0) ThrowErrno();
+    const int Closed = ::close(Fd);
+    Fd = -1;
+    if (Closed != 0 || ::rename(Temp.c_str(), Target.c_str()) != 0) ThrowErrno();
+    Committed = true;
+  }
+
+  // Runs one step; an error leaves as std::runtime_error naming the file and the reason.
+  template <typename TStep>
+  void Guarded(TStep Step) {
+    try {
+      Step();
+    } catch (const std::system_error& Error) {
+      throw WriteError(FileName, std::strerror(Error.code().value()));
+    } catch (const std::runtime_error& Error) {
+      throw WriteError(FileName, Error.what());
+    }
+  }
+};
+
+AtomicFileWriter::AtomicFileWriter(const std::string& FileName) : Self(std::make_unique<Impl>()) {
+  Self->FileName = FileName;
+  Self->Guarded([this] { Self->Open(); });
+}
+
+AtomicFileWriter::~AtomicFileWriter() = default;
+
+void AtomicFileWriter::Write(std::string_view Bytes) {
+  if (Self->Pending.size() + Bytes.size() < WriteBlock) {
+    Self->Pending.append(Bytes);
+    return;
+  }
+  Self->Guarded([&] {
+    Self->Flush();
+    WriteAll(Self->Fd, Bytes);
+  });
+}
+
+void AtomicFileWriter::Commit() {
+  Self->Guarded([this] { Self->Commit(); });
 }
 
 }  // namespace fq::platform

@@ -1,10 +1,13 @@
 // Files as the scanner needs them: open an existing file with an access and a share mode,
 // read, seek, size, delete, test for existence. POSIX has no share modes: they are accepted
-// and ignored here, and honoured by the Windows backend.
+// and ignored here, and honoured by the Windows backend. On Linux these take paths of any
+// length, also longer than PATH_MAX, as the folder walk makes them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,15 +53,67 @@ bool DeleteFile(const std::string& Path);       // removes one file; false on fa
 // Whether the running user may write the file or folder at Path (a read-only file on Windows).
 bool MayWrite(const std::string& Path);
 
-// Replaces FileName with Content through a temporary file in the same folder that is renamed
-// over it, so a failure never leaves half a file. A symbolic link stays a link: the file it
-// names is replaced. A FIFO or a device is written in place, never replaced by a file; a
-// folder or a socket is an error. A new file gets the umask's mode, a replaced one keeps its
-// permissions. Raises std::runtime_error naming the file and the reason.
+// Writes a file piece by piece and replaces FileName with it only at Commit, through a
+// temporary file in the same folder that is renamed over it, so a failure never leaves half a
+// file and a writer dropped before Commit leaves FileName as it was. A symbolic link stays a
+// link: the file it names is replaced. A FIFO or a device is written in place at Commit (what
+// is written before waits in an unnamed temporary file), never replaced by a file; a folder or
+// a socket is an error. A new file gets the umask's mode, a replaced one keeps its
+// permissions. Every member raises std::runtime_error naming the file and the reason; after
+// one, the writer only cleans up.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(const std::string& FileName);
+  ~AtomicFileWriter();  // removes the temporary file unless committed
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  void Write(std::string_view Bytes);  // small pieces are gathered into blocks
+  void Commit();
+
+ private:
+  static constexpr std::size_t WriteBlock = std::size_t{1} << 20;
+  struct Impl;  // per system
+  std::unique_ptr<Impl> Self;
+};
+
+// Replaces FileName with Content as one AtomicFileWriter does.
 void WriteFileAtomically(const std::string& FileName, std::string_view Content);
 // The lines of a text: a line ends at CR, LF or the pair CR LF; a last line without an end
 // counts, an empty last line after the final end does not.
 std::vector<std::string> SplitLines(std::string_view Content);
+
+// Cuts a text that arrives in pieces into the lines SplitLines makes of it whole, handing each
+// on as soon as it ends, so that a file of any size is read in little memory. A line longer
+// than MaxLength bytes is handed on cut to its first MaxLength bytes, with its whole length.
+class LineSplitter {
+ public:
+  // A line without its end, its number counted from 1, and its whole length.
+  using TOnLine =
+      std::function<void(std::string_view Line, std::uint64_t Number, std::uint64_t Length)>;
+
+  LineSplitter(std::size_t MaxLength, TOnLine OnLine);
+  void Feed(std::string_view Piece);
+  // Hands on the last line, when the text does not end with a line end.
+  void Finish();
+
+ private:
+  void Append(std::string_view Part);
+  void EndLine();
+
+  const std::size_t MaxLength;
+  const TOnLine OnLine;
+  std::string Line;
+  std::uint64_t Length = 0;
+  std::uint64_t Number = 0;
+  bool AfterCr = false;  // the last piece ended with CR: an LF next is part of that line end
+};
+
+// Reads the lines of FileName, as ReadWholeFile and SplitLines would but a block at a time,
+// handing each on as LineSplitter does. Raises std::runtime_error naming the file when it
+// cannot be read.
+void ReadLines(const std::string& FileName, std::size_t MaxLength,
+               const LineSplitter::TOnLine& OnLine);
 // The fields of a text between separators: "a,,b" gives "a", "", "b"; "" gives one empty field.
 std::vector<std::string> SplitOn(std::string_view Text, char Separator);
 // Why File::Open refuses Path, in words: "No such file or directory", "it is a folder",

@@ -1,8 +1,10 @@
-// Reading a file whole or up to a count, and cutting texts into lines and fields: the same on
-// every system.
+// Reading a file whole, line by line or up to a count, writing one whole, and cutting texts
+// into lines and fields: the same on every system.
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "fqFile.h"
 
@@ -18,20 +20,46 @@ std::size_t File::ReadUpTo(void* Buffer, std::size_t Count) {
   return Done;
 }
 
+LineSplitter::LineSplitter(std::size_t MaxLength, TOnLine OnLine)
+    : MaxLength(MaxLength), OnLine(std::move(OnLine)) {}
+
+void LineSplitter::Feed(std::string_view Piece) {
+  if (AfterCr && Piece.starts_with('\n')) Piece.remove_prefix(1);
+  AfterCr = false;
+  while (!Piece.empty()) {
+    const std::size_t End = Piece.find_first_of("\r\n");
+    Append(Piece.substr(0, End));
+    if (End == std::string_view::npos) return;
+    EndLine();
+    const bool Cr = Piece[End] == '\r';
+    Piece.remove_prefix(End + 1);
+    if (Cr && Piece.empty()) AfterCr = true;
+    if (Cr && Piece.starts_with('\n')) Piece.remove_prefix(1);
+  }
+}
+
+void LineSplitter::Finish() {
+  if (Length > 0) EndLine();
+}
+
+void LineSplitter::Append(std::string_view Part) {
+  Length += Part.size();
+  if (Line.size() < MaxLength) Line.append(Part.substr(0, MaxLength - Line.size()));
+}
+
+void LineSplitter::EndLine() {
+  OnLine(Line, ++Number, Length);
+  Line.clear();
+  Length = 0;
+}
+
 std::vector<std::string> SplitLines(std::string_view Content) {
   std::vector<std::string> Lines;
-  std::string Line;
-  for (std::size_t I = 0; I < Content.size(); ++I) {
-    const char Ch = Content[I];
-    if (Ch == '\r' || Ch == '\n') {
-      Lines.push_back(std::move(Line));
-      Line.clear();
-      if (Ch == '\r' && I + 1 < Content.size() && Content[I + 1] == '\n') ++I;
-    } else {
-      Line += Ch;
-    }
-  }
-  if (!Line.empty()) Lines.push_back(std::move(Line));
+  LineSplitter Splitter(Content.size(), [&](std::string_view Line, std::uint64_t, std::uint64_t) {
+    Lines.emplace_back(Line);
+  });
+  Splitter.Feed(Content);
+  Splitter.Finish();
   return Lines;
 }
 
@@ -44,20 +72,43 @@ std::vector<std::string> SplitOn(std::string_view Text, char Separator) {
   return Fields;
 }
 
-std::string ReadWholeFile(const std::string& FileName) {
+void WriteFileAtomically(const std::string& FileName, std::string_view Content) {
+  AtomicFileWriter Writer(FileName);
+  Writer.Write(Content);
+  Writer.Commit();
+}
+
+namespace {
+
+// Hands the content of FileName to OnBlock a block at a time.
+void ReadBlocks(const std::string& FileName, const std::function<void(std::string_view)>& OnBlock) {
   const auto Fail = [&](const std::string& Why) {
     return std::runtime_error("cannot read \"" + FileName + "\": " + Why);
   };
   auto In = File::Open(FileName, Access::Read, Share::ReadWrite);
   if (!In) throw Fail(WhyFileCannotOpen(FileName));
-  std::string Content;
   char Buffer[65536];
   for (;;) {
     const std::int64_t N = In->Read(Buffer, sizeof Buffer);
     if (N < 0) throw Fail(std::strerror(errno));
-    if (N == 0) return Content;
-    Content.append(Buffer, static_cast<std::size_t>(N));
+    if (N == 0) return;
+    OnBlock(std::string_view(Buffer, static_cast<std::size_t>(N)));
   }
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& FileName) {
+  std::string Content;
+  ReadBlocks(FileName, [&](std::string_view Block) { Content.append(Block); });
+  return Content;
+}
+
+void ReadLines(const std::string& FileName, std::size_t MaxLength,
+               const LineSplitter::TOnLine& OnLine) {
+  LineSplitter Splitter(MaxLength, OnLine);
+  ReadBlocks(FileName, [&](std::string_view Block) { Splitter.Feed(Block); });
+  Splitter.Finish();
 }
 
 }  // namespace fq::platform

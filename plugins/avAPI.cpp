@@ -98,11 +98,11 @@ std::string SetUpPlugin(const TRequiredEntries& Entries, platform::ModuleHandle 
   const TInPluginCall InModule(Module);
   try {
     const char* Name = Entries.GetName();
-    if (Name == nullptr) return "ApiPluginGetName returned no text";
+    if (Name == nullptr) return "функция ApiPluginGetName не вернула текст";
     Plugin.Name = CutPluginText(PluginText(Name).c_str());
     Call = "ApiPluginGetAutor";
     const char* Autor = Entries.GetAutor();
-    if (Autor == nullptr) return "ApiPluginGetAutor returned no text";
+    if (Autor == nullptr) return "функция ApiPluginGetAutor не вернула текст";
     Plugin.Autor = CutPluginText(PluginText(Autor).c_str());
     Call = "ApiPluginGetInfo";
     Plugin.Info = Entries.GetInfo();
@@ -121,8 +121,27 @@ std::string SetUpPlugin(const TRequiredEntries& Entries, platform::ModuleHandle 
     Entries.Init(platform::ExecutableModule());
     return {};
   } catch (...) {
-    return std::string("an error was raised in ") + Call;
+    return std::string("ошибка при вызове функции ") + Call;
   }
+}
+
+// Why the system did not load a module, in the words of the report; the system's own message,
+// which may be in another language, follows as the detail.
+std::string LoadFailureText(const platform::ModuleLoadError& Error) {
+  using TKind = platform::ModuleLoadError::TKind;
+  std::string Text;
+  switch (Error.Kind) {
+    case TKind::Unreachable:
+      Text = "файл модуля недоступен";
+      break;
+    case TKind::NotRegularFile:
+      Text = "это не обычный файл";
+      break;
+    case TKind::Refused:
+      Text = "система не смогла загрузить модуль";
+      break;
+  }
+  return Error.Detail.empty() ? Text : Text + " (" + Error.Detail + ")";
 }
 
 // Keeps why FileName did not become a plug-in, and says so in the report.
@@ -134,14 +153,14 @@ void NoteFailure(const std::string& FileName, const std::string& Reason) {
 }  // namespace
 
 void LoadApiModule(const std::string& FileName) {
-  std::string Error;
+  platform::ModuleLoadError Error;
   platform::ModuleHandle Module = platform::LoadModule(FileName, &Error);
-  if (Module == nullptr) return NoteFailure(FileName, Error);
+  if (Module == nullptr) return NoteFailure(FileName, LoadFailureText(Error));
   const TRequiredEntries Entries(Module);
   if (const std::string Missing = Entries.Missing(); !Missing.empty()) {
     // None of its code has run, so it can go again.
     platform::FreeModule(Module);
-    return NoteFailure(FileName, "no entry point " + Missing);
+    return NoteFailure(FileName, "в модуле нет обязательных функций: " + Missing);
   }
   // A module whose entry points were called stays loaded even when it is not registered: it
   // may have started threads or handed out pointers into itself.
@@ -156,12 +175,11 @@ void LoadApiModule(const std::string& FileName) {
 
 void FindApiModules(const std::string& Dir) {
   platform::WalkTree(
-      Dir,
-      platform::WalkVisitor{.ShouldStop = nullptr, .OnFile = [](const platform::WalkEntry& Entry) {
-                              if (LowerAscii(platform::ExtractFileExt(Entry.Path)) ==
-                                  platform::ModuleExtension)
-                                LoadApiModule(Entry.Path);
-                            }});
+      Dir, platform::WalkVisitor{
+               .ShouldStop = nullptr, .OnFile = [](const platform::WalkEntry& Entry) {
+                 if (LowerAscii(platform::ExtractFileExt(Entry.Path)) == platform::ModuleExtension)
+                   LoadApiModule(Entry.Path);
+               }});
 }
 
 }  // namespace fq

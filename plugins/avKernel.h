@@ -28,8 +28,9 @@ std::string PluginAutorAt(std::int32_t Index);
 std::string PluginInfoAt(std::int32_t Index);
 std::int32_t PluginTypeAt(std::int32_t Index);
 
-// A module file under the plug-in folder that did not become a plug-in, and why: the
-// loader's error, a missing entry point, or a failure inside the module while it was set up.
+// A module file under the plug-in folder that did not become a plug-in, and why, in Russian as
+// the report says it: the system refused to load it (its own message follows in parentheses), a
+// missing entry point, or a failure inside the module while it was set up.
 struct TModuleFailure {
   std::string FileName;
   std::string Reason;

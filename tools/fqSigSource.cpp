@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <stdexcept>
 
@@ -143,22 +144,24 @@ bool IsComment(const std::string& Line) {
   return First != std::string::npos && Line[First] == '#';
 }
 
-void ReadLines(const std::string& FileName, const std::string& Content,
-               const std::function<TVirusRecord(const std::string&)>& Parse, TSourceResult& Into) {
-  const std::vector<std::string> Lines = platform::SplitLines(Content);
-  for (std::size_t Index = 0; Index < Lines.size(); ++Index) {
-    const std::string& Line = Lines[Index];
-    const int LineNo = static_cast<int>(Index) + 1;
-    if (IsBlank(Line) || IsComment(Line)) continue;
-    const std::string Where = FileName + ":" + std::to_string(LineNo) + ": ";
-    try {
-      Into.Records.push_back(Parse(Line));
-    } catch (const TLineSkip& Skip) {
-      Into.Warnings.push_back(Where + Skip.Reason + "; line skipped");
-      ++Into.SkippedLines;
-    } catch (const TLineError& Error) {
-      Into.Errors.push_back(Where + Error.Reason);
-    }
+// One line of a source: a record, a warning or an error, or nothing for a blank line or a
+// comment. A line longer than MaxSourceLine comes cut to its start, with its whole length.
+void TakeLine(const std::string& Where, const std::string& Line, std::uint64_t Length,
+              const std::function<TVirusRecord(const std::string&)>& Parse,
+              const TSourceSink& Sink) {
+  if (IsComment(Line)) return;
+  if (Length > Line.size()) {
+    Sink.Error(Where + "line of " + std::to_string(Length) + " bytes is longer than " +
+               std::to_string(MaxSourceLine));
+    return;
+  }
+  if (IsBlank(Line)) return;
+  try {
+    Sink.Record(Parse(Line));
+  } catch (const TLineSkip& Skip) {
+    Sink.Warning(Where + Skip.Reason + "; line skipped");
+  } catch (const TLineError& Error) {
+    Sink.Error(Where + Error.Reason);
   }
 }
 
@@ -187,7 +190,7 @@ TVirusRecord MakeVirusRecord(const std::string& Name, std::int32_t Kind,
   return Record;
 }
 
-void ReadSignatureSource(const std::string& FileName, TSourceResult& Into) {
+void ReadSignatureSource(const std::string& FileName, const TSourceSink& Sink) {
   const std::string Ext = LowerAscii(platform::ExtractFileExt(FileName));
   std::function<TVirusRecord(const std::string&)> Parse;
   if (Ext == ".hdb") {
@@ -195,23 +198,31 @@ void ReadSignatureSource(const std::string& FileName, TSourceResult& Into) {
   } else if (Ext == ".ndb") {
     Parse = ParseNdbLine;
   } else {
-    Into.Errors.push_back(FileName + ": unknown source type '" + Ext + "' (expected .hdb or .ndb)");
+    Sink.Error(FileName + ": unknown source type '" + Ext + "' (expected .hdb or .ndb)");
     return;
   }
-  std::string Content;
+  // An error the sink raises (a failed write) ends the reading and goes on to the caller; one
+  // of reading the file is the file's error.
+  struct TSinkFailed {
+    std::exception_ptr Error;
+  };
+  std::string Line;
   try {
-    Content = platform::ReadWholeFile(FileName);
-  } catch (const std::exception& Error) {
-    Into.Errors.push_back(Error.what());
-    return;
+    platform::ReadLines(FileName, MaxSourceLine,
+                        [&](std::string_view Text, std::uint64_t Number, std::uint64_t Length) {
+                          Line.assign(Text);
+                          const std::string Where = FileName + ":" + std::to_string(Number) + ": ";
+                          try {
+                            TakeLine(Where, Line, Length, Parse, Sink);
+                          } catch (...) {
+                            throw TSinkFailed{std::current_exception()};
+                          }
+                        });
+  } catch (const TSinkFailed& Failed) {
+    std::rethrow_exception(Failed.Error);
+  } catch (const std::runtime_error& Error) {
+    Sink.Error(Error.what());
   }
-  ReadLines(FileName, Content, Parse, Into);
-}
-
-std::string SignatureFileBytes(const std::vector<TVirusRecord>& Records) {
-  std::string Bytes(Records.size() * sizeof(TVirusRecord), '\0');
-  if (!Records.empty()) std::memcpy(Bytes.data(), Records.data(), Bytes.size());
-  return Bytes;
 }
 
 }  // namespace fq::sig

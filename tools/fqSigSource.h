@@ -9,25 +9,33 @@
 // search for (an offset other than '*', wildcards or alternatives in HEX) are skipped with a
 // warning; a line that cannot become a record (wrong field count, bad MD5 or size, a name that
 // holds a control character or does not fit 51 Windows-1251 bytes, a NUL in the pattern, a
-// pattern over 127 bytes) is an error. Messages quote input texts cut to their start.
+// pattern over 127 bytes, a line over MaxSourceLine bytes) is an error. Messages quote input
+// texts cut to their start.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "avTypes.h"
 
 namespace fq::sig {
 
-struct TSourceResult {
-  std::vector<TVirusRecord> Records;  // in input order
-  std::vector<std::string> Warnings;  // "FILE:LINE: ..."
-  std::vector<std::string> Errors;    // "FILE:LINE: ..." or "FILE: ..."
-  int SkippedLines = 0;
+// The longest line a source may have, far beyond any line that makes a record: a source is
+// read a line at a time, and no line takes more memory than this.
+inline constexpr std::size_t MaxSourceLine = std::size_t{1} << 20;
+
+// Where the lines of a source go, each as soon as it is read: every line that is neither blank
+// nor a comment gives exactly one record, one warning (the line is skipped) or one error.
+struct TSourceSink {
+  std::function<void(const TVirusRecord&)> Record;  // in input order
+  std::function<void(const std::string&)> Warning;  // "FILE:LINE: ...; line skipped"
+  std::function<void(const std::string&)> Error;    // "FILE:LINE: ...", or "FILE: ..." once
 };
 
-// Appends the records of one source file, chosen by its extension (.hdb or .ndb, any case).
-void ReadSignatureSource(const std::string& FileName, TSourceResult& Into);
+// Reads one source file, chosen by its extension (.hdb or .ndb, any case), line by line.
+void ReadSignatureSource(const std::string& FileName, const TSourceSink& Sink);
 
 // NUL to US and DEL: bytes that no stored name holds and no printed text passes on.
 constexpr bool IsControlCharacter(char Ch) {
@@ -39,7 +47,9 @@ constexpr bool IsControlCharacter(char Ch) {
 TVirusRecord MakeVirusRecord(const std::string& Name, std::int32_t Kind,
                              const std::string& Signature);
 
-// The raw bytes of records as a signature file holds them.
-std::string SignatureFileBytes(const std::vector<TVirusRecord>& Records);
+// The raw bytes of a record as a signature file holds them.
+inline std::string_view RecordBytes(const TVirusRecord& Record) {
+  return {reinterpret_cast<const char*>(&Record), sizeof Record};
+}
 
 }  // namespace fq::sig

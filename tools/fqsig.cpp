@@ -5,10 +5,12 @@
 //   fqsig list PATH...            index, kind, name and signature of every record
 //
 // Exit status: 0 ok, 2 an error (reported on stderr).
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "avDataBase.h"
@@ -74,27 +76,69 @@ std::string OutProblem(const std::string& Out, const std::vector<std::string>& I
   return {};
 }
 
+// Messages of one kind on stderr: the first hundred as they come, the rest only counted, so
+// that a source of millions of bad lines neither floods the terminal nor fills the memory.
+class TCappedMessages {
+ public:
+  explicit TCappedMessages(std::string Kind) : Kind(std::move(Kind)) {}
+
+  void Add(const std::string& Message) {
+    if (Total++ < Shown) Complain(Kind + ": " + Message);
+  }
+  // One line with the count of the messages not shown, if any.
+  void Finish() const {
+    if (Total > Shown)
+      Complain(Kind + ": " + std::to_string(Total - Shown) + " more " + Kind + "s not shown");
+  }
+  std::uint64_t Count() const { return Total; }
+
+ private:
+  static constexpr std::uint64_t Shown = 100;
+  const std::string Kind;
+  std::uint64_t Total = 0;
+};
+
+// Reads the sources line by line and writes each record as it comes to a temporary file that
+// replaces OUT only when every line was read without an error and some record resulted.
 int Build(const std::string& Out, const std::vector<std::string>& Inputs) {
   if (const std::string Problem = OutProblem(Out, Inputs); !Problem.empty()) {
     Complain("error: " + Problem + "; " + Out + " not written");
     return ExitError;
   }
-  sig::TSourceResult Result;
-  for (const std::string& Input : Inputs) sig::ReadSignatureSource(Input, Result);
-  for (const std::string& Warning : Result.Warnings) Complain("warning: " + Warning);
-  for (const std::string& Error : Result.Errors) Complain("error: " + Error);
-  if (!Result.Errors.empty()) {
+  TCappedMessages Warnings("warning");
+  TCappedMessages Errors("error");
+  std::uint64_t Records = 0;
+  try {
+    platform::AtomicFileWriter Writer(Out);
+    const sig::TSourceSink Sink{
+        .Record =
+            [&](const TVirusRecord& Record) {
+              ++Records;
+              if (Errors.Count() == 0) Writer.Write(sig::RecordBytes(Record));
+            },
+        .Warning = [&](const std::string& Warning) { Warnings.Add(Warning); },
+        .Error = [&](const std::string& Error) { Errors.Add(Error); },
+    };
+    for (const std::string& Input : Inputs) sig::ReadSignatureSource(Input, Sink);
+    Warnings.Finish();
+    Errors.Finish();
+    if (Errors.Count() > 0) {
+      Complain(Out + " not written");
+      return ExitError;
+    }
+    if (Records == 0) {
+      Complain("error: no line of the sources makes a record; " + Out + " not written");
+      return ExitError;
+    }
+    Writer.Commit();
+  } catch (const std::exception& Error) {
+    Complain(Error.what());
     Complain(Out + " not written");
     return ExitError;
   }
-  try {
-    platform::WriteFileAtomically(Out, sig::SignatureFileBytes(Result.Records));
-  } catch (const std::exception& Error) {
-    Complain(Error.what());
-    return ExitError;
-  }
-  std::printf("%s: %zu records written, %d lines skipped\n", Out.c_str(), Result.Records.size(),
-              Result.SkippedLines);
+  std::printf("%s: %llu records written, %llu lines skipped\n", Out.c_str(),
+              static_cast<unsigned long long>(Records),
+              static_cast<unsigned long long>(Warnings.Count()));
   return ExitOk;
 }
 
@@ -108,15 +152,12 @@ std::string ListText(const std::string& Stored) {
 }
 
 // The signature files of PATH in load order: the file itself, or every ".av" file of the
-// folder's walk, as the database loader meets them.
+// folder, as the database loader meets them.
 std::vector<std::string> SignatureFilesOf(const std::string& Path) {
   if (!platform::DirectoryExists(Path)) return {Path};
   std::vector<std::string> Files;
-  platform::WalkVisitor Visitor;
-  Visitor.OnFile = [&](const platform::WalkEntry& Entry) {
-    if (LowerAscii(platform::ExtractFileExt(Entry.Path)) == ".av") Files.push_back(Entry.Path);
-  };
-  platform::WalkTree(platform::WithTrailingDelim(Path), Visitor);
+  ForEachSignatureFile(platform::WithTrailingDelim(Path),
+                       [&](const std::string& File) { Files.push_back(File); });
   return Files;
 }
 

@@ -111,9 +111,7 @@ void TMainCore::InitScannerKernel() {
     CreateDrivesList();
 
     AddStampedReportLine(" Загрузка базы данных.");
-    DataBaseAttempted = true;
-    LoadDataBase(ProgramFolder + "DataBases" + platform::PathDelim);
-    DataBaseLoaded = true;
+    LoadSignatures();
     AvScanner.Set(TAvScanner::Create());
     CreateApiPlugins();
     PluginListCreated = true;
@@ -136,6 +134,18 @@ void TMainCore::InitScannerKernel() {
   AppendReportLine("");
 
   Options.ApplyShellRegistration();
+}
+
+// The database stage: loads the signature folder, then names every file in it that held records
+// that cannot be valid. Loader errors reach the caller.
+void TMainCore::LoadSignatures() {
+  DataBaseAttempted = true;
+  LoadDataBase(ProgramFolder + "DataBases" + platform::PathDelim);
+  DataBaseLoaded = true;
+  for (const TInvalidRecords& File : DataBaseInvalidRecords())
+    AddStampedReportLine(" Неверные записи в файле сигнатур \"" + File.FileName + "\": " +
+                         std::to_string(File.Invalid) + " из " + std::to_string(File.Records) +
+                         " (файл поврежден или не является файлом сигнатур).");
 }
 
 void TMainCore::RegisterScanEvents() {
@@ -169,10 +179,8 @@ void TMainCore::RegisterScanEvents() {
 // loading stays incomplete, and scans are refused (DoScanStart).
 void TMainCore::MakeEngineUsable() {
   if (!DataBaseAttempted) {
-    DataBaseAttempted = true;
     try {
-      LoadDataBase(ProgramFolder + "DataBases" + platform::PathDelim);
-      DataBaseLoaded = true;
+      LoadSignatures();
     } catch (const std::exception&) {
       // The version block shows how much was loaded; a scan gets the refusal.
     }

@@ -139,6 +139,7 @@ class TMainCore {
 
  private:
   void RegisterScanEvents();
+  void LoadSignatures();
   void MakeEngineUsable();
 
   // Appends Text as a new results row and, unless Kind is lkPlain, as a timed report line;

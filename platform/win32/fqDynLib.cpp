@@ -10,25 +10,23 @@
 
 namespace fq::platform {
 
-ModuleHandle LoadModule(const std::string& Path, std::string* Error) {
+ModuleHandle LoadModule(const std::string& Path, ModuleLoadError* Error) {
+  using TKind = ModuleLoadError::TKind;
+  auto Fail = [Error](TKind Kind, DWORD Code) -> ModuleHandle {
+    if (Error) *Error = ModuleLoadError{Kind, Code != 0 ? ErrorText(Code) : ""};
+    return nullptr;
+  };
   const std::wstring WidePath = Wide(Path);
   const DWORD Attributes = ::GetFileAttributesW(WidePath.c_str());
-  DWORD Code = Attributes == INVALID_FILE_ATTRIBUTES ? ::GetLastError() : 0;
-  if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    if (Error) *Error = "not a regular file";
-    return nullptr;
-  }
-  HMODULE Module = nullptr;
-  if (Code == 0) {
-    // Its own dependencies are looked for beside the module first; a module that cannot be
-    // loaded fails quietly instead of showing a box.
-    const UINT Old = ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    Module = ::LoadLibraryExW(WidePath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (!Module) Code = ::GetLastError();
-    ::SetErrorMode(Old);
-  }
-  if (!Module && Error) *Error = ErrorText(Code);
-  return Module;
+  if (Attributes == INVALID_FILE_ATTRIBUTES) return Fail(TKind::Unreachable, ::GetLastError());
+  if (Attributes & FILE_ATTRIBUTE_DIRECTORY) return Fail(TKind::NotRegularFile, 0);
+  // Its own dependencies are looked for beside the module first; a module that cannot be
+  // loaded fails quietly instead of showing a box.
+  const UINT Old = ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  HMODULE Module = ::LoadLibraryExW(WidePath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  const DWORD Code = Module ? 0 : ::GetLastError();
+  ::SetErrorMode(Old);
+  return Module ? Module : Fail(TKind::Refused, Code);
 }
 
 void* ModuleSymbol(ModuleHandle Module, const char* Name) {

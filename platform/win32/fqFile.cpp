@@ -139,42 +139,82 @@ bool MayWrite(const std::string& Path) {
          ((Found & FILE_ATTRIBUTE_DIRECTORY) || !(Found & FILE_ATTRIBUTE_READONLY));
 }
 
-void WriteFileAtomically(const std::string& FileName, std::string_view Content) {
-  const auto Fail = [&](DWORD Code) {
-    return std::runtime_error("cannot write \"" + FileName + "\": " + ErrorText(Code));
-  };
-  // A name of our own beside the target: the rename then stays on one volume.
-  static std::atomic<unsigned> Counter{0};
-  const std::wstring Target = Wide(FileName);
+// The content goes to a temporary file of our own beside the target, so the rename (or a
+// replace) stays on one volume.
+struct AtomicFileWriter::Impl {
+  std::string FileName;  // as given: messages name it
+  std::wstring Target;
   std::wstring Temp;
   HANDLE Handle = INVALID_HANDLE_VALUE;
-  for (int Attempt = 0; Attempt < 100 && Handle == INVALID_HANDLE_VALUE; ++Attempt) {
-    Temp = Target + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-           std::to_wstring(Counter++) + L".tmp";
-    Handle = ::CreateFileW(Temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (Handle == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+  std::string Pending;  // small writes, gathered into blocks
+  bool Committed = false;
+
+  ~Impl() {
+    if (Handle != INVALID_HANDLE_VALUE) ::CloseHandle(Handle);
+    if (!Committed && !Temp.empty()) ::DeleteFileW(Temp.c_str());
   }
-  if (Handle == INVALID_HANDLE_VALUE) throw Fail(::GetLastError());
-  std::size_t Done = 0;
-  bool Written = true;
-  while (Written && Done < Content.size()) {
-    const std::size_t Left = Content.size() - Done;
-    DWORD Put = 0;
-    Written = ::WriteFile(Handle, Content.data() + Done,
-                          Left > MAXDWORD ? MAXDWORD : static_cast<DWORD>(Left), &Put, nullptr) &&
-              Put > 0;
-    Done += Put;
+
+  [[noreturn]] void Fail(DWORD Code) const {
+    throw std::runtime_error("cannot write \"" + FileName + "\": " + ErrorText(Code));
   }
-  Written = Written && ::FlushFileBuffers(Handle);
-  DWORD Code = Written ? 0 : ::GetLastError();
-  ::CloseHandle(Handle);
-  if (Written && ::MoveFileExW(Temp.c_str(), Target.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return;
-  if (Code == 0) Code = ::GetLastError();
-  ::DeleteFileW(Temp.c_str());
-  throw Fail(Code);
+
+  void Open() {
+    static std::atomic<unsigned> Counter{0};
+    Target = Wide(FileName);
+    for (int Attempt = 0; Attempt < 100 && Handle == INVALID_HANDLE_VALUE; ++Attempt) {
+      const std::wstring Name = Target + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                std::to_wstring(Counter++) + L".tmp";
+      Handle = ::CreateFileW(Name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (Handle != INVALID_HANDLE_VALUE) Temp = Name;
+      if (Handle == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    if (Handle == INVALID_HANDLE_VALUE) Fail(::GetLastError());
+  }
+
+  void WriteAll(std::string_view Bytes) {
+    while (!Bytes.empty()) {
+      const DWORD Asked = Bytes.size() > MAXDWORD ? MAXDWORD : static_cast<DWORD>(Bytes.size());
+      DWORD Put = 0;
+      if (!::WriteFile(Handle, Bytes.data(), Asked, &Put, nullptr)) Fail(::GetLastError());
+      if (Put == 0) Fail(ERROR_WRITE_FAULT);
+      Bytes.remove_prefix(Put);
+    }
+  }
+
+  void Flush() {
+    WriteAll(Pending);
+    Pending.clear();
+  }
+
+  void Commit() {
+    Flush();
+    if (!::FlushFileBuffers(Handle)) Fail(::GetLastError());
+    ::CloseHandle(Handle);
+    Handle = INVALID_HANDLE_VALUE;
+    if (!::MoveFileExW(Temp.c_str(), Target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      Fail(::GetLastError());
+    Committed = true;
+  }
+};
+
+AtomicFileWriter::AtomicFileWriter(const std::string& FileName) : Self(std::make_unique<Impl>()) {
+  Self->FileName = FileName;
+  Self->Open();
 }
+
+AtomicFileWriter::~AtomicFileWriter() = default;
+
+void AtomicFileWriter::Write(std::string_view Bytes) {
+  if (Self->Pending.size() + Bytes.size() < WriteBlock) {
+    Self->Pending.append(Bytes);
+    return;
+  }
+  Self->Flush();
+  Self->WriteAll(Bytes);
+}
+
+void AtomicFileWriter::Commit() { Self->Commit(); }
 
 }  // namespace fq::platform

@@ -16,6 +16,7 @@
 #include "MainCore.h"
 #include "ShellMenu.h"
 #include "TempDir.h"
+#include "avDataBase.h"
 #include "avHash.h"
 #include "avReport.h"
 #include "avScanner.h"
@@ -191,6 +192,22 @@ TEST_F(MainCoreTest, StartUpWithAnUnreadableOptionsFileKeepsItAndStillScans) {
   Core->StartScan(Infected);
   WaitForScan();
   EXPECT_EQ(Core->FilesInfected, 1);
+}
+
+// A signature file of records that cannot be valid (random bytes) loads whole, as every file
+// does; the start-up report names it with the count of such records, after the database stage.
+TEST_F(MainCoreTest, StartUpNamesASignatureFileOfInvalidRecords) {
+  ClearDataBase();
+  Program.Write("DataBases/noise.av", test::RandomBytes(100 * sizeof(TVirusRecord), 16));
+  Start();
+  const std::vector<std::string> Report = ReportFrom(0);
+  const auto Stage = std::find(Report.begin(), Report.end(), "T Загрузка базы данных.");
+  ASSERT_NE(Stage, Report.end());
+  ASSERT_NE(Stage + 1, Report.end());
+  EXPECT_EQ(*(Stage + 1), "T Неверные записи в файле сигнатур \"" + Program.Path() + "DataBases" +
+                              Slash() + "noise.av\": 100 из 100 (файл поврежден или не является " +
+                              "файлом сигнатур).");
+  ClearDataBase();
 }
 
 // --- the scan run ----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 //          FQ_TEST_QUEUED_DIR and answers "wait" without ever ending it: only a stop does.
 //   busy   (type 7) starts a thread at load that asks for verdicts on FQ_TEST_BUSY_FILE
 //          without pause until the process is gone.
+// FQ_TEST_PLUGIN_NAME, when set, is the name it gives.
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -44,7 +45,10 @@ void AskForQueuedScan() {
 
 }  // namespace
 
-FQ_PLUGIN_EXPORT const char* ApiPluginGetName() { return "CliTest"; }
+FQ_PLUGIN_EXPORT const char* ApiPluginGetName() {
+  const char* Name = std::getenv("FQ_TEST_PLUGIN_NAME");
+  return Name ? Name : "CliTest";
+}
 FQ_PLUGIN_EXPORT const char* ApiPluginGetAutor() { return "FerroQuill tests"; }
 FQ_PLUGIN_EXPORT const char* ApiPluginGetInfo() { return "Scripted by FQ_TEST_PLUGIN"; }
 FQ_PLUGIN_EXPORT std::int32_t ApiPluginGetType() {

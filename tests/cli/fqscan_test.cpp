@@ -7,6 +7,7 @@
 #include <map>
 
 #include "CliFixtures.h"
+#include "FolderLinks.h"
 #include "TempDir.h"
 #include "fqCodePage.h"
 #include "fqDirWalk.h"
@@ -101,6 +102,35 @@ TEST_F(FqScanTest, AFileGivenByNameIsScannedWhateverItsExtension) {
   EXPECT_EQ(Run.ExitCode, 1);
   EXPECT_TRUE(Contains(UntimedLines(Run), "Объект сканирования: " + InTree("eicar.txt")));
   EXPECT_TRUE(Contains(UntimedLines(Run), Infected + InTree("eicar.txt")));
+}
+
+// The walk makes paths longer than one system call takes (4096 bytes on Linux): a file there
+// is scanned like any other, whether the walk meets it or it is named itself.
+TEST_F(FqScanTest, AFileAtAPathPastTheSystemLimitIsScanned) {
+  const std::string Deep = WriteDeepFile(Dir.MakeDir("tree"), 5000, "eicar.com", EicarTestString());
+  if (Deep.empty()) GTEST_SKIP() << "the system makes no path past its limit";
+  for (const std::string& Target : {Tree(), Deep}) {
+    const TRunResult Run = Scan({"-i", "-e", "*.com", Target});
+    EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+    const std::vector<std::string> Lines = UntimedLines(Run);
+    EXPECT_TRUE(Contains(Lines, Infected + Deep)) << Run.Out.substr(0, 300);
+    EXPECT_TRUE(Contains(Lines, "Файлов пропущено: 0")) << Run.Out.substr(0, 300);
+  }
+}
+
+// A signature file of records that cannot be valid (random bytes) loads whole, as every file
+// does; fqscan names it with the count of such records, and the scan runs as usual.
+TEST_F(FqScanTest, ASignatureFileOfInvalidRecordsIsNamedWithTheirCount) {
+  const std::string Db = Dir.MakeDir("db");
+  fs::copy_file(fs::path(FqScan).parent_path() / "DataBases" / "main.av", FsPath(Db + "main.av"));
+  Dir.Write("db/noise.av", RandomBytes(300 * 312 + 5, 15));
+  Put("eicar.com", EicarTestString());
+  const TRunResult Run = Scan({"-d", Db, "-i", "-e", "*.com", Tree()});
+  EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+  EXPECT_EQ(Run.ErrLines(), std::vector<std::string>{
+                                "fqscan: warning: " + Db +
+                                "noise.av: 300 of its 300 records cannot be valid signatures (a "
+                                "damaged file, or no signature file)"});
 }
 
 TEST_F(FqScanTest, ExitStatusFollowsInfectionsAndMissingPaths) {
@@ -588,14 +618,17 @@ TEST_F(FqScanTest, ModulesThatFailToLoadAreReportedAndListed) {
   ASSERT_EQ(Lines.size(), 3u) << Listed.Out;
   EXPECT_TRUE(Lines[0].ends_with(Modules + "extlog.so\tloaded")) << Lines[0];
   std::sort(Lines.begin() + 1, Lines.end());
-  EXPECT_TRUE(Lines[1].starts_with("\t\t\t" + Modules + "broken.so\t")) << Lines[1];
-  EXPECT_GT(Lines[1].size(), ("\t\t\t" + Modules + "broken.so\t").size()) << "no reason given";
-  EXPECT_EQ(Lines[2], "\t\t\t" + Modules + "pipe.so\tnot a regular file");
+  // The reasons are Russian, as in the report; the system's own message follows in parentheses.
+  const std::string Refused =
+      "\t\t\t" + Modules + "broken.so\tсистема не смогла загрузить модуль (";
+  EXPECT_TRUE(Lines[1].starts_with(Refused)) << Lines[1];
+  EXPECT_GT(Lines[1].size(), Refused.size() + 1) << "no message of the system given";
+  EXPECT_EQ(Lines[2], "\t\t\t" + Modules + "pipe.so\tэто не обычный файл");
 
   const TRunResult Run = Scan({"--plugins", Modules, "-e", "*.exe", Tree()});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
   const std::vector<std::string> Out = UntimedLines(Run);
-  EXPECT_TRUE(Contains(Out, "Модуль не загружен: " + Modules + "pipe.so: not a regular file"))
+  EXPECT_TRUE(Contains(Out, "Модуль не загружен: " + Modules + "pipe.so: это не обычный файл"))
       << Run.Out;
 }
 
@@ -659,21 +692,46 @@ TEST_F(FqScanTest, PlugInThreadCallingTheHostDuringExitIsHarmless) {
 }
 
 // File names may hold control characters; text output shows them escaped, so no name can
-// clear the screen or set the terminal's title.
+// clear the screen or set the terminal's title, not even to a terminal that reads 8-bit controls.
 TEST_F(FqScanTest, ControlCharactersInNamesAreShownEscaped) {
   if (platform::PathDelim != '/')
     GTEST_SKIP() << "Linux only: Windows file names cannot hold control characters";
-  Put("bad\x1b]0;title\x07.com", EicarTestString());
-  Put("c1\xc2\x9b"
-      "2J.com",
-      EicarTestString());
+  const std::pair<std::string, std::string> Names[] = {
+      {"bad\x1b]0;title\x07.com", "bad\\x1b]0;title\\x07.com"},
+      {"c1\xc2\x9b"
+       "2J.com",
+       "c1\\u009b2J.com"},
+      {"raw\x9b"
+       "2J.com",
+       "raw\\x9b2J.com"},
+  };
+  for (const auto& [Name, Shown] : Names) Put(Name, EicarTestString());
   const TRunResult Run = Scan({"-i", "-e", "*.com", Tree()});
   EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
   for (const char Control : {'\x1b', '\x07'}) EXPECT_EQ(Run.Out.find(Control), std::string::npos);
   EXPECT_EQ(Run.Out.find("\xc2\x9b"), std::string::npos);
+  EXPECT_TRUE(platform::IsValidUtf8(Run.Out)) << "a raw byte 0x9B passed";
   const std::vector<std::string> Lines = UntimedLines(Run);
-  EXPECT_TRUE(Contains(Lines, Infected + InTree("bad\\x1b]0;title\\x07.com"))) << Run.Out;
-  EXPECT_TRUE(Contains(Lines, Infected + InTree("c1\\u009b2J.com"))) << Run.Out;
+  for (const auto& [Name, Shown] : Names)
+    EXPECT_TRUE(Contains(Lines, Infected + InTree(Shown))) << Shown << "\n" << Run.Out;
+}
+
+// A module's name and file name are the module's own: --list-plugins shows their control
+// characters escaped, so no module drives the terminal or adds a column.
+TEST_F(FqScanTest, ControlCharactersInModuleTextsAreShownEscaped) {
+  if (platform::PathDelim != '/')
+    GTEST_SKIP() << "Linux only: Windows file names cannot hold control characters";
+  const std::string Modules = Dir.MakeDir("modules");
+  fs::copy_file(FQ_TEST_PLUGIN, Modules + "ctl\x1b[2J" + Module);
+  const TEnv Env{{"FQ_TEST_PLUGIN_NAME",
+                  "Evil\x1b]0;title\x07\tTab\x9b"
+                  "2J"}};
+  const TRunResult Run = Scan({"--list-plugins", "--plugins", Modules});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_EQ(Run.OutLines(),
+            std::vector<std::string>{"Evil\\x1b]0;title\\x07\\x09Tab\\x9b2J\t"
+                                     "FerroQuill tests\t7\t" +
+                                     Modules + "ctl\\x1b[2J" + Module + "\tloaded"});
 }
 
 TEST_F(FqScanTest, AFailedWriteOfTheOutputIsAnError) {

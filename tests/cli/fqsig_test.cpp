@@ -106,8 +106,12 @@ TEST_F(FqSigTest, BuildErrorsNameFileAndLineAndWriteNothing) {
        "x.hdb:1: name 'Bad\\x00' holds a control character"},
       {"name with a tab", "x.hdb", AbcMd5 + ":3:Bad\tName\n", "x.hdb:1:"},
       {"name with an escape", "x.hdb", AbcMd5 + ":3:\x1b[2JBad\n", "x.hdb:1:"},
-      {"name of 10 MB", "x.hdb", AbcMd5 + ":3:" + std::string(10 << 20, 'N') + "\n",
+      {"name of 1,000,000 bytes", "x.hdb", AbcMd5 + ":3:" + std::string(1000000, 'N') + "\n",
        "x.hdb:1: name 'NNNN"},
+      {"line over 1 MiB", "x.hdb", Good + AbcMd5 + ":3:" + std::string(10 << 20, 'N') + "\n",
+       "x.hdb:2: line of 10485795 bytes is longer than 1048576"},
+      {"ndb line over 1 MiB", "y.ndb", "Name:0:*:" + std::string(2 << 20, 'a') + "\r\n",
+       "y.ndb:1: line of 2097161 bytes is longer than 1048576"},
       {"empty name", "x.hdb", AbcMd5 + ":3:\n", "x.hdb:1:"},
       {"name over 51 bytes", "x.hdb", AbcMd5 + ":3:" + std::string(52, 'N') + "\n", "x.hdb:1:"},
       {"Cyrillic name over 51 bytes", "x.hdb",
@@ -141,6 +145,89 @@ TEST_F(FqSigTest, BuildErrorsNameFileAndLineAndWriteNothing) {
     EXPECT_LT(Run.Err.size(), 1000u) << "messages quote input texts cut short";
     EXPECT_FALSE(fs::exists(Out()));
   }
+}
+
+// A build that makes no record would write an empty signature file that detects nothing: it is
+// an error, and nothing is written.
+TEST_F(FqSigTest, BuildWithoutAnyRecordIsAnErrorAndWritesNothing) {
+  const std::pair<const char*, std::string> Cases[] = {
+      {"an empty source", ""},
+      {"comments and blank lines", "# nothing yet\n\n   \n"},
+      {"only skipped lines", "Wild:0:*:61??63\nAt:0:10:616263\n"},
+  };
+  for (const auto& [What, Content] : Cases) {
+    SCOPED_TRACE(What);
+    Dir.Write("out.av", "previous");
+    const TRunResult Run = Sig({"build", Out(), Dir.Write("empty.ndb", Content)});
+    EXPECT_EQ(Run.ExitCode, 2);
+    EXPECT_NE(Run.Err.find("no line of the sources makes a record; " + Out() + " not written"),
+              std::string::npos)
+        << Run.Err;
+    EXPECT_EQ(ReadWholeFile(Out()), "previous");
+  }
+}
+
+// Warnings and errors beyond the first hundred are counted in one line, whatever the number of
+// lines they are about.
+TEST_F(FqSigTest, BuildShowsTheFirstHundredMessagesOfAKindAndCountsTheRest) {
+  const struct Case {
+    const char* Kind;
+    std::string Line;  // repeated 250 times, after one good line
+    int Exit;
+  } Cases[] = {{"warning", "Wild:0:*:61??63\n", 0}, {"error", "Bad:0:*:616\n", 2}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Kind);
+    std::string Source = "Good:0:*:616263\n";
+    for (int Line = 0; Line < 250; ++Line) Source += C.Line;
+    const std::string Input = Dir.Write("many.ndb", Source);
+    const TRunResult Run = Sig({"build", Out(), Input});
+    EXPECT_EQ(Run.ExitCode, C.Exit);
+    const std::vector<std::string> Lines = Run.ErrLines();
+    const std::string Prefix = std::string("fqsig: ") + C.Kind + ": " + Input + ":";
+    EXPECT_EQ(std::count_if(Lines.begin(), Lines.end(),
+                            [&](const std::string& Line) { return Line.starts_with(Prefix); }),
+              100);
+    EXPECT_TRUE(Lines.front().starts_with(Prefix + "2: ")) << Lines.front();
+    EXPECT_TRUE(
+        Contains(Lines, std::string("fqsig: ") + C.Kind + ": 150 more " + C.Kind + "s not shown"))
+        << Run.Err.substr(Run.Err.size() - 300);
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+
+// fqsig reads its sources a line at a time and writes each record as it comes: its memory does
+// not grow with its input, neither with the number of lines nor with the length of one.
+TEST_F(FqSigTest, BuildTakesLittleMemoryWhateverItsInput) {
+  if (platform::PathDelim != '/') GTEST_SKIP() << "Linux only: the shell's ulimit";
+  if (Sanitized) GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
+  std::string Many;
+  for (int Line = 0; Line < 200000; ++Line) Many += "Sig" + std::to_string(Line) + ":0:*:4d5a\n";
+  const struct Case {
+    const char* What;
+    const char* File;
+    std::string Content;
+    int Exit;
+    std::string Err;
+  } Cases[] = {
+      {"200,000 lines, 62 MB of records", "many.ndb", Many, 0, ""},
+      {"one line of 30 MB", "long.hdb", AbcMd5 + ":3:" + std::string(30 << 20, 'N') + "\n", 2,
+       "long.hdb:1: line of 31457315 bytes is longer than 1048576"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const std::string Input = Dir.Write(C.File, C.Content);
+    // 64 MB of address space: the records alone of the first case would take more.
+    const TRunResult Run = RunProgram(
+        "/bin/sh", {"-c", "ulimit -v 65536 && exec \"$0\" \"$@\"", FqSig, "build", Out(), Input});
+    EXPECT_EQ(Run.ExitCode, C.Exit) << Run.Err;
+    EXPECT_NE(Run.Err.find(C.Err), std::string::npos) << Run.Err;
+  }
+  EXPECT_EQ(ReadSignatureFile(Out()).size(), 200000u);
 }
 
 // The scanner compares a file's size as the low 32 bits read as signed: that is the form a

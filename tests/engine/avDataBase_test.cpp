@@ -59,17 +59,46 @@ TEST_F(DataBaseLoad, LoadsAvFilesOfAnyCaseAndNothingElse) {
   EXPECT_EQ(DataBase.LastIndex, 3);
 }
 
-TEST_F(DataBaseLoad, FollowsTheListingDepthFirstAndTheFileOrder) {
+TEST_F(DataBaseLoad, FollowsTheNameOrderDepthFirstAndTheFileOrder) {
   for (const char* File : {"m.av", "k.av", "sub/p.av", "sub/deeper/q.av", "t.av", "sub/r.av"})
     Dir.Write(File, NamedRecords(std::string(File).substr(std::string(File).rfind('/') + 1), 2));
   std::vector<std::string> Expected;
-  for (const std::string& Path : test::ReaddirOrder(Dir.Path())) {
-    const std::string Name = platform::ExtractFileName(Path);
-    Expected.push_back(Name + "#0");
-    Expected.push_back(Name + "#1");
+  for (const char* Name : {"k.av", "m.av", "q.av", "p.av", "r.av", "t.av"}) {
+    Expected.push_back(std::string(Name) + "#0");
+    Expected.push_back(std::string(Name) + "#1");
   }
   LoadDataBaseDir(Dir.Path());
   EXPECT_EQ(LoadedNames(), Expected);
+}
+
+// NTFS lists a folder sorted by name, Linux in an order of its own: the loader takes each folder
+// in NTFS's order on every system, so the first match of the same files is the same everywhere.
+TEST_F(DataBaseLoad, TheSameFilesGiveTheSameFirstMatchOnEverySystem) {
+  struct Case {
+    const char* What;
+    std::vector<std::string> Files;  // each holds one record, named after it, for "MZ"
+    const char* First;
+  } Cases[] = {
+      {"names in order", {"b.av", "a.av", "c.av"}, "a.av"},
+      {"digits before letters", {"z.av", "9.av"}, "9.av"},
+      {"capitals among small letters", {"b.av", "C.av", "A.av"}, "A.av"},
+      {"an underscore after the letters", {"_first.av", "main.av"}, "main.av"},
+      {"a shorter name first", {"ab.av", "a.av"}, "a.av"},
+      {"Cyrillic without case", {"Вирус.av", "антивирус.av"}, "антивирус.av"},
+      {"a folder at its place among the files", {"b.av", "a/z.av", "c.av"}, "z.av"},
+      {"a later folder after the files", {"c/a.av", "b.av"}, "b.av"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    test::TempDir Db;
+    for (const std::string& File : C.Files)
+      Db.Write(File, SignatureFileBytes({MakeRecord(platform::ExtractFileName(File), 1, "4D5A")}));
+    ClearDataBase();
+    LoadDataBaseDir(Db.Path());
+    const std::int64_t First = test::WalkVerdict(FastSignatureWalk, Db.Write("target", "MZ"));
+    ASSERT_GE(First, 0);
+    EXPECT_EQ(DataBase.Records[static_cast<std::size_t>(First)].VirNameText(), C.First);
+  }
 }
 
 TEST_F(DataBaseLoad, CountsWholeRecordsOnly) {
@@ -102,6 +131,58 @@ TEST_F(DataBaseLoad, KeepsRecordsAsTheyAre) {
   EXPECT_EQ(DataBase.Records[1].VirNameText(), std::string(51, 'N'));
 }
 
+TVirusRecord WithNameLength(TVirusRecord Rec, std::uint8_t Length) {
+  Rec.VirNameLength = Length;
+  return Rec;
+}
+
+// A file of records no maker of signature files writes (random bytes, say) loads whole, as
+// every file does, but the loader counts those records, so that a program can say so.
+TEST_F(DataBaseLoad, CountsRecordsThatCannotBeValidAndLoadsThemAll) {
+  const struct Case {
+    const char* What;
+    TVirusRecord Record;
+    bool Invalid;
+  } Cases[] = {
+      {"a fingerprint", MakeRecord("Fp", 0, "44D88612FEA8A8F36DE82E1278ABB02F:68"), false},
+      {"a pattern of either case", MakeRecord("Pattern", 1, "4d5A90"), false},
+      {"a name of 51 bytes", MakeRecord(std::string(51, 'N'), 1, "4D5A"), false},
+      {"a pattern of 255 digits", MakeRecord("Long", 1, std::string(255, 'a')), false},
+      {"a name length byte of 52", WithNameLength(MakeRecord("N", 1, "4D5A"), 52), true},
+      {"a name length byte of 255", WithNameLength(MakeRecord("N", 0, "x"), 255), true},
+      {"kind 2", MakeRecord("Kind", 2, "4D5A"), true},
+      {"kind -1", MakeRecord("Kind", -1, "4D5A"), true},
+      {"a pattern with a space", MakeRecord("P", 1, "4D 5A"), true},
+      {"a pattern with a letter past F", MakeRecord("P", 1, "4G"), true},
+      {"an empty pattern", MakeRecord("P", 1, ""), true},
+  };
+  std::string Mixed;
+  std::uint64_t MixedInvalid = 0;
+  for (const Case& C : Cases) {
+    EXPECT_EQ(CannotBeValid(C.Record), C.Invalid) << C.What;
+    Mixed += SignatureFileBytes({C.Record});
+    MixedInvalid += C.Invalid;
+  }
+  // Random bytes across the loader's block of 4096 records, and a partial record at the end.
+  Dir.Write("clean.av", SignatureFileBytes({Cases[0].Record, Cases[1].Record}));
+  const std::string MixedFile = Dir.Write("mixed.av", Mixed + "partial");
+  const std::string NoiseFile =
+      Dir.Write("noise.av", test::RandomBytes(5000 * sizeof(TVirusRecord) + 100, 18));
+
+  LoadDataBaseDir(Dir.Path());
+  EXPECT_EQ(RecordCount, static_cast<std::int32_t>(2 + std::size(Cases) + 5000));
+  const std::vector<TInvalidRecords> Invalid = DataBaseInvalidRecords();
+  ASSERT_EQ(Invalid.size(), 2u);
+  EXPECT_EQ(Invalid[0].FileName, MixedFile);
+  EXPECT_EQ(Invalid[0].Invalid, MixedInvalid);
+  EXPECT_EQ(Invalid[0].Records, std::size(Cases));
+  EXPECT_EQ(Invalid[1].FileName, NoiseFile);
+  EXPECT_EQ(Invalid[1].Invalid, 5000u);
+  EXPECT_EQ(Invalid[1].Records, 5000u);
+  ClearDataBase();
+  EXPECT_TRUE(DataBaseInvalidRecords().empty());
+}
+
 TEST_F(DataBaseLoad, AMissingFolderLoadsNothingWithoutAnError) {
   EXPECT_NO_THROW(LoadDataBaseDir(Dir.Path() + "missing/"));
   EXPECT_EQ(RecordCount, 0);
@@ -123,11 +204,7 @@ TEST_F(DataBaseLoad, AnUnreadableFileStopsTheLoadAndKeepsEarlierRecords) {
   const std::string Bad = Dir.Path() + "bad.av";
   const test::TUnreadableFile Unreadable(Bad);
 
-  std::vector<std::string> Before;
-  for (const std::string& Path : test::ReaddirOrder(Dir.Path())) {
-    if (Path == Bad) break;
-    Before.push_back(platform::ExtractFileName(Path) + "#0");
-  }
+  const std::vector<std::string> Before = {"a.av#0", "b.av#0"};  // "bad.av" comes next
   try {
     LoadDataBaseDir(Dir.Path());
     FAIL() << "no error raised";

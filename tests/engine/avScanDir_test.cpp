@@ -1,7 +1,5 @@
 // The folder scan: walk order, the extension filters, and what a walk meets on Linux.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -71,55 +69,14 @@ TEST_F(AvScanDirTest, AMissingFolderOrAnEmptyPathScansNothing) {
   EXPECT_TRUE(Events.Lines.empty());
 }
 
-// The chain below is made through folder handles (openat), which only the POSIX build has.
-#ifndef _WIN32
-// A chain of Depth folders named Name below Root, made and removed through folder handles
-// because its full path is longer than any path the system takes.
-class DeepChain {
- public:
-  DeepChain(const std::string& Root, const std::string& Name, int Depth) : Name(Name) {
-    int Fd = ::open(Root.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int I = 0; I < Depth && Fd >= 0; ++I) {
-      Folders.push_back(Fd);
-      ::mkdirat(Fd, Name.c_str(), 0700);
-      Fd = ::openat(Fd, Name.c_str(), O_RDONLY | O_DIRECTORY);
-    }
-    Folders.push_back(Fd);
-  }
-  ~DeepChain() {
-    ::unlinkat(Folders.back(), FileName.c_str(), 0);
-    for (std::size_t I = Folders.size() - 1; I > 0; --I) {
-      ::close(Folders[I]);
-      ::unlinkat(Folders[I - 1], Name.c_str(), AT_REMOVEDIR);
-    }
-    ::close(Folders.front());
-  }
-  // Writes a file in the deepest folder; returns its full path.
-  std::string WriteFile(const std::string& Root, const std::string& File) {
-    FileName = File;
-    const int Fd = ::openat(Folders.back(), File.c_str(), O_WRONLY | O_CREAT, 0600);
-    EXPECT_GE(Fd, 0);
-    ::close(Fd);
-    std::string Path = Root;
-    for (std::size_t I = 1; I < Folders.size(); ++I) Path += Name + "/";
-    return Path + File;
-  }
-
- private:
-  std::string Name;
-  std::string FileName;
-  std::vector<int> Folders;
-};
-
-TEST_F(AvScanDirTest, AFileDeeperThanTheLongestPathIsReachedAndReportedUnreadable) {
-  DeepChain Chain(Dir.Path(), std::string(25, 'd'), 170);
-  const std::string File = Chain.WriteFile(Dir.Path(), "eicar.com");
-  ASSERT_GT(File.size(), 4096u);
+// The walk makes paths longer than one system call takes; the file layer opens them all the same.
+TEST_F(AvScanDirTest, AFileDeeperThanTheLongestPathIsReachedAndScanned) {
+  const std::string File = test::WriteDeepFile(Dir.Path(), 5000, "eicar.com", "");
+  if (File.empty()) GTEST_SKIP() << "the system makes no path past its limit";
   AddUserExt(".com");
   AvScanDir(Dir.Path());
-  EXPECT_EQ(Events.Lines, std::vector<std::string>{"error " + File + " 1"});
+  EXPECT_EQ(Events.Lines, std::vector<std::string>{"checked " + File + " 0"});
 }
-#endif
 
 struct ExtCase {
   const char* What;

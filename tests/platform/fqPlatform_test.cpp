@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
+#include "FolderLinks.h"
 #include "HeldFiles.h"
 #include "TempDir.h"
 #include "fqCodePage.h"
@@ -77,6 +80,123 @@ TEST(WalkTree, ShouldStopEndsTheWholeWalk) {
   Visitor.OnFile = [&](const WalkEntry&) { ++Files; };
   WalkTree(Dir.Path(), Visitor);
   EXPECT_EQ(Files, 1);
+}
+
+std::vector<std::string> FilesWalkedFrom(const std::string& Folder) {
+  std::vector<std::string> Files;
+  WalkVisitor Visitor;
+  Visitor.OnFile = [&](const WalkEntry& Entry) { Files.push_back(Entry.Path); };
+  WalkTree(Folder, Visitor);
+  return Files;
+}
+
+// The walk reaches folders at any depth and hands out full paths longer than one system call
+// takes (PATH_MAX, 4096 bytes on Linux): every file operation takes such a path too.
+TEST(LongPaths, EveryFileOperationTakesAPathTheWalkMakes) {
+  test::TempDir Dir;
+  const std::string Deep = test::WriteDeepFile(Dir.Path(), 5000, "eicar.com", "content");
+  if (Deep.empty()) GTEST_SKIP() << "the system makes no path past its limit";
+  const std::string Folder = Deep.substr(0, Deep.rfind('/') + 1);
+  const std::string FolderName = ExtractFileName(Folder.substr(0, Folder.size() - 1));
+  ASSERT_GE(Folder.size(), 4096u);
+  const auto Reads = [](const std::string& Path) {
+    auto File = File::Open(Path, Access::Read, Share::None);
+    char Buffer[16];
+    return File && File->ReadUpTo(Buffer, sizeof Buffer) == 7 &&
+           std::string(Buffer, 7) == "content";
+  };
+  const std::pair<const char*, std::function<bool()>> Cases[] = {
+      {"opened and read", [&] { return Reads(Deep); }},
+      {"opened through '..'", [&] { return Reads(Folder + "../" + FolderName + "/eicar.com"); }},
+      {"exists as a file", [&] { return FileExists(Deep) && !DirectoryExists(Deep); }},
+      {"its folder exists", [&] { return DirectoryExists(Folder) && !FileExists(Folder); }},
+      {"a missing file is named missing",
+       [&] { return WhyFileCannotOpen(Folder + "missing") == std::strerror(ENOENT); }},
+      {"its folder is named a folder",
+       [&] { return WhyFileCannotOpen(Folder) == "it is a folder"; }},
+      {"walked from the top",
+       [&] { return FilesWalkedFrom(Dir.Path()) == std::vector<std::string>{Deep}; }},
+      {"walked from its own folder",
+       [&] { return FilesWalkedFrom(Folder) == std::vector<std::string>{Deep}; }},
+      {"deleted", [&] { return DeleteFile(Deep) && !FileExists(Deep); }},
+  };
+  for (const auto& [What, Works] : Cases) EXPECT_TRUE(Works()) << What;
+}
+
+// The order of NTFS listings: letters without case, then the names that differ only in case.
+TEST(NameSortsBefore, SortsAsNtfsListsAFolder) {
+  const std::pair<const char*, const char*> InOrder[] = {
+      {"a.av", "b.av"},  {"A.av", "b.av"},       {"a.av", "B.av"}, {"9.av", "a.av"},
+      {"Z.av", "_a.av"}, {"z.av", "_a.av"},      {"a", "a.av"},    {"a.av", "ab.av"},
+      {"A.av", "a.av"},  {"антивирус", "Вирус"}, {"ёж", "Жук"},    {"Éa", "éb"},
+      {"z", "\xc3\xa0"}, {"a\x80", "a\xc3\xa0"},
+  };
+  for (const auto& [First, Second] : InOrder) {
+    EXPECT_TRUE(NameSortsBefore(First, Second)) << First << " < " << Second;
+    EXPECT_FALSE(NameSortsBefore(Second, First)) << Second << " < " << First;
+  }
+  EXPECT_FALSE(NameSortsBefore("a.av", "a.av"));
+}
+
+// A text read a piece at a time gives the lines of the whole text, wherever it is cut.
+TEST(LineSplitter, GivesTheLinesOfTheWholeTextWhereverItIsCut) {
+  const std::string Texts[] = {"a\r\nb\n", "a\r\r\nb", "\n\nc",        "x\r",
+                               "",         "one line", "a\rb\r\n\r\n", "\r\n\r"};
+  for (const std::string& Text : Texts) {
+    for (std::size_t Cut = 0; Cut <= Text.size(); ++Cut) {
+      std::vector<std::string> Lines;
+      std::vector<std::uint64_t> Numbers;
+      LineSplitter Splitter(100, [&](std::string_view Line, std::uint64_t Number, std::uint64_t) {
+        Lines.emplace_back(Line);
+        Numbers.push_back(Number);
+      });
+      Splitter.Feed(std::string_view(Text).substr(0, Cut));
+      Splitter.Feed(std::string_view(Text).substr(Cut));
+      Splitter.Finish();
+      EXPECT_EQ(Lines, SplitLines(Text)) << testing::PrintToString(Text) << " cut at " << Cut;
+      for (std::size_t I = 0; I < Numbers.size(); ++I) EXPECT_EQ(Numbers[I], I + 1);
+    }
+  }
+}
+
+TEST(LineSplitter, KeepsNoMoreOfALineThanItsLimitAndTellsItsLength) {
+  std::vector<std::pair<std::string, std::uint64_t>> Lines;
+  LineSplitter Splitter(4, [&](std::string_view Line, std::uint64_t, std::uint64_t Length) {
+    Lines.emplace_back(Line, Length);
+  });
+  for (const char* Piece : {"abc", "defgh\n", "xy\n", "0123456789"}) Splitter.Feed(Piece);
+  Splitter.Finish();
+  const std::vector<std::pair<std::string, std::uint64_t>> Expected = {
+      {"abcd", 8}, {"xy", 2}, {"0123", 10}};
+  EXPECT_EQ(Lines, Expected);
+}
+
+// What a writer writes replaces the file at Commit and not before; a writer dropped before
+// leaves the file as it was and nothing beside it.
+TEST(AtomicFileWriter, ReplacesTheFileOnlyAtCommit) {
+  test::TempDir Dir;
+  const std::string File = Dir.Write("out.av", "previous");
+  const auto Entries = [&] {
+    return std::distance(std::filesystem::directory_iterator(test::FsPath(Dir.Path())), {});
+  };
+  {
+    AtomicFileWriter Dropped(File);
+    Dropped.Write(std::string(3 << 20, 'x'));  // more than it gathers before writing
+    EXPECT_EQ(test::ReadWholeFile(File), "previous");
+  }
+  EXPECT_EQ(test::ReadWholeFile(File), "previous");
+  EXPECT_EQ(Entries(), 1);
+  AtomicFileWriter Writer(File);
+  std::string Expected;
+  for (int Piece = 0; Piece < 200000; ++Piece) {
+    const std::string Text = std::to_string(Piece) + ",";
+    Writer.Write(Text);
+    Expected += Text;
+  }
+  EXPECT_EQ(test::ReadWholeFile(File), "previous");
+  Writer.Commit();
+  EXPECT_EQ(test::ReadWholeFile(File), Expected);
+  EXPECT_EQ(Entries(), 1);
 }
 
 TEST(CodePage, CyrillicRoundTripsAndHasTwoCases) {

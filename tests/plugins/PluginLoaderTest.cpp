@@ -54,13 +54,16 @@ TEST_F(TLoaderTest, FindsModulesAtAnyDepthInWalkOrder) {
   std::erase(Expected, ModulesDir() + Broken);
   ASSERT_EQ(Expected.size(), 6u);
   EXPECT_EQ(RegisteredPaths(), Expected);
-  // InitApiPlug ran once per module, in the same order; the file that is no module is reported.
+  // InitApiPlug ran once per module, in the same order; the file that is no module is reported,
+  // in Russian with the system's message after it.
   std::vector<std::string> Inits;
   for (const std::string& Path : Expected)
     Inits.push_back(fs::path(Path).stem().string() + ":init");
   std::vector<std::string> Got = Lines();
   const auto Reported = std::find_if(Got.begin(), Got.end(), [&](const std::string& Line) {
-    return Line.starts_with("log Модуль не загружен: " + ModulesDir() + Broken + ": ");
+    return Line.starts_with("log Модуль не загружен: " + ModulesDir() + Broken +
+                            ": система не смогла загрузить модуль (") &&
+           Line.ends_with(") 0");
   });
   ASSERT_NE(Reported, Got.end()) << testing::PrintToString(Got);
   Got.erase(Reported);
@@ -78,7 +81,7 @@ TEST_F(TLoaderTest, AFifoNamedLikeAModuleIsPassedOverWithItsReason) {
   const std::vector<TModuleFailure> Failed = FailedModules();
   ASSERT_EQ(Failed.size(), 1u);
   EXPECT_EQ(Failed[0].FileName, ModulesDir() + "b/pipe.so");
-  EXPECT_EQ(Failed[0].Reason, "not a regular file");
+  EXPECT_EQ(Failed[0].Reason, "это не обычный файл");
 }
 
 struct TModuleCase {
@@ -94,17 +97,19 @@ TEST_F(TLoaderTest, RegistersOnlyModulesWithEveryRequiredEntryPoint) {
   const std::vector<TModuleCase> Cases = {
       {"complete", TVariant::Full, nullptr, nullptr},
       {"only the required entry points", TVariant::RequiredOnly, nullptr, nullptr},
-      {"no ApiPluginGetInfo", TVariant::NoInfo, nullptr, "no entry point ApiPluginGetInfo"},
-      {"no InitApiPlug", TVariant::NoInit, nullptr, "no entry point InitApiPlug"},
+      {"no ApiPluginGetInfo", TVariant::NoInfo, nullptr,
+       "в модуле нет обязательных функций: ApiPluginGetInfo"},
+      {"no InitApiPlug", TVariant::NoInit, nullptr,
+       "в модуле нет обязательных функций: InitApiPlug"},
       {"null name", TVariant::Full, [](TPluginScript& S) { S.Name.reset(); },
-       "ApiPluginGetName returned no text"},
+       "функция ApiPluginGetName не вернула текст"},
       {"null author", TVariant::Full, [](TPluginScript& S) { S.Autor.reset(); },
-       "ApiPluginGetAutor returned no text"},
+       "функция ApiPluginGetAutor не вернула текст"},
       {"null description", TVariant::Full, [](TPluginScript& S) { S.Info.reset(); }, nullptr},
       {"unknown type", TVariant::Full, [](TPluginScript& S) { S.Type = 7; }, nullptr},
       {"InitApiPlug throws", TVariant::Full,
        [](TPluginScript& S) { S.Init = [] { throw std::runtime_error("init failed"); }; },
-       "an error was raised in InitApiPlug"},
+       "ошибка при вызове функции InitApiPlug"},
   };
   std::vector<std::string> Expected;
   std::vector<std::string> ExpectedFailures;

@@ -111,4 +111,11 @@ std::string MailWithAttachment(const std::string& Name, const std::string& Bytes
          "Content-Transfer-Encoding: base64\r\n\r\n" + Base64(Bytes) + "\r\n--XX--\r\n";
 }
 
+std::string RandomBytes(std::size_t Count, unsigned Seed) {
+  std::mt19937 Random(Seed);
+  std::string Bytes(Count, '\0');
+  for (char& Byte : Bytes) Byte = static_cast<char>(Random());
+  return Bytes;
+}
+
 }  // namespace fq::test

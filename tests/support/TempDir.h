@@ -46,5 +46,7 @@ std::string EicarTestString();
 std::string Base64(const std::string& Bytes);
 // A MIME mail with a text part and Bytes attached in base64 as Name.
 std::string MailWithAttachment(const std::string& Name, const std::string& Bytes);
+// Count bytes that look random, the same for the same Seed.
+std::string RandomBytes(std::size_t Count, unsigned Seed);
 
 }  // namespace fq::test

@@ -107,6 +107,11 @@ std::string MakeFolderLink(const std::string& Link, const std::string& Target) {
   return Linux.empty() ? "" : Refused + "; " + Linux;
 }
 
+// Windows names paths past MAX_PATH only in the "\\?\" form, which the programs do not use.
+std::string WriteDeepFile(const std::string&, std::size_t, const std::string&, std::string_view) {
+  return "";
+}
+
 void RemoveTree(const std::string& Root) {
   std::wstring Path = platform::Wide(Root);
   while (!Path.empty() && (Path.back() == L'\\' || Path.back() == L'/')) Path.pop_back();
