@@ -13,9 +13,15 @@ packages=(
   "$@"
 )
 
+# One query for all of them: the check runs before every build.
+declare -A installed
+for p in $(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+           awk '/ install ok installed$/ { print $1 }'); do
+  installed[$p]=1
+done
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -23,12 +23,15 @@ cmake --build --preset fuzz -j "$jobs"
 ctest --preset fuzz -j "$jobs"
 
 # Windows: the engine, plug-in, command-line and desktop-program tests cross-built with MinGW-w64
-# and run under Wine, in a Wine prefix of the build folder. Wine's services are started before
-# the build (which runs fqsig.exe) and ctest, with no pipe attached, or they would hold ctest's
-# output pipe open. The desktop program's windows need a display: ctest runs in an Xvfb.
+# and run under Wine, in a Wine prefix of the build folder. libarchive and its compressors are
+# cross-built first from Debian's source packages (once: a build folder that has them skips it).
+# Wine's services are started before the build (which runs fqsig.exe) and ctest, with no pipe
+# attached, or they would hold ctest's output pipe open. The desktop program's windows need a
+# display: ctest runs in an Xvfb.
 echo "=== build and test: windows"
 scripts/install-deps.sh mingw-w64 wine64
 start=$(date +%s)
+scripts/build-mingw-deps.sh
 cmake --preset windows >/dev/null
 export WINEPREFIX="$PWD/build/windows/wine" WINEDEBUG=-all
 mkdir -p "$WINEPREFIX"

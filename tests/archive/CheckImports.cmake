@@ -1,0 +1,18 @@
+# Checks that a program loads no DLL but Windows' own: every library it links is static. Run with
+# -DOBJDUMP=... -DPROGRAM=... -DSYSTEM_DLLS=... (lower case names).
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE table RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${OBJDUMP} -p ${PROGRAM} failed")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${table}")
+if(NOT imports)
+  message(FATAL_ERROR "no DLL imports listed for ${PROGRAM}")
+endif()
+foreach(import IN LISTS imports)
+  string(REPLACE "DLL Name: " "" dll "${import}")
+  string(TOLOWER "${dll}" dll)
+  if(NOT dll IN_LIST SYSTEM_DLLS)
+    message(FATAL_ERROR "${PROGRAM} needs ${dll} beside it")
+  endif()
+endforeach()
