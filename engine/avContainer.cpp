@@ -172,13 +172,19 @@ struct TArchiveCloser {
 };
 using TArchive = std::unique_ptr<archive, TArchiveCloser>;
 
-// Opens a reader of every format and filter libarchive has over Input; nothing when the bytes
-// are no archive it knows. A stream that only the raw format takes without any filter is no
-// container.
+// Opens a reader of every format libarchive has over Input, through the compressions it
+// decodes itself (never one it would hand to an outside program); nothing when the bytes are no
+// archive it knows. A stream that only the raw format takes without any filter is no container.
 TArchive OpenArchive(TArchiveInput& Input) {
   TArchive Reader(archive_read_new());
   if (!Reader) return nullptr;
-  archive_read_support_filter_all(Reader.get());
+  for (int (*Filter)(archive*) :
+       {archive_read_support_filter_gzip, archive_read_support_filter_bzip2,
+        archive_read_support_filter_xz, archive_read_support_filter_lzma,
+        archive_read_support_filter_lzip, archive_read_support_filter_zstd,
+        archive_read_support_filter_lz4, archive_read_support_filter_compress,
+        archive_read_support_filter_rpm})
+    Filter(Reader.get());
   archive_read_support_format_all(Reader.get());
   archive_read_support_format_raw(Reader.get());
   archive_read_set_read_callback(Reader.get(), ReadCallback);

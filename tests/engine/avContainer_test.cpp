@@ -42,31 +42,6 @@ std::string StoredCabinet(const std::string& Name, const std::string& Bytes) {
          Le(0, 4) + Le(Bytes.size(), 2) + Le(Bytes.size(), 2) + Bytes;        // data block
 }
 
-std::string Base64(const std::string& Bytes) {
-  static constexpr char Digits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string Out;
-  for (std::size_t K = 0; K < Bytes.size(); K += 3) {
-    std::uint32_t Group = std::uint32_t(static_cast<unsigned char>(Bytes[K])) << 16;
-    if (K + 1 < Bytes.size()) Group |= std::uint32_t(static_cast<unsigned char>(Bytes[K + 1])) << 8;
-    if (K + 2 < Bytes.size()) Group |= static_cast<unsigned char>(Bytes[K + 2]);
-    Out += Digits[Group >> 18 & 63];
-    Out += Digits[Group >> 12 & 63];
-    Out += K + 1 < Bytes.size() ? Digits[Group >> 6 & 63] : '=';
-    Out += K + 2 < Bytes.size() ? Digits[Group & 63] : '=';
-    if (K % 57 == 54) Out += "\r\n";
-  }
-  return Out;
-}
-
-std::string MailWith(const std::string& Name, const std::string& Bytes) {
-  return "From: a@example.org\r\nSubject: invoice\r\nMIME-Version: 1.0\r\n"
-         "Content-Type: multipart/mixed; boundary=\"XX\"\r\n\r\n--XX\r\n"
-         "Content-Type: text/plain\r\n\r\nsee attached\r\n--XX\r\n"
-         "Content-Type: application/octet-stream; name=\"" + Name + "\"\r\n"
-         "Content-Transfer-Encoding: base64\r\n\r\n" + Base64(Bytes) + "\r\n--XX--\r\n";
-}
-
 class ContainerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -150,11 +125,11 @@ TEST_F(ContainerTest, FindsTheMemberOfSingleStreamsCabinetsAndMail) {
       {"lz4", WriteArchive("raw", "lz4", {{"x", Payload}}), "tool.exe.lz4", "tool.exe"},
       {"compress", WriteArchive("raw", "compress", {{"x", Payload}}), "tool.exe.Z", "tool.exe"},
       {"cabinet", StoredCabinet("tool.exe", Payload), "setup.cab", "tool.exe"},
-      {"mail", MailWith("tool.exe", Payload), "letter.eml", "tool.exe"},
+      {"mail", test::MailWithAttachment("tool.exe", Payload), "letter.eml", "tool.exe"},
       {"uuencode", "see below\n" + WriteArchive("raw", "uuencode", {{"x", Payload}}), "u.txt",
        "-"},
-      {"mbox", "From a@b Mon Jan  1 00:00:00 2026\n" + MailWith("a.txt", Clean) +
-                   "\nFrom c@d Mon Jan  1 00:00:00 2026\n" + MailWith("tool.exe", Payload),
+      {"mbox", "From a@b Mon Jan  1 00:00:00 2026\n" + test::MailWithAttachment("a.txt", Clean) +
+                   "\nFrom c@d Mon Jan  1 00:00:00 2026\n" + test::MailWithAttachment("tool.exe", Payload),
        "inbox.mbox", "tool.exe"},
       {"self-extracting zip", "MZ" + std::string(5000, '\x90') +
                                   WriteArchive("zip", "none", {{"tool.exe", Payload}}),
@@ -170,7 +145,7 @@ TEST_F(ContainerTest, NestedContainersAreOpenedLevelByLevel) {
   const std::string Tgz = WriteArchive("pax", "gzip", {{"bin/tool.exe", Payload}});
   const std::string Zip = WriteArchive("zip", "none", {{"a.txt", Clean}, {"inner.tgz", Tgz}},
                                        "zip:compression=deflate");
-  EXPECT_EQ(ScanOne(MailWith("parcel.zip", Zip), "m.eml"),
+  EXPECT_EQ(ScanOne(test::MailWithAttachment("parcel.zip", Zip), "m.eml"),
             "found m.eml Payload-Print in parcel.zip/inner.tgz/bin/tool.exe");
   // The container itself is checked first: a pattern in its own bytes names no member.
   const std::string Marked = WriteArchive("zip", "none", {{"m.bin", std::string("\xDE\xAD\xBE\xEF\x00\xFF", 6)}},

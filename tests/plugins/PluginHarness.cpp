@@ -230,6 +230,11 @@ std::string TPluginHostTest::CleanFile(const std::string& Relative) const {
   return Dir.Write("scan/" + Relative, "nothing to see here");
 }
 
+std::string TPluginHostTest::InfectedMail(const std::string& Relative) const {
+  return Dir.Write("scan/" + Relative,
+                   test::MailWithAttachment("x.bin", std::string("head ") + Marker + " tail"));
+}
+
 std::string TPluginHostTest::InfectedFile(const std::string& Relative) const {
   return Dir.Write("scan/" + Relative, std::string("head ") + Marker + " tail");
 }

@@ -85,6 +85,8 @@ class TPluginHostTest : public ::testing::Test {
   // Writes a file below scan/; Infected files hold the signature's byte pattern.
   std::string CleanFile(const std::string& Relative) const;
   std::string InfectedFile(const std::string& Relative) const;
+  // A mail whose base64 attachment is infected: only its decoded part holds the marker.
+  std::string InfectedMail(const std::string& Relative) const;
   std::string ScanDir() const { return Dir.MakeDir("scan"); }
 
   // Starts a scanner as the program's scan button does (InitPlugins on) or as the command line

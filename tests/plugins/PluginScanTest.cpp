@@ -348,6 +348,7 @@ TEST_F(TScanTest, ScanFileInPluginAnswersTheVerdict) {
       {CleanFile("clean.txt"), false, 0, "untouched", {}},
       {InfectedFile("infected.txt"), false, 1, TestVirusName, {}},
       {InfectedFile("infected2.txt"), true, 1, "untouched", {}},
+      {InfectedMail("letter.eml"), false, 1, TestVirusName, {}},
       {Dir.Write("scan/none.txt", "xx NONE xx"), false, 0, "untouched", {}},
       {ScanDir() + "missing.txt", false, 0, "untouched", {"readerror missing.txt 1"}},
   };

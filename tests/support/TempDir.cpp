@@ -86,4 +86,29 @@ std::string EicarTestString() {
   return Text;
 }
 
+std::string Base64(const std::string& Bytes) {
+  static constexpr char Digits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string Out;
+  for (std::size_t K = 0; K < Bytes.size(); K += 3) {
+    std::uint32_t Group = std::uint32_t(static_cast<unsigned char>(Bytes[K])) << 16;
+    if (K + 1 < Bytes.size()) Group |= std::uint32_t(static_cast<unsigned char>(Bytes[K + 1])) << 8;
+    if (K + 2 < Bytes.size()) Group |= static_cast<unsigned char>(Bytes[K + 2]);
+    Out += Digits[Group >> 18 & 63];
+    Out += Digits[Group >> 12 & 63];
+    Out += K + 1 < Bytes.size() ? Digits[Group >> 6 & 63] : '=';
+    Out += K + 2 < Bytes.size() ? Digits[Group & 63] : '=';
+    if (K % 57 == 54) Out += "\r\n";
+  }
+  return Out;
+}
+
+std::string MailWithAttachment(const std::string& Name, const std::string& Bytes) {
+  return "From: a@example.org\r\nSubject: invoice\r\nMIME-Version: 1.0\r\n"
+         "Content-Type: multipart/mixed; boundary=\"XX\"\r\n\r\n--XX\r\n"
+         "Content-Type: text/plain\r\n\r\nsee attached\r\n--XX\r\n"
+         "Content-Type: application/octet-stream; name=\"" + Name + "\"\r\n"
+         "Content-Transfer-Encoding: base64\r\n\r\n" + Base64(Bytes) + "\r\n--XX--\r\n";
+}
+
 }  // namespace fq::test

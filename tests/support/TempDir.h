@@ -42,4 +42,9 @@ std::string CaseName(const std::string& What);
 // The anti-virus test file, assembled at run time so that no file of the repository holds it.
 std::string EicarTestString();
 
+// Bytes in base64, lines of 76 characters ended by CR LF.
+std::string Base64(const std::string& Bytes);
+// A MIME mail with a text part and Bytes attached in base64 as Name.
+std::string MailWithAttachment(const std::string& Name, const std::string& Bytes);
+
 }  // namespace fq::test
