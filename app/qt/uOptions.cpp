@@ -140,6 +140,9 @@ TOptionsForm::TOptionsForm(QWidget* Parent)
   TabSheet1 = NamedSheet("TabSheet1");
   ExtList = SheetList(TabSheet1, "ExtList");
   ExtList->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+  ScanArchives = new QCheckBox(QStringLiteral("Проверять архивы, сжатые файлы и почту"));
+  ScanArchives->setObjectName(QStringLiteral("ScanArchives"));
+  TabSheet1->layout()->addWidget(ScanArchives);
   OptionsPages->addTab(TabSheet1, QStringLiteral("Фильтр сканирования"));
 
   TabSheet3 = NamedSheet("TabSheet3");
@@ -242,6 +245,9 @@ void TOptionsForm::ConnectValues() {
   connect(RegisterSysMenu, &QCheckBox::toggled, this, [this](bool On) {
     if (!Showing) Values->RegisterSysMenu = On;
   });
+  connect(ScanArchives, &QCheckBox::toggled, this, [this](bool On) {
+    if (!Showing) Values->Containers.Enabled = On;
+  });
   connect(ReportSavePath, &QLineEdit::textChanged, this, [this](const QString& Text) {
     if (!Showing) Values->ReportSavePath = Text.toStdString();
   });
@@ -286,6 +292,7 @@ void TOptionsForm::ShowValues() {
   DisplayScnFiles->setChecked(Values->DisplayScnFiles);
   AutoSaveReport->setChecked(Values->AutoSaveReport);
   RegisterSysMenu->setChecked(Values->RegisterSysMenu);
+  ScanArchives->setChecked(Values->Containers.Enabled);
   if (ReportSavePath->text().toStdString() != Values->ReportSavePath)
     ReportSavePath->setText(QString::fromStdString(Values->ReportSavePath));
   ExtList->clear();

@@ -1,5 +1,7 @@
 // TOptionsForm: the options dialog. Its controls show and edit the core's live option values
 // (TOptions): every change reaches them at once, as the controls were the values themselves.
+// The extension list shares its tab with the switch of container scanning: both say which
+// files are checked.
 #pragma once
 
 #include <QDialog>
@@ -41,6 +43,7 @@ class TOptionsForm : public QDialog {
   QCheckBox* AutoSaveReport;   // AUTOSAVEREPORT
   QLineEdit* ReportSavePath;   // AUTOSAVEREPORTTO
   QCheckBox* RegisterSysMenu;  // REGISTERSYSMENU
+  QCheckBox* ScanArchives;     // SCANARCHIVES, under the EXT rows
   QListWidget* ExtList;        // EXT rows, image 3
   QListWidget* PathList;       // PATH rows, image 4 (folder present) or 5 (missing)
   QListWidget* APIList;        // loaded plug-ins (read-only)

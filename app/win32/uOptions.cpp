@@ -19,6 +19,8 @@ namespace {
 constexpr int FormWidth = 369;
 constexpr int FormHeight = 313;
 constexpr int ButtonsTop = FormHeight - 32;
+// The height of the page under the extension list that holds the container switch.
+constexpr int FilterStripHeight = 26;
 
 constexpr const char* TabCaptions[] = {"Главное", "Фильтр сканирования", "Пути сканирования",
                                        "Модули"};
@@ -122,8 +124,8 @@ void SetTabPadding(HWND Pages, UINT Dpi) {
   TabCtrl_SetPadding(Pages, Scaled(4, Dpi), Scaled(3, Dpi));
 }
 
-// The main sheet's page passes its controls' commands on to the dialog.
-INT_PTR CALLBACK MainSheetProc(HWND Page, UINT Message, WPARAM WParam, LPARAM LParam) {
+// A page passes its controls' commands on to the dialog.
+INT_PTR CALLBACK PageProc(HWND Page, UINT Message, WPARAM WParam, LPARAM LParam) {
   if (Message != WM_COMMAND) return FALSE;
   SendMessageW(GetParent(Page), WM_COMMAND, WParam, LParam);
   return TRUE;
@@ -159,7 +161,7 @@ void TOptionsForm::CreateControls() {
   Page = {At96(Page.left), At96(Page.top), At96(Page.right), At96(Page.bottom)};
 
   CreateMainSheet(Page);
-  Sheets[TabSheet1] = CreateSheetList(idExtList, Page, LVS_EDITLABELS);
+  CreateFilterSheet(Page);
   Sheets[TabSheet3] = CreateSheetList(idPathList, Page, 0);
   Sheets[TabSheet4] = CreateSheetList(idAPIList, Page, 0);
   SetListPictures(Dpi);
@@ -175,21 +177,26 @@ void TOptionsForm::CreateControls() {
              ButtonsTop, 75, 25);
 }
 
-void TOptionsForm::CreateMainSheet(const RECT& Page) {
-  // The page is a dialog of its own inside the tab: its controls take the tab's background.
+HWND TOptionsForm::CreatePage(const RECT& Area) {
   struct alignas(4) TPageTemplate {
     DLGTEMPLATE Frame;
     WORD MenuClassTitle[3];  // no menu, the standard class, no title
   } Template{};
   Template.Frame.style = WS_CHILD | DS_CONTROL;
   Template.Frame.dwExtendedStyle = WS_EX_CONTROLPARENT;
-  MainSheet = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &Template.Frame, Handle(),
-                                         MainSheetProc, 0);
-  const UINT Dpi = WindowDpi(MainSheet);
-  SetWindowPos(MainSheet, nullptr, Scaled(Page.left, Dpi), Scaled(Page.top, Dpi),
-               Scaled(Page.right - Page.left, Dpi), Scaled(Page.bottom - Page.top, Dpi),
+  HWND Page =
+      CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &Template.Frame, Handle(), PageProc, 0);
+  const UINT Dpi = WindowDpi(Page);
+  SetWindowPos(Page, nullptr, Scaled(Area.left, Dpi), Scaled(Area.top, Dpi),
+               Scaled(Area.right - Area.left, Dpi), Scaled(Area.bottom - Area.top, Dpi),
                SWP_NOZORDER | SWP_NOACTIVATE);
-  EnableThemeDialogTexture(MainSheet, ETDT_ENABLETAB);
+  EnableThemeDialogTexture(Page, ETDT_ENABLETAB);
+  return Page;
+}
+
+void TOptionsForm::CreateMainSheet(const RECT& Page) {
+  MainSheet = CreatePage(Page);
+  const UINT Dpi = WindowDpi(MainSheet);
   Sheets[TabSheet2] = MainSheet;
   Sections.clear();
 
@@ -221,6 +228,16 @@ void TOptionsForm::CreateMainSheet(const RECT& Page) {
   Box(idRegisterSysMenu, "Регистрировать FerroQuill AV в системном меню Windows", Top + 22, 36);
 }
 
+// The extension list, and under it the container switch.
+void TOptionsForm::CreateFilterSheet(const RECT& Page) {
+  RECT ListArea = Page;
+  ListArea.bottom -= FilterStripHeight;
+  Sheets[TabSheet1] = CreateSheetList(idExtList, ListArea, LVS_EDITLABELS);
+  FilterStrip = CreatePage({Page.left + 3, ListArea.bottom, Page.right - 3, Page.bottom - 3});
+  AddControl(FilterStrip, WC_BUTTONW, "Проверять архивы, сжатые файлы и почту",
+             WS_TABSTOP | BS_AUTOCHECKBOX, idScanArchives, 2, 3, Page.right - Page.left - 10, 20);
+}
+
 void TOptionsForm::SetListPictures(UINT Dpi) {
   ListView_SetImageList(Sheets[TabSheet1], ResultImages(Dpi), LVSIL_SMALL);
   ListView_SetImageList(Sheets[TabSheet3], AreaImages(Dpi), LVSIL_SMALL);
@@ -235,8 +252,9 @@ void TOptionsForm::DpiChanged(UINT NewDpi) {
 }
 
 HWND TOptionsForm::Control(int Id) const {
-  HWND Found = Item(Id);
-  return Found ? Found : GetDlgItem(MainSheet, Id);
+  if (HWND Found = Item(Id)) return Found;
+  if (HWND Found = GetDlgItem(MainSheet, Id)) return Found;
+  return GetDlgItem(FilterStrip, Id);
 }
 
 HWND TOptionsForm::CreateSheetList(int Id, const RECT& Page, DWORD Style) {
@@ -261,6 +279,7 @@ void TOptionsForm::ShowValues() {
   SetChecked(Control(idDisplayScnFiles), Options->DisplayScnFiles);
   SetChecked(Control(idAutoSaveReport), Options->AutoSaveReport);
   SetChecked(Control(idRegisterSysMenu), Options->RegisterSysMenu);
+  SetChecked(Control(idScanArchives), Options->Containers.Enabled);
   SetText(Control(idReportSavePath), Options->ReportSavePath);
   HWND Ext = Item(idExtList);
   ListView_DeleteAllItems(Ext);
@@ -299,6 +318,7 @@ void TOptionsForm::SelectTab(int Index) {
 void TOptionsForm::ShowSheet(TTab Tab) {
   for (int Sheet = TabSheet2; Sheet <= TabSheet4; ++Sheet)
     ShowWindow(Sheets[Sheet], Sheet == Tab ? SW_SHOW : SW_HIDE);
+  ShowWindow(FilterStrip, Tab == TabSheet1 ? SW_SHOW : SW_HIDE);
   switch (Tab) {
     case TabSheet2:
       TabSheet2Show();
@@ -361,6 +381,9 @@ void TOptionsForm::Command(int Id, int Code) {
       break;
     case idRegisterSysMenu:
       Options->RegisterSysMenu = Checked(Control(Id));
+      break;
+    case idScanArchives:
+      Options->Containers.Enabled = Checked(Control(Id));
       break;
     case idReportSavePath:
       if (Code == EN_CHANGE) Options->ReportSavePath = GetText(Control(Id));

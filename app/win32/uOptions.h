@@ -1,6 +1,8 @@
 // TOptionsForm: the options dialog. It shows the core's live option values and changes them as
 // the user edits: a ticked box, a typed path, an added, edited or deleted row take effect at
 // once; "Принять" runs the apply sequence (options file, scan areas, shell registration).
+// The extension list shares its tab with the switch of container scanning: both say which
+// files are checked.
 #pragma once
 
 #include <array>
@@ -25,6 +27,7 @@ class TOptionsForm : public TDialog {
     idReportSavePath,
     idEditSaveReportBTN,
     idRegisterSysMenu,
+    idScanArchives,
     idExtList,
     idPathList,
     idAPIList,
@@ -75,7 +78,11 @@ class TOptionsForm : public TDialog {
   void CreateControls();
   // The pictures of the extension and folder lists.
   void SetListPictures(UINT Dpi);
+  // A page inside the tab over Area: a dialog of its own, so its controls take the tab's
+  // background; it passes their commands on to the dialog.
+  HWND CreatePage(const RECT& Area);
   void CreateMainSheet(const RECT& Page);
+  void CreateFilterSheet(const RECT& Page);
   HWND CreateSheetList(int Id, const RECT& Page, DWORD Style);
   void ShowSheet(TTab Tab);
   void SetSmallButtons(bool Add, bool Del, bool Edit);
@@ -85,9 +92,11 @@ class TOptionsForm : public TDialog {
   LRESULT Notify(const NMHDR& Header);
   int SelectedRow(int ListId) const;
 
-  // What each tab shows: the page of "Главное", the three lists.
+  // What each tab shows: the page of "Главное", the three lists, and under the extension
+  // list the page of the container switch.
   std::array<HWND, 4> Sheets{};
   HWND MainSheet = nullptr;
+  HWND FilterStrip = nullptr;
   std::vector<std::pair<HWND, HWND>> Sections;  // the main page's captions and their rules
 };
 

@@ -11,6 +11,7 @@
 #include <regex>
 #include <thread>
 
+#include "ArchiveFixtures.h"
 #include "DesktopFixtures.h"
 #include "HeldFiles.h"
 #include "MainCore.h"
@@ -266,6 +267,30 @@ TEST_F(MainCoreTest, ScanShowsInfectedCleanAndUnreadableAndSavesTheReport) {
             std::string::npos);
   EXPECT_EQ(std::count(Stored.begin(), Stored.end(), '\n'),
             static_cast<long>(Core->Report().Count()));
+}
+
+// A ZIP that a folder walk meets (its extension in the filter) is opened and the row names the
+// member; switched off in the options and applied, the archive is a plain file again.
+TEST_F(MainCoreTest, ArchivesAreOpenedUnlessSwitchedOff) {
+  test::WriteFingerprintDataBase(Program, "EICAR-Test-File",
+                                 Program.Write("eicar.com", test::EicarTestString()));
+  const std::string Zip = Area.Write(
+      "docs.zip", test::WriteArchive("zip", "none", {{"eicar.com", test::EicarTestString()}}));
+  WriteOptions({"EXT=*.zip", "PATH=" + Area.Path()});
+  Start();
+  const std::string Found = "T  [Заражен - EICAR-Test-File (eicar.com) ] " + Zip;
+  for (const bool On : {true, false}) {
+    SCOPED_TRACE(On ? "on" : "off");
+    ASSERT_TRUE(Core->OptionsShowBTNClick());
+    Core->Options.Containers.Enabled = On;
+    ASSERT_TRUE(Core->ApplyOptions());
+    if (Core->ScanFinished) Core->ScanBTNClick(-1);  // Back
+    Core->ScanBTNClick(AreaRow(Area.Path()));
+    WaitForScan();
+    EXPECT_EQ(CountOf(RowTexts(), Found), On ? 1 : 0);
+    EXPECT_EQ(Core->FilesInfected, On ? 1 : 0);
+    EXPECT_EQ(Core->FilesChecked, On ? 0 : 1);
+  }
 }
 
 TEST_F(MainCoreTest, ResultsFileHoldsTheRows) {

@@ -1,7 +1,9 @@
-// The options model and its file: a round trip keeps every value, values the file cannot hold
-// are refused without touching it, and the shell registration follows REGISTERSYSMENU.
+// The options model and its file: a round trip keeps every value (the container limits too,
+// written only where they differ from the defaults), values the file cannot hold are refused
+// without touching it, and the shell registration follows REGISTERSYSMENU.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "ImageIndex.h"
@@ -9,6 +11,7 @@
 #include "Registry.h"
 #include "ShellMenu.h"
 #include "TempDir.h"
+#include "avContainer.h"
 #include "avOptionsFile.h"
 #include "fqCodePage.h"
 
@@ -56,6 +59,46 @@ TEST(OptionsFileTest, RoundTripKeepsEveryValue) {
   ASSERT_EQ(Read.Paths.size(), 2u);
   EXPECT_EQ(Read.Paths[0].Image, imgUserFolder);
   EXPECT_EQ(Read.Paths[1].Image, imgUserFolderMissing);
+}
+
+// Expects every container option of Actual to be that of Expected.
+void ExpectLimits(const TContainerLimits& Actual, const TContainerLimits& Expected) {
+  EXPECT_EQ(Actual.Enabled, Expected.Enabled);
+  for (const TContainerLimitOption& Limit : ContainerLimitOptions)
+    EXPECT_EQ(Actual.*(Limit.Field), Expected.*(Limit.Field)) << Limit.Key;
+}
+
+TEST(OptionsFileTest, ContainerLimitsRoundTripAndDefaultsWriteNoLine) {
+  TempDir Dir;
+  const std::string DefaultFile = Dir.Path() + "default.ini";
+  TOptions().SaveOptions(DefaultFile);
+  const std::string DefaultText = test::ReadWholeFile(DefaultFile);
+  EXPECT_EQ(DefaultText.find(ScanArchivesKey), std::string::npos);
+  for (const TContainerLimitOption& Limit : ContainerLimitOptions)
+    EXPECT_EQ(DefaultText.find(Limit.Key), std::string::npos) << Limit.Key;
+
+  // The depth stays at its default and gets no line; the sizes are written in MiB.
+  constexpr std::uint64_t MiB = TContainerLimits::MiB;
+  TOptions Written;
+  Written.Containers = {.Enabled = false,
+                        .MaxMembers = 50,
+                        .MaxBytes = 100 * MiB,
+                        .MaxMemberBytes = 20 * MiB,
+                        .MaxRatio = 40};
+  const std::string File = Dir.Path() + "Options.ini";
+  Written.SaveOptions(File);
+  EXPECT_EQ(test::ReadWholeFile(File),
+            DefaultText +
+                "SCANARCHIVES=OFF\r\nARCHIVEFILES=50\r\nARCHIVESIZE=100\r\n"
+                "ARCHIVEFILESIZE=20\r\nARCHIVERATIO=40\r\n");
+
+  // What the file leaves out is the default, whatever was set before.
+  TOptions Read;
+  Read.Containers.MaxDepth = 3;
+  Read.LoadOptions(File);
+  ExpectLimits(Read.Containers, Written.Containers);
+  Read.LoadOptions(DefaultFile);
+  ExpectLimits(Read.Containers, TContainerLimits{});
 }
 
 struct TRefusal {

@@ -292,6 +292,26 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(Shown.Rebuilds, 2);
   }
 
+  // The container switch beside the extensions: unticked and applied it is stored as
+  // SCANARCHIVES=OFF; a dialog that reads that file shows it unticked, and ticked again and
+  // applied the line is gone (the default).
+  void containerSwitchIsAppliedAndReadBack() {
+    const TempDir Shared;
+    const std::string File = Shared.Path() + "Options.ini";
+    for (const bool Tick : {false, true}) {
+      TShownForm Shown;
+      Shown.Form.OptionsFileName = File;
+      if (Tick) Shown.Form.LoadOptions(File);  // as the first round wrote it
+      QVERIFY(Shown.Show());
+      ClickTab(Shown.Form, 1);
+      QCOMPARE(Shown.Form.ScanArchives->isChecked(), !Tick);
+      QTest::mouseClick(Shown.Form.ScanArchives, Qt::LeftButton);
+      QTest::mouseClick(Shown.Form.ApplyBTN, Qt::LeftButton);
+      QVERIFY(!Shown.Form.isVisible());
+      QCOMPARE(LastLines(File, 1), Tick ? QString("EXT=*.bat") : QString("SCANARCHIVES=OFF"));
+    }
+  }
+
   void moduleListCaptionsAndInformationDialog() {
     TShownForm Shown;
     Shown.Form.FillModuleList({{"Test", "/prog/ModulesAPI/sub/t.so", "Автор", "строка 1\nстрока 2"},

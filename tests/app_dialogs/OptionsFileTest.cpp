@@ -21,6 +21,7 @@ void SetNonDefaults(TOptionsForm& Form) {
   Form.AutoSaveReport->setChecked(true);
   Form.DisplayScnFiles->setChecked(false);
   Form.RegisterSysMenu->setChecked(true);
+  Form.ScanArchives->setChecked(false);
   Form.ReportSavePath->setText("before.log");
   Form.ExtList->clear();
   Form.ExtList->addItem("*.old");
@@ -136,6 +137,26 @@ class OptionsFileTest : public QObject {
     QCOMPARE(Form.ReportSavePath->text(), ReportPath);
   }
 
+  // Read over the unticked box of SetNonDefaults: a file without the line means the default,
+  // since the line is written only when the switch is off.
+  void containerSwitchFromTheFile_data() {
+    QTest::addColumn<QByteArray>("File");
+    QTest::addColumn<bool>("Ticked");
+    QTest::newRow("no line: the default") << QByteArray("EXT=*.zip\r\n") << true;
+    QTest::newRow("OFF") << QByteArray("SCANARCHIVES=OFF\r\n") << false;
+    QTest::newRow("ON") << QByteArray("SCANARCHIVES=ON\r\n") << true;
+    QTest::newRow("only upper-case ON counts") << QByteArray("SCANARCHIVES=on\r\n") << false;
+  }
+  void containerSwitchFromTheFile() {
+    QFETCH(QByteArray, File);
+    QFETCH(bool, Ticked);
+    TempDir Dir;
+    TOptionsForm Form;
+    SetNonDefaults(Form);
+    Form.LoadOptions(Dir.Write("Options.ini", File.toStdString()));
+    QCOMPARE(Form.ScanArchives->isChecked(), Ticked);
+  }
+
   void roundTripKeepsValuesAndOrder() {
     TempDir Dir;
     const QString Present = QString::fromStdString(Dir.MakeDir("Папка с вирусами"));
@@ -184,6 +205,7 @@ class OptionsFileTest : public QObject {
       QCOMPARE(Form.UserFolders(), QStringList{"/old/"});
       QVERIFY(Form.AutoSaveReport->isChecked());
       QVERIFY(Form.RegisterSysMenu->isChecked());
+      QVERIFY(!Form.ScanArchives->isChecked());
       QCOMPARE(Form.ReportSavePath->text(), QString("before.log"));
     }
   }

@@ -172,6 +172,8 @@ TEST_F(OptionsDialogTest, SmallButtonsFollowTheTabAndShowingAgainBringsTheMainTa
       EXPECT_EQ(Enabled(TOptionsForm::idEditBTN), Case.Edit) << Case.Tab;
       EXPECT_EQ(IsWindowVisible(Item(TOptionsForm::idExtList)) != 0,
                 Case.Tab == TOptionsForm::TabSheet1);
+      EXPECT_EQ(IsWindowVisible(Form.Control(TOptionsForm::idScanArchives)) != 0,
+                Case.Tab == TOptionsForm::TabSheet1);
     }
     ClickButton(Form.Handle(), TOptionsForm::idCanselBTN);
   });
@@ -358,16 +360,24 @@ std::optional<std::wstring> ClassesRootValue(const std::wstring& Key) {
   return std::wstring(Value);
 }
 
+// The dialog on a core whose options file lies in Folder, as the main window shows it.
+struct TCoreDialog {
+  TQuietView View;
+  TMainCore Core;
+  TOptionsForm Form;
+  explicit TCoreDialog(const std::string& Folder) : Core(View, Folder) {
+    InitUi();
+    Form.Options = &Core.Options;
+    Form.ApplyOptions = [this] { return Core.ApplyOptions(); };
+  }
+};
+
 // Apply with the check box on registers the context-menu entry for every file, folder and
 // drive in the system registry; with it off the entry is gone again. Cancel changes nothing.
 TEST(OptionsDialogApplyTest, RegistersAndRemovesTheShellEntry) {
-  InitUi();
   const fq::test::TempDir Dir;
-  TQuietView View;
-  TMainCore Core(View, Dir.Path());
-  TOptionsForm Form;
-  Form.Options = &Core.Options;
-  Form.ApplyOptions = [&] { return Core.ApplyOptions(); };
+  TCoreDialog Shown(Dir.Path());
+  auto& [View, Core, Form] = Shown;
   const std::wstring Command = L"\"" + Wide(platform::ExecutablePath()) + L"\" \"%1\"";
   const auto Entries = [] {
     std::vector<std::optional<std::wstring>> Values;
@@ -407,16 +417,48 @@ TEST(OptionsDialogApplyTest, RegistersAndRemovesTheShellEntry) {
   EXPECT_TRUE(View.Boxes.empty());
 }
 
+// The container switch under the extension list: unticked and applied it is stored as
+// SCANARCHIVES=OFF; shown again once the options file is read it is unticked, and ticked again
+// and applied the line is gone (the default).
+TEST(OptionsDialogApplyTest, ContainerSwitchIsAppliedAndReadBack) {
+  const fq::test::TempDir Dir;
+  TCoreDialog Shown(Dir.Path());
+  auto& [View, Core, Form] = Shown;
+  for (const bool Tick : {false, true}) {
+    if (Tick) {
+      Core.Options.Containers.Enabled = true;  // only the file can say otherwise
+      ASSERT_TRUE(Core.OptionsShowBTNClick());
+    }
+    const INT_PTR Result = test::RunModal(Form, [&] {
+      TabCtrl_SetCurFocus(Form.Item(TOptionsForm::idOptionsPages), TOptionsForm::TabSheet1);
+      HWND Box = Form.Control(TOptionsForm::idScanArchives);
+      EXPECT_EQ(GetText(Box), "Проверять архивы, сжатые файлы и почту");
+      EXPECT_EQ(IsChecked(Box), !Tick);
+      // Inside the tab's page, under the list.
+      RECT Shown, List, Page;
+      GetWindowRect(Box, &Shown);
+      GetWindowRect(Form.Item(TOptionsForm::idExtList), &List);
+      GetWindowRect(Form.Item(TOptionsForm::idOptionsPages), &Page);
+      TabCtrl_AdjustRect(Form.Item(TOptionsForm::idOptionsPages), FALSE, &Page);
+      EXPECT_GE(Shown.top, List.bottom);
+      EXPECT_LE(Shown.bottom, Page.bottom);
+      SendMessageW(Box, BM_CLICK, 0, 0);
+      ClickButton(Form.Handle(), TOptionsForm::idApplyBTN);
+    });
+    EXPECT_EQ(Result, IDOK);
+    EXPECT_EQ(Core.Options.Containers.Enabled, Tick);
+    const std::string Written = fq::test::ReadWholeFile(Core.OptionsFileName());
+    EXPECT_EQ(Written.ends_with("\r\nSCANARCHIVES=OFF\r\n"), !Tick) << Written;
+    EXPECT_EQ(Written.find("SCANARCHIVES") == std::string::npos, Tick) << Written;
+  }
+}
+
 // An options file that cannot be written: the box says so, the dialog stays open, and nothing
 // is registered.
 TEST(OptionsDialogApplyTest, UnwritableOptionsFileKeepsTheDialogOpen) {
-  InitUi();
   const fq::test::TempDir Dir;
-  TQuietView View;
-  TMainCore Core(View, Dir.Path() + "missing\\");
-  TOptionsForm Form;
-  Form.Options = &Core.Options;
-  Form.ApplyOptions = [&] { return Core.ApplyOptions(); };
+  TCoreDialog Shown(Dir.Path() + "missing\\");
+  auto& [View, Core, Form] = Shown;
   bool StillOpen = false;
   const INT_PTR Result = test::RunModal(Form, [&] {
     SendMessageW(Form.Control(TOptionsForm::idRegisterSysMenu), BM_CLICK, 0, 0);

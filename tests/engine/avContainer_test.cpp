@@ -1,14 +1,13 @@
 // Containers: one signature found inside every format the engine opens and in nested forms,
 // named by its member; archive bombs and damaged archives end as skipped with their reason.
-// The fixtures are written by libarchive itself, so Linux and Windows test the same bytes.
-#include <archive.h>
-#include <archive_entry.h>
+// The fixtures are written by libarchive itself (ArchiveFixtures.h).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ArchiveFixtures.h"
 #include "EngineFixtures.h"
 #include "TempDir.h"
 #include "avContainer.h"
@@ -22,47 +21,8 @@ namespace {
 const std::string Payload = "payload: bytes a scanner must unpack to recognise\n";
 const std::string Clean = "nothing to see here\n";
 
-struct TMember {
-  std::string Name;
-  std::string Bytes;
-};
-
-la_ssize_t AppendTo(archive*, void* Out, const void* Bytes, size_t Count) {
-  static_cast<std::string*>(Out)->append(static_cast<const char*>(Bytes), Count);
-  return static_cast<la_ssize_t>(Count);
-}
-
-// An archive of Format ("zip", "7zip", "pax", "raw", ...) through Filter ("none", "gzip",
-// ...), with the writer options Options ("zip:compression=store", ...).
-std::string WriteArchive(const char* Format, const char* Filter,
-                         const std::vector<TMember>& Members, const char* Options = "",
-                         const char* Passphrase = nullptr) {
-  std::string Out;
-  archive* Writer = archive_write_new();
-  EXPECT_EQ(archive_write_set_format_by_name(Writer, Format), ARCHIVE_OK) << Format;
-  if (std::string(Filter) != "none") {
-    EXPECT_EQ(archive_write_add_filter_by_name(Writer, Filter), ARCHIVE_OK) << Filter;
-  }
-  if (*Options) {
-    EXPECT_EQ(archive_write_set_options(Writer, Options), ARCHIVE_OK) << Options;
-  }
-  if (Passphrase) archive_write_set_passphrase(Writer, Passphrase);
-  archive_write_set_bytes_in_last_block(Writer, 1);
-  archive_write_open(Writer, &Out, nullptr, AppendTo, nullptr);
-  for (const TMember& Member : Members) {
-    archive_entry* Entry = archive_entry_new();
-    archive_entry_set_pathname(Entry, Member.Name.c_str());
-    archive_entry_set_filetype(Entry, AE_IFREG);
-    archive_entry_set_perm(Entry, 0644);
-    archive_entry_set_size(Entry, static_cast<la_int64_t>(Member.Bytes.size()));
-    EXPECT_EQ(archive_write_header(Writer, Entry), ARCHIVE_OK) << archive_error_string(Writer);
-    archive_write_data(Writer, Member.Bytes.data(), Member.Bytes.size());
-    archive_entry_free(Entry);
-  }
-  archive_write_close(Writer);
-  archive_write_free(Writer);
-  return Out;
-}
+using TMember = test::TArchiveMember;
+using test::WriteArchive;
 
 std::string Le(std::uint64_t Value, int Bytes) {
   std::string Out;

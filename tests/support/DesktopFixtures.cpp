@@ -16,20 +16,24 @@ void WriteOptionsFile(const TempDir& Program, const std::vector<std::string>& Li
   Program.Write("Options.ini", Content);
 }
 
-std::string PlantInfected(const TempDir& Program, const TempDir& Area,
-                          const std::string& Relative) {
-  const std::string Path = Area.Write(Relative, EicarTestString());
+void WriteFingerprintDataBase(const TempDir& Program, const std::string& VirName,
+                              const std::string& Path) {
   TVirusRecord Record;
   std::memset(&Record, 0, sizeof Record);
-  const std::string Name = "EICAR-Test";
-  Record.VirNameLength = static_cast<std::uint8_t>(Name.size());
-  std::memcpy(Record.VirName, Name.data(), Name.size());
+  Record.VirNameLength = static_cast<std::uint8_t>(VirName.size());
+  std::memcpy(Record.VirName, VirName.data(), VirName.size());
   Record.SignType = SignFingerprint;
   const std::string Fingerprint = FileFingerprint(Path);
   Record.SignatureLength = static_cast<std::uint8_t>(Fingerprint.size());
   std::memcpy(Record.Signature, Fingerprint.data(), Fingerprint.size());
   Program.Write("DataBases/test.av",
                 std::string_view(reinterpret_cast<const char*>(&Record), sizeof Record));
+}
+
+std::string PlantInfected(const TempDir& Program, const TempDir& Area,
+                          const std::string& Relative) {
+  const std::string Path = Area.Write(Relative, EicarTestString());
+  WriteFingerprintDataBase(Program, "EICAR-Test", Path);
   return Path;
 }
 

@@ -12,6 +12,11 @@ namespace fq::test {
 // Writes Program's Options.ini from UTF-8 "KEY=VALUE" lines, in Windows-1251 with CR LF.
 void WriteOptionsFile(const TempDir& Program, const std::vector<std::string>& Lines);
 
+// Writes Program's DataBases/test.av with one record: the fingerprint of the file at Path,
+// named VirName.
+void WriteFingerprintDataBase(const TempDir& Program, const std::string& VirName,
+                              const std::string& Path);
+
 // Writes the EICAR test file as Area/Relative and a fingerprint record "EICAR-Test" for it as
 // Program's DataBases/test.av; returns the file's path.
 std::string PlantInfected(const TempDir& Program, const TempDir& Area, const std::string& Relative);
