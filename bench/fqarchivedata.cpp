@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "fqBenchRandom.h"
+
 namespace {
 
 struct TSettings {
@@ -32,21 +34,7 @@ struct TSettings {
   std::uint64_t Seed = 1;
 };
 
-// splitmix64: quick, seeded, and the same on every platform.
-class TRandom {
- public:
-  explicit TRandom(std::uint64_t Seed) : State(Seed) {}
-  std::uint64_t Next() {
-    std::uint64_t Z = (State += 0x9E3779B97F4A7C15ull);
-    Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBull;
-    return Z ^ (Z >> 31);
-  }
-  std::uint64_t Below(std::uint64_t Bound) { return Bound == 0 ? 0 : Next() % Bound; }
-
- private:
-  std::uint64_t State;
-};
+using fq::bench::TRandom;
 
 std::string Content(TRandom& Random, std::size_t Size) {
   static constexpr char Text[] = "the quick brown fox jumps over the lazy dog 0123456789\r\n";
