@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "fqOpenPath.h"
 #include "fqWide.h"
 
 #undef FreeModule  // <windows.h> names FreeLibrary so; ours is fq::platform::FreeModule
@@ -11,8 +12,7 @@
 namespace fq::platform {
 
 ModuleHandle LoadModule(const std::string& Path, std::string* Error) {
-  const std::wstring WidePath = Wide(Path);
-  const DWORD Attributes = ::GetFileAttributesW(WidePath.c_str());
+  const DWORD Attributes = AttributesOf(Path);
   DWORD Code = Attributes == INVALID_FILE_ATTRIBUTES ? ::GetLastError() : 0;
   if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     if (Error) *Error = "not a regular file";
@@ -23,7 +23,7 @@ ModuleHandle LoadModule(const std::string& Path, std::string* Error) {
     // Its own dependencies are looked for beside the module first; a module that cannot be
     // loaded fails quietly instead of showing a box.
     const UINT Old = ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    Module = ::LoadLibraryExW(WidePath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    Module = ::LoadLibraryExW(WidePath(Path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!Module) Code = ::GetLastError();
     ::SetErrorMode(Old);
   }

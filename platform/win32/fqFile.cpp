@@ -1,18 +1,18 @@
-// Files through CreateFileW, whose share modes are the ones the scanner asks for: a file that
-// another program holds open without sharing cannot be opened, and the scan reports it as skipped.
-// The handle is kept as a C runtime descriptor (_open_osfhandle), so File has one layout on
-// every system.
+// Files through NtCreateFile (fqOpenPath.h), whose share modes are the ones the scanner asks for:
+// a file that another program holds open without sharing cannot be opened, and the scan reports
+// it as skipped. The handle is kept as a C runtime descriptor (_open_osfhandle), so File has one
+// layout on every system.
 #include "fqFile.h"
 
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <atomic>
 #include <cerrno>
 #include <stdexcept>
 #include <utility>
 
+#include "fqOpenPath.h"
 #include "fqWide.h"
 
 #undef DeleteFile  // <windows.h> names DeleteFileW so; ours is fq::platform::DeleteFile
@@ -53,31 +53,27 @@ void SetErrnoFrom(DWORD Code) {
   }
 }
 
-DWORD Attributes(const std::string& Path) { return ::GetFileAttributesW(Wide(Path).c_str()); }
-
 }  // namespace
 
 std::optional<File> File::Open(const std::string& Path, Access Mode, Share Sharing) {
-  const DWORD Rights = GENERIC_READ | (Mode == Access::ReadWrite ? GENERIC_WRITE : 0);
-  // Without FILE_FLAG_BACKUP_SEMANTICS a folder is never opened.
-  const HANDLE Handle = ::CreateFileW(Wide(Path).c_str(), Rights, ShareFlags(Sharing), nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (Handle == INVALID_HANDLE_VALUE) {
+  const ACCESS_MASK Rights = GENERIC_READ | (Mode == Access::ReadWrite ? GENERIC_WRITE : 0) |
+                             SYNCHRONIZE | FILE_READ_ATTRIBUTES;
+  // FILE_NON_DIRECTORY_FILE: a folder is never opened.
+  Handle Opened = OpenPath(Path, {Rights, ShareFlags(Sharing), FILE_OPEN,
+                                  FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT});
+  if (!Opened) {
     SetErrnoFrom(::GetLastError());
     return std::nullopt;
   }
   // Only files on a disk: a pipe or a device could block a read or act on the device.
-  if (::GetFileType(Handle) != FILE_TYPE_DISK) {
-    ::CloseHandle(Handle);
+  if (::GetFileType(Opened.get()) != FILE_TYPE_DISK) {
     errno = EACCES;
     return std::nullopt;
   }
-  const int Fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(Handle),
+  const int Fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(Opened.get()),
                                    _O_BINARY | (Mode == Access::Read ? _O_RDONLY : _O_RDWR));
-  if (Fd < 0) {
-    ::CloseHandle(Handle);
-    return std::nullopt;
-  }
+  if (Fd < 0) return std::nullopt;
+  Opened.release();  // the descriptor owns it now
   return File(Fd);
 }
 
@@ -121,20 +117,34 @@ std::optional<std::uint64_t> File::Size() const {
 }
 
 bool FileExists(const std::string& Path) {
-  const DWORD Found = Attributes(Path);
+  const DWORD Found = AttributesOf(Path);
   return Found != INVALID_FILE_ATTRIBUTES && !(Found & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool DirectoryExists(const std::string& Path) {
-  const DWORD Found = Attributes(Path);
+  const DWORD Found = AttributesOf(Path);
   return Found != INVALID_FILE_ATTRIBUTES && (Found & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool DeleteFile(const std::string& Path) { return ::DeleteFileW(Wide(Path).c_str()) != 0; }
+// A link is removed, not the file it leads to; a read-only file is not removed.
+bool DeleteFile(const std::string& Path) {
+  {
+    const Handle Found = OpenPath(
+        Path, {DELETE | SYNCHRONIZE, ShareAll, FILE_OPEN,
+               FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT});
+    FILE_DISPOSITION_INFO Disposition{TRUE};
+    if (!Found || !::SetFileInformationByHandle(Found.get(), FileDispositionInfo, &Disposition,
+                                                sizeof Disposition))
+      return false;
+  }
+  // The file goes when the handle is closed. Wine keeps a file that lies deeper than the Linux
+  // path limit and answers success all the same.
+  return AttributesOf(Path) == INVALID_FILE_ATTRIBUTES;
+}
 
 // A folder's read-only attribute does not keep files out of it.
 bool MayWrite(const std::string& Path) {
-  const DWORD Found = Attributes(Path);
+  const DWORD Found = AttributesOf(Path);
   return Found != INVALID_FILE_ATTRIBUTES &&
          ((Found & FILE_ATTRIBUTE_DIRECTORY) || !(Found & FILE_ATTRIBUTE_READONLY));
 }
@@ -145,7 +155,7 @@ void WriteFileAtomically(const std::string& FileName, std::string_view Content) 
   };
   // A name of our own beside the target: the rename then stays on one volume.
   static std::atomic<unsigned> Counter{0};
-  const std::wstring Target = Wide(FileName);
+  const std::wstring Target = WidePath(FileName);
   std::wstring Temp;
   HANDLE Handle = INVALID_HANDLE_VALUE;
   for (int Attempt = 0; Attempt < 100 && Handle == INVALID_HANDLE_VALUE; ++Attempt) {

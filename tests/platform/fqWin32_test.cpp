@@ -1,7 +1,9 @@
-// What only the Windows backend shows: junction and link loops, drives, the plug-ins' code page
-// and short paths, share modes between handles, the registry.
+// What only the Windows backend shows: extended-length paths (names Win32 paths cannot reach,
+// folders deeper than any path), junction and link loops, drives, the plug-ins' code page and
+// short paths, share modes between handles, the registry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -18,12 +20,93 @@
 #include "fqProgramDir.h"
 #include "fqRegistry.h"
 #include "fqWide.h"
+#include "win32/WindowsFixtures.h"
 // After the platform headers, whose DeleteFile and FreeModule <windows.h> would rename:
 #include <windows.h>
 #include <winioctl.h>
 
+#undef DeleteFile  // <windows.h> names DeleteFileW so; the one tested is fq::platform::DeleteFile
+
 namespace fq::platform {
 namespace {
+
+TEST(Win32Paths, ReachTheFileSystemInExtendedLengthFormAndLiterally) {
+  const std::wstring Current = WidePath(".");
+  ASSERT_TRUE(Current.starts_with(L"\\\\?\\")) << Utf8(Current);
+  const std::wstring CurrentRoot = Current.substr(0, LongPathRootLength(Current));
+  const std::pair<const char*, std::wstring> Cases[] = {
+      {"C:\\dir\\file.exe", L"\\\\?\\C:\\dir\\file.exe"},
+      {"c:/dir//./sub/../file.exe", L"\\\\?\\c:\\dir\\file.exe"},
+      {"C:\\..\\..\\file.exe", L"\\\\?\\C:\\file.exe"},  // ".." never climbs above the root
+      {"C:\\", L"\\\\?\\C:\\"},
+      {"C:\\dir\\", L"\\\\?\\C:\\dir"},
+      {"\\\\server\\share\\dir\\..\\file.exe", L"\\\\?\\UNC\\server\\share\\file.exe"},
+      // Names a Win32 path takes for a device, or cuts short, stay the names they are.
+      {"C:\\dir\\con.exe", L"\\\\?\\C:\\dir\\con.exe"},
+      {"C:\\dir\\aux", L"\\\\?\\C:\\dir\\aux"},
+      {"C:\\dir\\name.", L"\\\\?\\C:\\dir\\name."},
+      {"C:\\dir\\name ", L"\\\\?\\C:\\dir\\name "},
+      // Device forms are kept; a bare device name is the device.
+      {"\\\\?\\C:\\dir\\..", L"\\\\?\\C:\\dir\\.."},
+      {"\\\\.\\pipe\\x", L"\\\\.\\pipe\\x"},
+      {"NUL", L"\\\\.\\NUL"},
+      {"com1:", L"\\\\.\\com1"},
+      // Relative paths start from the current folder (of the drive).
+      {"sub\\f.txt", Current + L"\\sub\\f.txt"},
+      {"\\f.txt", CurrentRoot + L"f.txt"},
+      {"", L""},
+  };
+  for (const auto& [Path, Expected] : Cases)
+    EXPECT_EQ(Utf8(WidePath(Path)), Utf8(Expected)) << Path;
+  for (const char* Shown : {"C:\\dir\\con.exe", "\\\\server\\share\\f"})
+    EXPECT_EQ(Utf8(WithoutLongPrefix(WidePath(Shown))), Shown);
+}
+
+// What a scan does with files: find them in a walk, see they exist, open and read them.
+void ExpectWalkedAndOpened(const test::TempDir& Dir, const std::vector<std::string>& Paths,
+                           const std::string& Content) {
+  std::vector<std::string> Walked;
+  WalkVisitor Visitor;
+  Visitor.OnFile = [&](const WalkEntry& Entry) { Walked.push_back(Entry.Path); };
+  WalkTree(Dir.Path(), Visitor);
+  std::sort(Walked.begin(), Walked.end());
+  std::vector<std::string> Expected = Paths;
+  std::sort(Expected.begin(), Expected.end());
+  EXPECT_EQ(Walked, Expected);
+  for (const std::string& Path : Paths) {
+    SCOPED_TRACE(Path);
+    EXPECT_TRUE(FileExists(Path));
+    auto Opened = File::Open(Path, Access::Read, Share::None);
+    ASSERT_TRUE(Opened) << WhyFileCannotOpen(Path);
+    std::string Got(Content.size() + 1, '\0');
+    Got.resize(Opened->ReadUpTo(Got.data(), Got.size()));
+    EXPECT_EQ(Got, Content);
+  }
+}
+
+// Under Wine a path ends at 4,096 bytes of the Linux path it maps to, which 450 folders pass;
+// on Windows a Win32 path ends at 260 characters.
+TEST(Win32LongPaths, AFileBelowAnyPathLimitIsWalkedAndOpened) {
+  test::TempDir Dir;
+  const std::string Deep = test::MakeFolderChain(Dir.Path(), "abcdefghi", 450, "deep.com", "deep");
+  ASSERT_GT(Deep.size(), 4500u);
+  ExpectWalkedAndOpened(Dir, {Deep}, "deep");
+  // Wine cannot delete a file below its Linux path limit; the answer says what happened.
+  EXPECT_EQ(DeleteFile(Deep), !FileExists(Deep));
+}
+
+TEST(Win32ReservedNames, NamesWin32PathsCannotReachAreWalkedOpenedAndDeleted) {
+  test::TempDir Dir;
+  std::vector<std::string> Paths;
+  for (const char* Name : {"con.exe", "nul.com", "COM1.dll", "aux", "con.txt", "lpt9", "prn.exe",
+                           "dot.", "space ", "dots.exe.."})
+    Paths.push_back(test::WriteLiterally(Dir.In(Name), "hidden"));
+  ExpectWalkedAndOpened(Dir, Paths, "hidden");
+  for (const std::string& Path : Paths) {
+    EXPECT_TRUE(DeleteFile(Path)) << Path;
+    EXPECT_FALSE(FileExists(Path)) << Path;
+  }
+}
 
 // Makes Link a junction (a mount-point reparse point) to the folder Target. Returns an empty
 // text, or why the file system holds none.

@@ -1,0 +1,86 @@
+// fqscan on Windows, where a Win32 path hides files: names the system takes for devices or cuts
+// short, folders past every path limit.
+#include <windows.h>
+// After <windows.h>:
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "CliFixtures.h"
+#include "TempDir.h"
+#include "fqDirWalk.h"
+#include "fqWide.h"
+#include "win32/WindowsFixtures.h"
+
+namespace fq::test {
+namespace {
+
+const std::string Infected = "[Заражен - EICAR-Test-File ] ";
+
+// The lines of a scan of Tree that name files, sorted; and the counters that close it.
+struct TScanLines {
+  std::vector<std::string> Files;
+  std::vector<std::string> Counters;
+};
+
+TScanLines LinesOf(const TRunResult& Run) {
+  TScanLines Lines;
+  for (const std::string& Line : UntimedLines(Run)) {
+    if (Line.starts_with("[")) Lines.Files.push_back(Line);
+    if (Line.starts_with("Файлов ")) Lines.Counters.push_back(Line);
+  }
+  std::sort(Lines.Files.begin(), Lines.Files.end());
+  return Lines;
+}
+
+std::vector<std::string> Counters(int Checked, int Skipped, int Infected) {
+  return {"Файлов проверено: " + std::to_string(Checked),
+          "Файлов пропущено: " + std::to_string(Skipped),
+          "Файлов заражено: " + std::to_string(Infected)};
+}
+
+// Under Wine a path ends at 4,096 bytes of the Linux path it maps to, which 450 folders pass;
+// on Windows a Win32 path ends at 260 characters. The line names the file as the walk reached it.
+TEST(FqScanWin32, FindsTheTestFileBelowFoldersPastEveryPathLimit) {
+  TempDir Dir;
+  const std::string Deep =
+      MakeFolderChain(Dir.MakeDir("tree"), "abcdefghi", 450, "eicar.com", EicarTestString());
+  const TRunResult Run = RunProgram(FqScan, {"-e", "*.com", Dir.Path() + "tree"});
+  EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+  const TScanLines Lines = LinesOf(Run);
+  EXPECT_EQ(Lines.Files, std::vector<std::string>{Infected + Deep});
+  EXPECT_EQ(Lines.Counters, Counters(0, 0, 1));
+}
+
+// The names malware hides behind: Win32 paths reach a device or another name instead.
+TEST(FqScanWin32, FindsTheTestFileUnderNamesWin32PathsCannotReach) {
+  TempDir Dir;
+  const std::string Tree = Dir.MakeDir("tree");
+  std::vector<std::string> Expected;
+  for (const char* Name :
+       {"con.exe", "nul.com", "COM1.dll", "aux", "con.txt", "lpt1.com", "dot.", "space "})
+    Expected.push_back(Infected + WriteLiterally(Tree + Name, EicarTestString()));
+  std::sort(Expected.begin(), Expected.end());
+  // One run walks the folder; the other names each file, a scan with its counters each.
+  std::vector<std::string> ByName = {"--all-files"};
+  std::vector<std::string> EachCounted;
+  for (const std::string& Line : Expected) {
+    ByName.push_back(Line.substr(Infected.size()));
+    const std::vector<std::string> One = Counters(0, 0, 1);
+    EachCounted.insert(EachCounted.end(), One.begin(), One.end());
+  }
+  const std::pair<std::vector<std::string>, std::vector<std::string>> Runs[] = {
+      {{"--all-files", Tree}, Counters(0, 0, static_cast<int>(Expected.size()))},
+      {ByName, EachCounted},
+  };
+  for (const auto& [Args, Counted] : Runs) {
+    const TRunResult Run = RunProgram(FqScan, Args);
+    EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+    const TScanLines Lines = LinesOf(Run);
+    EXPECT_EQ(Lines.Files, Expected);
+    EXPECT_EQ(Lines.Counters, Counted);
+  }
+}
+
+}  // namespace
+}  // namespace fq::test
