@@ -1,5 +1,5 @@
 // fqscan on Windows, where a Win32 path hides files: names the system takes for devices or cuts
-// short, folders past every path limit.
+// short, folders past every path limit; and the programs' manifests.
 #include <windows.h>
 // After <windows.h>:
 #include <gtest/gtest.h>
@@ -80,6 +80,11 @@ TEST(FqScanWin32, FindsTheTestFileUnderNamesWin32PathsCannotReach) {
     EXPECT_EQ(Lines.Files, Expected);
     EXPECT_EQ(Lines.Counters, Counted);
   }
+}
+
+TEST(FqScanWin32, ProgramsAreLongPathAware) {
+  for (const std::string& Program : {FqScan, FqSig})
+    EXPECT_NE(ManifestOf(Program).find(LongPathAware), std::string::npos) << Program;
 }
 
 }  // namespace

@@ -46,4 +46,17 @@ std::string MakeFolderChain(const std::string& Root, const std::string& Name, in
   return Path + File;
 }
 
+std::string ManifestOf(const std::string& Program) {
+  const HMODULE Module =
+      ::LoadLibraryExW(platform::WidePath(Program).c_str(), nullptr,
+                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (!Module) return "";
+  std::string Text;
+  if (const HRSRC Found = ::FindResourceW(Module, MAKEINTRESOURCEW(1), RT_MANIFEST))
+    Text.assign(static_cast<const char*>(::LockResource(::LoadResource(Module, Found))),
+                ::SizeofResource(Module, Found));
+  ::FreeLibrary(Module);
+  return Text;
+}
+
 }  // namespace fq::test
