@@ -1,6 +1,7 @@
 // Files as the scanner needs them: open an existing file with an access and a share mode,
 // read, seek, size, delete, test for existence. POSIX has no share modes: they are accepted
-// and ignored here, and honoured by the Windows backend.
+// and ignored here, and honoured by the Windows backend, where readers never lock each other
+// out: an open for reading always shares reading, and its share mode decides about writers.
 #pragma once
 
 #include <cstddef>

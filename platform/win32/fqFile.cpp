@@ -22,18 +22,23 @@ namespace {
 
 HANDLE HandleOf(int Fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(Fd)); }
 
-DWORD ShareFlags(Share Sharing) {
+// Readers never lock each other out: an open for reading shares reading, whatever else it
+// shares, so two scans of one file (two workers on hard links to it, two plug-in threads) both
+// read it. What the share mode still decides is who may write meanwhile: an open for reading
+// that does not share writing refuses a file another program is writing, and keeps writers out.
+DWORD ShareFlags(Access Mode, Share Sharing) {
+  const DWORD Readers = Mode == Access::Read ? FILE_SHARE_READ : 0;
   switch (Sharing) {
     case Share::None:
-      return 0;
+      return Readers;
     case Share::Read:
       return FILE_SHARE_READ;
     case Share::Write:
-      return FILE_SHARE_WRITE;
+      return Readers | FILE_SHARE_WRITE;
     case Share::ReadWrite:
       return FILE_SHARE_READ | FILE_SHARE_WRITE;
   }
-  return 0;
+  return Readers;
 }
 
 // Callers word their messages with strerror(errno), as on POSIX.
@@ -59,7 +64,7 @@ std::optional<File> File::Open(const std::string& Path, Access Mode, Share Shari
   const ACCESS_MASK Rights = GENERIC_READ | (Mode == Access::ReadWrite ? GENERIC_WRITE : 0) |
                              SYNCHRONIZE | FILE_READ_ATTRIBUTES;
   // FILE_NON_DIRECTORY_FILE: a folder is never opened.
-  Handle Opened = OpenPath(Path, {Rights, ShareFlags(Sharing), FILE_OPEN,
+  Handle Opened = OpenPath(Path, {Rights, ShareFlags(Mode, Sharing), FILE_OPEN,
                                   FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT});
   if (!Opened) {
     SetErrnoFrom(::GetLastError());

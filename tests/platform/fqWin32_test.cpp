@@ -192,20 +192,37 @@ TEST(Win32File, ShareModesDecideWhoMayOpenAFileBeside) {
   test::TempDir Dir;
   const std::string Path = Dir.Write("f.bin", "x");
   struct Case {
-    Share Held;   // how the first handle shares the file
-    Share Asked;  // how the second open shares it
+    const char* Name;
+    Access HeldFor;  // the first handle
+    Share Held;
+    Access AskedFor;  // the second open
+    Share Asked;
     bool Opens;
   } Cases[] = {
-      {Share::None, Share::ReadWrite, false},   // a fingerprint open locks everybody out
-      {Share::Write, Share::ReadWrite, false},  // the scan stream lets nobody else read
-      {Share::Read, Share::ReadWrite, true},      {Share::ReadWrite, Share::None, false},
-      {Share::ReadWrite, Share::ReadWrite, true},
+      // Readers never lock each other out: two scans of one file (hard links, two threads).
+      {"a fingerprint beside a fingerprint", Access::Read, Share::None, Access::Read, Share::None,
+       true},
+      {"a scan stream beside a scan stream", Access::Read, Share::Write, Access::Read, Share::Write,
+       true},
+      {"a fingerprint beside a scan stream", Access::Read, Share::Write, Access::Read, Share::None,
+       true},
+      // The share mode still decides about writers.
+      {"a fingerprint keeps writers out", Access::Read, Share::None, Access::ReadWrite,
+       Share::ReadWrite, false},
+      {"a fingerprint refuses a file open for writing", Access::ReadWrite, Share::ReadWrite,
+       Access::Read, Share::None, false},
+      {"a scan stream lets others write", Access::ReadWrite, Share::ReadWrite, Access::Read,
+       Share::Write, true},
+      {"a writer that shares nothing locks everybody out", Access::ReadWrite, Share::None,
+       Access::Read, Share::ReadWrite, false},
+      {"a writer that shares reading", Access::ReadWrite, Share::Read, Access::Read,
+       Share::ReadWrite, true},
   };
   for (const Case& C : Cases) {
-    const auto First = File::Open(Path, Access::Read, C.Held);
+    SCOPED_TRACE(C.Name);
+    const auto First = File::Open(Path, C.HeldFor, C.Held);
     ASSERT_TRUE(First);
-    EXPECT_EQ(File::Open(Path, Access::Read, C.Asked).has_value(), C.Opens)
-        << static_cast<int>(C.Held) << " " << static_cast<int>(C.Asked);
+    EXPECT_EQ(File::Open(Path, C.AskedFor, C.Asked).has_value(), C.Opens);
   }
 }
 

@@ -1,5 +1,6 @@
 // fqscan on Windows, where a Win32 path hides files: names the system takes for devices or cuts
-// short, folders past every path limit; and the programs' manifests.
+// short, folders past every path limit; hard links to one file scanned by several workers; and
+// the programs' manifests.
 #include <windows.h>
 // After <windows.h>:
 #include <gtest/gtest.h>
@@ -79,6 +80,28 @@ TEST(FqScanWin32, FindsTheTestFileUnderNamesWin32PathsCannotReach) {
     const TScanLines Lines = LinesOf(Run);
     EXPECT_EQ(Lines.Files, Expected);
     EXPECT_EQ(Lines.Counters, Counted);
+  }
+}
+
+// Every name of one file is the same file: each is infected, however many workers read it.
+TEST(FqScanWin32, HardLinksToOneFileAreAllInfectedOnEveryWorkerCount) {
+  TempDir Dir;
+  const std::string First = Dir.Write("tree/eicar0.com", EicarTestString());
+  std::vector<std::string> Expected = {Infected + First};
+  for (int K = 1; K < 21; ++K) {
+    const std::string Link = Dir.In("tree/eicar" + std::to_string(K) + ".com");
+    ASSERT_TRUE(
+        ::CreateHardLinkW(platform::Wide(Link).c_str(), platform::Wide(First).c_str(), nullptr));
+    Expected.push_back(Infected + Link);
+  }
+  std::sort(Expected.begin(), Expected.end());
+  for (const char* Jobs : {"1", "2", "4"}) {
+    SCOPED_TRACE(Jobs);
+    const TRunResult Run = RunProgram(FqScan, {"-j", Jobs, "-e", "*.com", Dir.Path() + "tree"});
+    EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+    const TScanLines Lines = LinesOf(Run);
+    EXPECT_EQ(Lines.Files, Expected);
+    EXPECT_EQ(Lines.Counters, Counters(0, 0, 21));
   }
 }
 
