@@ -191,6 +191,9 @@ void WriteFileAtomically(const std::string& FileName, std::string_view Content) 
       if (errno != ENOENT) throw std::system_error(errno, std::generic_category());
       ReplaceByRename(FollowLinks(FileName), nullptr, Content);
     } else if (S_ISREG(Existing.st_mode)) {
+      // A file the user may not write is not replaced either: that would take its protection
+      // away (the folder's permissions would allow it).
+      if (!MayWrite(FileName)) throw std::system_error(errno, std::generic_category());
       ReplaceByRename(FollowLinks(FileName), &Existing, Content);
     } else if (S_ISDIR(Existing.st_mode)) {
       throw std::runtime_error("it is a folder");

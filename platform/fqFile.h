@@ -53,9 +53,10 @@ bool MayWrite(const std::string& Path);
 
 // Replaces FileName with Content through a temporary file in the same folder that is renamed
 // over it, so a failure never leaves half a file. A symbolic link stays a link: the file it
-// names is replaced. A FIFO or a device is written in place, never replaced by a file; a
-// folder or a socket is an error. A new file gets the umask's mode, a replaced one keeps its
-// permissions. Raises std::runtime_error naming the file and the reason.
+// names is replaced. A FIFO or a device (the null device too) is written in place, never
+// replaced by a file; a folder or a socket is an error, and so is a file the user may not write
+// (read-only), which is never replaced. A new file gets the umask's mode, a replaced one keeps
+// its permissions. Raises std::runtime_error naming the file and the reason.
 void WriteFileAtomically(const std::string& FileName, std::string_view Content);
 // The lines of a text: a line ends at CR, LF or the pair CR LF; a last line without an end
 // counts, an empty last line after the final end does not.

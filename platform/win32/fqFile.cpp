@@ -154,42 +154,109 @@ bool MayWrite(const std::string& Path) {
          ((Found & FILE_ATTRIBUTE_DIRECTORY) || !(Found & FILE_ATTRIBUTE_READONLY));
 }
 
-void WriteFileAtomically(const std::string& FileName, std::string_view Content) {
-  const auto Fail = [&](DWORD Code) {
-    return std::runtime_error("cannot write \"" + FileName + "\": " + ErrorText(Code));
-  };
-  // A name of our own beside the target: the rename then stays on one volume.
+namespace {
+
+[[noreturn]] void FailWith(DWORD Code) { throw std::runtime_error(ErrorText(Code)); }
+
+// Writes all of Content; false on a failure (GetLastError says why).
+bool WriteAll(HANDLE Out, std::string_view Content) {
+  while (!Content.empty()) {
+    DWORD Put = 0;
+    const DWORD Asked = Content.size() > MAXDWORD ? MAXDWORD : static_cast<DWORD>(Content.size());
+    if (!::WriteFile(Out, Content.data(), Asked, &Put, nullptr)) return false;
+    if (Put == 0) {
+      ::SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
+    Content.remove_prefix(Put);
+  }
+  return true;
+}
+
+// A device or a pipe ("NUL", "\\.\pipe\...") takes the content where it is: no file can
+// take its place.
+void WriteInPlace(const std::string& FileName, std::string_view Content) {
+  const Handle Out =
+      OpenPath(FileName, {GENERIC_WRITE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          FILE_OPEN, FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT});
+  if (!Out || !WriteAll(Out.get(), Content)) FailWith(::GetLastError());
+}
+
+// Writes a temporary file beside Target (in extended-length form) and renames it over Target.
+// A name of our own beside the target: the rename then stays on one volume.
+void ReplaceByRename(const std::wstring& Target, std::string_view Content) {
   static std::atomic<unsigned> Counter{0};
-  const std::wstring Target = WidePath(FileName);
   std::wstring Temp;
-  HANDLE Handle = INVALID_HANDLE_VALUE;
-  for (int Attempt = 0; Attempt < 100 && Handle == INVALID_HANDLE_VALUE; ++Attempt) {
+  HANDLE Out = INVALID_HANDLE_VALUE;
+  for (int Attempt = 0; Attempt < 100 && Out == INVALID_HANDLE_VALUE; ++Attempt) {
     Temp = Target + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
            std::to_wstring(Counter++) + L".tmp";
-    Handle = ::CreateFileW(Temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (Handle == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+    Out = ::CreateFileW(Temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                        nullptr);
+    if (Out == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
   }
-  if (Handle == INVALID_HANDLE_VALUE) throw Fail(::GetLastError());
-  std::size_t Done = 0;
-  bool Written = true;
-  while (Written && Done < Content.size()) {
-    const std::size_t Left = Content.size() - Done;
-    DWORD Put = 0;
-    Written = ::WriteFile(Handle, Content.data() + Done,
-                          Left > MAXDWORD ? MAXDWORD : static_cast<DWORD>(Left), &Put, nullptr) &&
-              Put > 0;
-    Done += Put;
-  }
-  Written = Written && ::FlushFileBuffers(Handle);
+  if (Out == INVALID_HANDLE_VALUE) FailWith(::GetLastError());
+  const bool Written = WriteAll(Out, Content) && ::FlushFileBuffers(Out);
   DWORD Code = Written ? 0 : ::GetLastError();
-  ::CloseHandle(Handle);
+  ::CloseHandle(Out);
   if (Written && ::MoveFileExW(Temp.c_str(), Target.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return;
   if (Code == 0) Code = ::GetLastError();
   ::DeleteFileW(Temp.c_str());
-  throw Fail(Code);
+  FailWith(Code);
+}
+
+// The extended-length path of an open file, every link on the way resolved; nothing when the
+// file system cannot tell.
+std::optional<std::wstring> FinalPath(HANDLE File) {
+  std::wstring Path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD Length = ::GetFinalPathNameByHandleW(
+        File, Path.data(), static_cast<DWORD>(Path.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (Length == 0) return std::nullopt;
+    if (Length < Path.size()) return Path.substr(0, Length);
+    Path.resize(Length);
+  }
+}
+
+// What a path names, as the writer needs to know it: nothing yet, a device or pipe, or a file
+// on a disk (then its attributes and where its links end).
+struct WriteTarget {
+  enum { Missing, Device, DiskFile } Kind;
+  DWORD Attributes;
+  std::optional<std::wstring> Final;
+};
+
+WriteTarget LookAt(const std::string& FileName) {
+  const Handle Existing =
+      OpenPath(FileName, {FILE_READ_ATTRIBUTES | SYNCHRONIZE, ShareAll, FILE_OPEN,
+                          FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT});
+  if (!Existing) {
+    if (::GetLastError() == ERROR_FILE_NOT_FOUND) return {WriteTarget::Missing, 0, std::nullopt};
+    FailWith(::GetLastError());
+  }
+  if (::GetFileType(Existing.get()) != FILE_TYPE_DISK)
+    return {WriteTarget::Device, 0, std::nullopt};
+  BY_HANDLE_FILE_INFORMATION Info{};
+  if (!::GetFileInformationByHandle(Existing.get(), &Info)) FailWith(::GetLastError());
+  return {WriteTarget::DiskFile, Info.dwFileAttributes, FinalPath(Existing.get())};
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& FileName, std::string_view Content) {
+  try {
+    const WriteTarget Target = LookAt(FileName);
+    if (Target.Kind == WriteTarget::Device) return WriteInPlace(FileName, Content);
+    if (Target.Attributes & FILE_ATTRIBUTE_DIRECTORY) throw std::runtime_error("it is a folder");
+    // Replacing it would take the protection away.
+    if (Target.Attributes & FILE_ATTRIBUTE_READONLY) throw std::runtime_error("it is read-only");
+    // A link stays a link: the file it leads to is replaced.
+    ReplaceByRename(Target.Final.value_or(WidePath(FileName)), Content);
+  } catch (const std::runtime_error& Error) {
+    throw std::runtime_error("cannot write \"" + FileName + "\": " + Error.what());
+  }
 }
 
 }  // namespace fq::platform

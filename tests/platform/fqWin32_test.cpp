@@ -1,11 +1,12 @@
 // What only the Windows backend shows: extended-length paths (names Win32 paths cannot reach,
 // folders deeper than any path), junction and link loops, drives, the plug-ins' code page and
-// short paths, share modes between handles, the registry.
+// short paths, share modes between handles, the safe writer's Windows cases, the registry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,65 @@ TEST(Win32File, ShareModesDecideWhoMayOpenAFileBeside) {
     ASSERT_TRUE(First);
     EXPECT_EQ(File::Open(Path, C.AskedFor, C.Asked).has_value(), C.Opens);
   }
+}
+
+std::size_t EntriesIn(const std::string& Dir) {
+  std::size_t Count = 0;
+  WalkVisitor Visitor;
+  Visitor.OnFile = [&](const WalkEntry&) { ++Count; };
+  WalkTree(Dir, Visitor);
+  return Count;
+}
+
+// The file a path leads to, links followed, as the system names it.
+std::string FinalPathOf(const std::string& Path) {
+  const HANDLE Handle = ::CreateFileW(WidePath(Path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  wchar_t Final[1024] = {};
+  ::GetFinalPathNameByHandleW(Handle, Final, 1024, FILE_NAME_NORMALIZED);
+  ::CloseHandle(Handle);
+  return Utf8(WithoutLongPrefix(Final));
+}
+
+// A read-only file, a folder: refused with the reason, nothing replaced and nothing left behind.
+TEST(Win32WriteFile, RefusesWhatItMustNotReplace) {
+  test::TempDir Dir;
+  const std::string ReadOnly = Dir.Write("ro.log", "old");
+  ASSERT_TRUE(::SetFileAttributesW(WidePath(ReadOnly).c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::pair<std::string, const char*> Cases[] = {
+      {ReadOnly, "it is read-only"},
+      {Dir.MakeDir("folder"), "it is a folder"},
+  };
+  for (const auto& [Path, Reason] : Cases) {
+    try {
+      WriteFileAtomically(Path, "new");
+      ADD_FAILURE() << Path << " written";
+    } catch (const std::runtime_error& Error) {
+      EXPECT_EQ(std::string(Error.what()), "cannot write \"" + Path + "\": " + Reason);
+    }
+  }
+  EXPECT_EQ(test::ReadWholeFile(ReadOnly), "old");
+  EXPECT_FALSE(MayWrite(ReadOnly));
+  EXPECT_EQ(EntriesIn(Dir.Path()), 1u);
+}
+
+TEST(Win32WriteFile, WritesThroughALinkToTheFileItLeadsTo) {
+  test::TempDir Dir;
+  const std::string Target = Dir.Write("reports\\fq.log", "old");
+  const std::string Link = Dir.In("link.log");
+  const std::string Refused = test::MakeFileLink(Link, "reports/fq.log");
+  if (!Refused.empty()) GTEST_SKIP() << Refused;
+  WriteFileAtomically(Link, "new");
+  EXPECT_EQ(test::ReadWholeFile(Target), "new");
+  EXPECT_EQ(FinalPathOf(Link), Target);  // still a link, to the same file
+  EXPECT_EQ(EntriesIn(Dir.Path()), 2u);
+}
+
+// The null device takes the content, as a device does on Linux; no file named NUL appears.
+TEST(Win32WriteFile, TheNullDeviceIsWrittenInPlace) {
+  EXPECT_NO_THROW(WriteFileAtomically("NUL", "discarded"));
+  EXPECT_NO_THROW(WriteFileAtomically("nul:", "discarded"));
+  EXPECT_FALSE(FileExists(Utf8(WidePath(".")) + "\\NUL"));
 }
 
 TEST(Win32PluginText, PathsReachPluginsInWindows1251OrTheirShortForm) {

@@ -1,6 +1,6 @@
 // fqscan on Windows, where a Win32 path hides files: names the system takes for devices or cuts
-// short, folders past every path limit; hard links to one file scanned by several workers; and
-// the programs' manifests.
+// short, folders past every path limit; hard links to one file scanned by several workers; the
+// report file's kinds (read-only, a link, the null device); and the programs' manifests.
 #include <windows.h>
 // After <windows.h>:
 #include <gtest/gtest.h>
@@ -103,6 +103,37 @@ TEST(FqScanWin32, HardLinksToOneFileAreAllInfectedOnEveryWorkerCount) {
     EXPECT_EQ(Lines.Files, Expected);
     EXPECT_EQ(Lines.Counters, Counters(0, 0, 21));
   }
+}
+
+// A read-only report file is refused, not replaced; a link is written through; the null device
+// takes the report.
+TEST(FqScanWin32, ReportFileIsWrittenWhereItMayBe) {
+  TempDir Dir;
+  const std::string Clean = Dir.Write("clean.com", "nothing to see");
+  const std::string ReadOnly = Dir.Write("ro.log", "old");
+  ASSERT_TRUE(::SetFileAttributesW(platform::WidePath(ReadOnly).c_str(), FILE_ATTRIBUTE_READONLY));
+  const TRunResult Refused = RunProgram(FqScan, {"-r", ReadOnly, Clean});
+  EXPECT_EQ(Refused.ExitCode, 2);
+  EXPECT_EQ(Refused.ErrLines(),
+            std::vector<std::string>{"fqscan: cannot write \"" + ReadOnly + "\": it is read-only"});
+  EXPECT_EQ(ReadWholeFile(ReadOnly), "old");
+  EXPECT_EQ(::GetFileAttributesW(platform::WidePath(ReadOnly).c_str()) & FILE_ATTRIBUTE_READONLY,
+            DWORD{FILE_ATTRIBUTE_READONLY});
+
+  const TRunResult ToNull = RunProgram(FqScan, {"-r", "NUL", Clean});
+  EXPECT_EQ(ToNull.ExitCode, 0) << ToNull.Err;
+  EXPECT_EQ(ToNull.Err, "");
+
+  const std::string Target = Dir.Write("reports/fq.log", "old");
+  const std::string Link = Dir.In("link.log");
+  const std::string NoLink = MakeFileLink(Link, "reports/fq.log");
+  if (!NoLink.empty()) GTEST_SKIP() << NoLink;
+  EXPECT_EQ(RunProgram(FqScan, {"-r", Link, Clean}).ExitCode, 0);
+  EXPECT_NE(ReadWholeFile(Target).find(std::string(79, '=')), std::string::npos);  // the separator
+  // Still a link: the link's name leads to the report, and no second file holds it.
+  EXPECT_EQ(ReadWholeFile(Link), ReadWholeFile(Target));
+  EXPECT_EQ(RunProgram(FqScan, {"-r", Target, Clean}).ExitCode, 0);
+  EXPECT_EQ(ReadWholeFile(Link), ReadWholeFile(Target));
 }
 
 TEST(FqScanWin32, ProgramsAreLongPathAware) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "WindowsFixtures.h"
 #include "fqOpenPath.h"
 #include "fqWide.h"
 
@@ -102,26 +103,38 @@ void RemoveEntry(HANDLE Folder, const std::wstring& FolderPath,
   }
 }
 
-}  // namespace
-
 // Windows makes a link of its own in developer mode or with the privilege to make links. Wine's
-// CreateSymbolicLinkW answers success and makes nothing, so the link is looked for, and the
-// Linux ln makes one that Wine lists as a folder.
-std::string MakeFolderLink(const std::string& Link, const std::string& Target) {
+// CreateSymbolicLinkW answers success and makes nothing, so the link is looked for (Made), and
+// the Linux ln makes one.
+std::string MakeLink(const std::string& Link, const std::string& Target, DWORD Kind,
+                     bool (*Made)(const std::wstring& Link)) {
   const std::wstring WideLink = platform::Wide(Link);
   std::wstring WindowsTarget = platform::Wide(Target);
   std::replace(WindowsTarget.begin(), WindowsTarget.end(), L'/', L'\\');
-  const bool Answered = ::CreateSymbolicLinkW(
-      WideLink.c_str(), WindowsTarget.c_str(),
-      SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
-  if (Answered && IsLink(WideLink)) return "";
+  const bool Answered = ::CreateSymbolicLinkW(WideLink.c_str(), WindowsTarget.c_str(),
+                                              Kind | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  if (Answered && Made(WideLink)) return "";
   const std::string Refused = Answered ? "CreateSymbolicLinkW answers success and makes no link"
                                        : Failure("CreateSymbolicLinkW", ::GetLastError());
   const auto [Folder, Name] = SplitName(WideLink);
   const std::string Linux = RunLinuxProgram(
       L"Z:\\bin\\ln", L"ln -s " + Quoted(platform::Wide(Target)) + L" " + Quoted(Name), Folder,
-      [&WideLink] { return IsLink(WideLink); });
+      [&] { return Made(WideLink); });
   return Linux.empty() ? "" : Refused + "; " + Linux;
+}
+
+}  // namespace
+
+// Wine lists a Linux link to a folder as a folder that is a link.
+std::string MakeFolderLink(const std::string& Link, const std::string& Target) {
+  return MakeLink(Link, Target, SYMBOLIC_LINK_FLAG_DIRECTORY, IsLink);
+}
+
+// Wine lists a Linux link to a file as the file itself: the link is made when its name is there.
+std::string MakeFileLink(const std::string& Link, const std::string& Target) {
+  return MakeLink(Link, Target, 0, [](const std::wstring& Made) {
+    return AttributesOf(Made) != INVALID_FILE_ATTRIBUTES;
+  });
 }
 
 void RemoveTree(const std::string& Root) {

@@ -17,6 +17,10 @@ std::string WriteLiterally(const std::string& Path, std::string_view Content);
 std::string MakeFolderChain(const std::string& Root, const std::string& Name, int Depth,
                             const std::string& File, std::string_view Content);
 
+// Makes Link a symbolic link to the file Target, given relative to Link's folder. Returns an
+// empty text, or why this system makes no such link here.
+std::string MakeFileLink(const std::string& Link, const std::string& Target);
+
 // The manifest the program file Program carries (its resource 1); empty when it has none.
 std::string ManifestOf(const std::string& Program);
 
