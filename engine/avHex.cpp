@@ -83,7 +83,7 @@ std::string HexPatternBytes(std::string_view Text) {
 
 void TScanStream::OpenScanStream(const std::string& FileName) {
   Stream.reset();
-  // Others may write the file meanwhile, but not read it (the Windows share mode).
+  // Others may write the file meanwhile (the Windows share mode); other readers are never kept out.
   Stream = platform::File::Open(FileName, platform::Access::Read, platform::Share::Write);
 }
 

@@ -235,6 +235,9 @@ struct AtomicFileWriter::Impl {
       if (errno != ENOENT) ThrowErrno();
       OpenBeside(FollowLinks(FileName), nullptr);
     } else if (S_ISREG(Existing.st_mode)) {
+      // A file the user may not write is not replaced either: that would take its protection
+      // away (the folder's permissions would allow it).
+      if (!MayWrite(FileName)) ThrowErrno();
       OpenBeside(FollowLinks(FileName), &Existing);
     } else if (S_ISDIR(Existing.st_mode)) {
       throw std::runtime_error("it is a folder");

@@ -1,7 +1,8 @@
 // Files as the scanner needs them: open an existing file with an access and a share mode,
 // read, seek, size, delete, test for existence. POSIX has no share modes: they are accepted
-// and ignored here, and honoured by the Windows backend. On Linux these take paths of any
-// length, also longer than PATH_MAX, as the folder walk makes them.
+// and ignored here, and honoured by the Windows backend, where readers never lock each other
+// out: an open for reading always shares reading, and its share mode decides about writers. On
+// Linux these take paths of any length, also longer than PATH_MAX, as the folder walk makes them.
 #pragma once
 
 #include <cstddef>
@@ -57,10 +58,11 @@ bool MayWrite(const std::string& Path);
 // temporary file in the same folder that is renamed over it, so a failure never leaves half a
 // file and a writer dropped before Commit leaves FileName as it was. A symbolic link stays a
 // link: the file it names is replaced. A FIFO or a device is written in place at Commit (what
-// is written before waits in an unnamed temporary file), never replaced by a file; a folder or
-// a socket is an error. A new file gets the umask's mode, a replaced one keeps its
-// permissions. Every member raises std::runtime_error naming the file and the reason; after
-// one, the writer only cleans up.
+// is written before waits in an unnamed temporary file; on Windows the null device or a pipe
+// takes it as it comes), never replaced by a file; a folder or a socket is an error, and so is a
+// file the user may not write (read-only), which is never replaced. A new file gets the umask's
+// mode, a replaced one keeps its permissions. Every member raises std::runtime_error naming the
+// file and the reason; after one, the writer only cleans up.
 class AtomicFileWriter {
  public:
   explicit AtomicFileWriter(const std::string& FileName);

@@ -1,94 +1,113 @@
-// The folder walk over FindFirstFileW/FindNextFileW. Junctions and symbolic links to folders
-// are walked like any folder, and a folder already on the current walk path (the same volume
-// and file index, however it was reached) is not entered again, so no link loop is followed.
-// Under Wine a Linux symbolic link to a folder is listed as a folder too, and opens as the
-// folder it leads to, so the same check ends a Linux link loop.
+// The folder walk over folder handles: the root is opened by its path, every other folder by its
+// name relative to its parent's handle, and each is listed through its handle. Per folder the
+// walk does one open, one listing and one look at the folder's file index, whatever its depth;
+// no call sees more than one name below the root, so the walk reaches any depth, and it keeps
+// its own stack of open folders, so depth costs no thread stack either. (Under Wine each open
+// still costs time that grows with the depth: the Wine server resolves the whole Linux path of
+// every file it opens.)
+//
+// Junctions and symbolic links to folders are walked like any folder, and a folder already on
+// the current walk path (the same volume and file index, however it was reached) is not entered
+// again, so no link loop is followed. Under Wine a Linux symbolic link to a folder is listed as a
+// folder too, and opens as the folder it leads to, so the same check ends a Linux link loop.
 #include "fqDirWalk.h"
 
-#include <windows.h>
-
-#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
+#include "fqOpenPath.h"
 #include "fqWide.h"
 
 namespace fq::platform {
 namespace {
 
-struct FolderId {
-  DWORD Volume;
-  DWORD IndexHigh;
-  DWORD IndexLow;
-  bool operator==(const FolderId&) const = default;
-};
-
-// The identity of the folder a path leads to, links followed; nothing when it cannot be opened.
-std::optional<FolderId> IdOf(const std::string& Dir) {
-  const HANDLE Handle = ::CreateFileW(Wide(Dir).c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (Handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION Info{};
-  const bool Known = ::GetFileInformationByHandle(Handle, &Info) != 0;
-  ::CloseHandle(Handle);
-  if (!Known) return std::nullopt;
-  return FolderId{Info.dwVolumeSerialNumber, Info.nFileIndexHigh, Info.nFileIndexLow};
+// A folder's file index, unique on its volume. The volume is not asked for with it: Wine answers
+// that through a look at the mount points, tens of milliseconds a thousand folders deep.
+std::optional<ULONGLONG> FileIndexOf(HANDLE Folder) {
+  FILE_INTERNAL_INFORMATION Info{};
+  IO_STATUS_BLOCK Io{};
+  if (::NtQueryInformationFile(Folder, &Io, &Info, sizeof Info, FileInternalInformation) < 0)
+    return std::nullopt;
+  return static_cast<ULONGLONG>(Info.IndexNumber.QuadPart);
 }
 
-struct FindCloser {
-  void operator()(HANDLE Search) const { ::FindClose(Search); }
+bool OnOneVolume(HANDLE A, HANDLE B) {
+  BY_HANDLE_FILE_INFORMATION InfoA{}, InfoB{};
+  // A volume that cannot be told counts as the same: the folder is not entered.
+  return !::GetFileInformationByHandle(A, &InfoA) || !::GetFileInformationByHandle(B, &InfoB) ||
+         InfoA.dwVolumeSerialNumber == InfoB.dwVolumeSerialNumber;
+}
+
+// A folder on the walk path, and how far its listing has got.
+struct OpenFolder {
+  Handle Folder;
+  ULONGLONG Index;
+  std::string Path;  // ends with PathDelim
+  FolderListing Listing;
 };
-using SearchHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, FindCloser>;
 
 class Walker {
  public:
   explicit Walker(const WalkVisitor& V) : Visitor(V) {}
 
-  // Returns false when the visitor asked to stop.
-  bool Walk(const std::string& Dir) {
-    const std::optional<FolderId> Id = IdOf(Dir);
-    if (!Id) return true;
-    for (const FolderId& OnPath : Path)
-      if (OnPath == *Id) return true;  // a link back into the walk path: a cycle
-
-    WIN32_FIND_DATAW Found{};
-    // "*" lists every entry, hidden and system ones included.
-    SearchHandle Search(::FindFirstFileW(Wide(Dir + "*").c_str(), &Found));
-    if (Search.get() == INVALID_HANDLE_VALUE) {
-      Search.release();
-      return true;
-    }
-    Path.push_back(*Id);
-    struct PopOnExit {
-      std::vector<FolderId>& P;
-      ~PopOnExit() { P.pop_back(); }
-    } Pop{Path};
-
-    for (bool More = true; More; More = ::FindNextFileW(Search.get(), &Found) != 0) {
-      if (Visitor.ShouldStop && Visitor.ShouldStop()) return false;
-      const std::string Name = Utf8(Found.cFileName);
-      if (Name == "." || Name == "..") continue;
-      const std::string Full = Dir + Name;
-      if (Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        if (!Walk(Full + PathDelim)) return false;
+  // Walks everything below Root, which is open as a folder. Returns when the walk is done or
+  // the visitor asked to stop.
+  void Walk(Handle Root, const std::string& RootPath) {
+    Enter(std::move(Root), RootPath);
+    while (!Path.empty()) {
+      OpenFolder& Top = Path.back();
+      FolderListing::Entry Entry;
+      if (!Top.Listing.Next(Entry)) {
+        Leave();
+        continue;
+      }
+      if (Visitor.ShouldStop && Visitor.ShouldStop()) return;
+      const std::string Name = Utf8(Entry.Name);
+      const std::string Full = Top.Path + Name;
+      if (Entry.Attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        // A folder that cannot be opened yields nothing, as a missing one does.
+        Enter(OpenIn(Top.Folder.get(), Entry.Name, ListFolder), Full + PathDelim);
       } else if (Visitor.OnFile) {
         Visitor.OnFile(WalkEntry{Full, Name});
       }
     }
-    return true;
   }
 
  private:
+  // Puts the folder on the walk path, unless it cannot be opened or is already on it.
+  void Enter(Handle Folder, const std::string& FolderPath) {
+    if (!Folder) return;
+    const std::optional<ULONGLONG> Index = FileIndexOf(Folder.get());
+    if (!Index) return;
+    const auto [First, End] = OnPath.equal_range(*Index);
+    for (auto It = First; It != End; ++It)
+      if (OnOneVolume(It->second, Folder.get())) return;  // a link back into the walk path
+    OnPath.emplace(*Index, Folder.get());
+    const HANDLE Listed = Folder.get();
+    Path.push_back(OpenFolder{std::move(Folder), *Index, FolderPath, FolderListing(Listed)});
+  }
+
+  void Leave() {
+    const auto [First, End] = OnPath.equal_range(Path.back().Index);
+    for (auto It = First; It != End; ++It)
+      if (It->second == Path.back().Folder.get()) {
+        OnPath.erase(It);
+        break;
+      }
+    Path.pop_back();
+  }
+
   const WalkVisitor& Visitor;
-  std::vector<FolderId> Path;
+  std::vector<OpenFolder> Path;                       // the walk path, the root first
+  std::unordered_multimap<ULONGLONG, HANDLE> OnPath;  // the folders of Path by their file index
 };
 
 }  // namespace
 
 void WalkTree(const std::string& Dir, const WalkVisitor& Visitor) {
   if (Dir.empty()) return;  // names no folder; never the current drive's root by accident
-  Walker(Visitor).Walk(WithTrailingDelim(Dir));
+  Walker(Visitor).Walk(OpenPath(Dir, ListFolder), WithTrailingDelim(Dir));
 }
 
 }  // namespace fq::platform

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "fqOpenPath.h"
 #include "fqWide.h"
 
 #undef FreeModule  // <windows.h> names FreeLibrary so; ours is fq::platform::FreeModule
@@ -16,14 +17,13 @@ ModuleHandle LoadModule(const std::string& Path, ModuleLoadError* Error) {
     if (Error) *Error = ModuleLoadError{Kind, Code != 0 ? ErrorText(Code) : ""};
     return nullptr;
   };
-  const std::wstring WidePath = Wide(Path);
-  const DWORD Attributes = ::GetFileAttributesW(WidePath.c_str());
+  const DWORD Attributes = AttributesOf(Path);
   if (Attributes == INVALID_FILE_ATTRIBUTES) return Fail(TKind::Unreachable, ::GetLastError());
   if (Attributes & FILE_ATTRIBUTE_DIRECTORY) return Fail(TKind::NotRegularFile, 0);
   // Its own dependencies are looked for beside the module first; a module that cannot be
   // loaded fails quietly instead of showing a box.
   const UINT Old = ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  HMODULE Module = ::LoadLibraryExW(WidePath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE Module = ::LoadLibraryExW(WidePath(Path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   const DWORD Code = Module ? 0 : ::GetLastError();
   ::SetErrorMode(Old);
   return Module ? Module : Fail(TKind::Refused, Code);

@@ -1,18 +1,19 @@
-// Files through CreateFileW, whose share modes are the ones the scanner asks for: a file that
-// another program holds open without sharing cannot be opened, and the scan reports it as skipped.
-// The handle is kept as a C runtime descriptor (_open_osfhandle), so File has one layout on
-// every system.
+// Files through NtCreateFile (fqOpenPath.h), whose share modes are the ones the scanner asks for:
+// a file that another program holds open without sharing cannot be opened, and the scan reports
+// it as skipped. The handle is kept as a C runtime descriptor (_open_osfhandle), so File has one
+// layout on every system.
 #include "fqFile.h"
 
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <atomic>
 #include <cerrno>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
+#include "fqOpenPath.h"
 #include "fqWide.h"
 
 #undef DeleteFile  // <windows.h> names DeleteFileW so; ours is fq::platform::DeleteFile
@@ -22,18 +23,23 @@ namespace {
 
 HANDLE HandleOf(int Fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(Fd)); }
 
-DWORD ShareFlags(Share Sharing) {
+// Readers never lock each other out: an open for reading shares reading, whatever else it
+// shares, so two scans of one file (two workers on hard links to it, two plug-in threads) both
+// read it. What the share mode still decides is who may write meanwhile: an open for reading
+// that does not share writing refuses a file another program is writing, and keeps writers out.
+DWORD ShareFlags(Access Mode, Share Sharing) {
+  const DWORD Readers = Mode == Access::Read ? FILE_SHARE_READ : 0;
   switch (Sharing) {
     case Share::None:
-      return 0;
+      return Readers;
     case Share::Read:
       return FILE_SHARE_READ;
     case Share::Write:
-      return FILE_SHARE_WRITE;
+      return Readers | FILE_SHARE_WRITE;
     case Share::ReadWrite:
       return FILE_SHARE_READ | FILE_SHARE_WRITE;
   }
-  return 0;
+  return Readers;
 }
 
 // Callers word their messages with strerror(errno), as on POSIX.
@@ -53,31 +59,27 @@ void SetErrnoFrom(DWORD Code) {
   }
 }
 
-DWORD Attributes(const std::string& Path) { return ::GetFileAttributesW(Wide(Path).c_str()); }
-
 }  // namespace
 
 std::optional<File> File::Open(const std::string& Path, Access Mode, Share Sharing) {
-  const DWORD Rights = GENERIC_READ | (Mode == Access::ReadWrite ? GENERIC_WRITE : 0);
-  // Without FILE_FLAG_BACKUP_SEMANTICS a folder is never opened.
-  const HANDLE Handle = ::CreateFileW(Wide(Path).c_str(), Rights, ShareFlags(Sharing), nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (Handle == INVALID_HANDLE_VALUE) {
+  const ACCESS_MASK Rights = GENERIC_READ | (Mode == Access::ReadWrite ? GENERIC_WRITE : 0) |
+                             SYNCHRONIZE | FILE_READ_ATTRIBUTES;
+  // FILE_NON_DIRECTORY_FILE: a folder is never opened.
+  Handle Opened = OpenPath(Path, {Rights, ShareFlags(Mode, Sharing), FILE_OPEN,
+                                  FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT});
+  if (!Opened) {
     SetErrnoFrom(::GetLastError());
     return std::nullopt;
   }
   // Only files on a disk: a pipe or a device could block a read or act on the device.
-  if (::GetFileType(Handle) != FILE_TYPE_DISK) {
-    ::CloseHandle(Handle);
+  if (::GetFileType(Opened.get()) != FILE_TYPE_DISK) {
     errno = EACCES;
     return std::nullopt;
   }
-  const int Fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(Handle),
+  const int Fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(Opened.get()),
                                    _O_BINARY | (Mode == Access::Read ? _O_RDONLY : _O_RDWR));
-  if (Fd < 0) {
-    ::CloseHandle(Handle);
-    return std::nullopt;
-  }
+  if (Fd < 0) return std::nullopt;
+  Opened.release();  // the descriptor owns it now
   return File(Fd);
 }
 
@@ -121,29 +123,61 @@ std::optional<std::uint64_t> File::Size() const {
 }
 
 bool FileExists(const std::string& Path) {
-  const DWORD Found = Attributes(Path);
+  const DWORD Found = AttributesOf(Path);
   return Found != INVALID_FILE_ATTRIBUTES && !(Found & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool DirectoryExists(const std::string& Path) {
-  const DWORD Found = Attributes(Path);
+  const DWORD Found = AttributesOf(Path);
   return Found != INVALID_FILE_ATTRIBUTES && (Found & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool DeleteFile(const std::string& Path) { return ::DeleteFileW(Wide(Path).c_str()) != 0; }
+// A link is removed, not the file it leads to; a read-only file is not removed.
+bool DeleteFile(const std::string& Path) {
+  {
+    const Handle Found = OpenPath(
+        Path, {DELETE | SYNCHRONIZE, ShareAll, FILE_OPEN,
+               FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT});
+    FILE_DISPOSITION_INFO Disposition{TRUE};
+    if (!Found || !::SetFileInformationByHandle(Found.get(), FileDispositionInfo, &Disposition,
+                                                sizeof Disposition))
+      return false;
+  }
+  // The file goes when the handle is closed. Wine keeps a file that lies deeper than the Linux
+  // path limit and answers success all the same.
+  return AttributesOf(Path) == INVALID_FILE_ATTRIBUTES;
+}
 
 // A folder's read-only attribute does not keep files out of it.
 bool MayWrite(const std::string& Path) {
-  const DWORD Found = Attributes(Path);
+  const DWORD Found = AttributesOf(Path);
   return Found != INVALID_FILE_ATTRIBUTES &&
          ((Found & FILE_ATTRIBUTE_DIRECTORY) || !(Found & FILE_ATTRIBUTE_READONLY));
 }
 
-// The content goes to a temporary file of our own beside the target, so the rename (or a
-// replace) stays on one volume.
+namespace {
+
+// The extended-length path of an open file, every link on the way resolved; nothing when the
+// file system cannot tell.
+std::optional<std::wstring> FinalPath(HANDLE File) {
+  std::wstring Path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD Length = ::GetFinalPathNameByHandleW(
+        File, Path.data(), static_cast<DWORD>(Path.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (Length == 0) return std::nullopt;
+    if (Length < Path.size()) return Path.substr(0, Length);
+    Path.resize(Length);
+  }
+}
+
+}  // namespace
+
+// A file on a disk is written to a temporary file of our own beside the file its links end at,
+// so the rename (or a replace) stays on one volume. A device or a pipe ("NUL", "\\.\pipe\...")
+// takes the content where it is, as it comes: no file can take its place.
 struct AtomicFileWriter::Impl {
   std::string FileName;  // as given: messages name it
-  std::wstring Target;
+  std::wstring Target;   // empty: written in place
   std::wstring Temp;
   HANDLE Handle = INVALID_HANDLE_VALUE;
   std::string Pending;  // small writes, gathered into blocks
@@ -154,13 +188,40 @@ struct AtomicFileWriter::Impl {
     if (!Committed && !Temp.empty()) ::DeleteFileW(Temp.c_str());
   }
 
-  [[noreturn]] void Fail(DWORD Code) const {
-    throw std::runtime_error("cannot write \"" + FileName + "\": " + ErrorText(Code));
+  [[noreturn]] void Fail(const std::string& Why) const {
+    throw std::runtime_error("cannot write \"" + FileName + "\": " + Why);
   }
+  [[noreturn]] void Fail(DWORD Code) const { Fail(ErrorText(Code)); }
 
   void Open() {
+    const platform::Handle Existing =
+        OpenPath(FileName, {FILE_READ_ATTRIBUTES | SYNCHRONIZE, ShareAll, FILE_OPEN,
+                            FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT});
+    if (!Existing) {
+      if (::GetLastError() != ERROR_FILE_NOT_FOUND) Fail(::GetLastError());
+      return OpenBeside(WidePath(FileName));
+    }
+    if (::GetFileType(Existing.get()) != FILE_TYPE_DISK) return OpenInPlace();
+    BY_HANDLE_FILE_INFORMATION Info{};
+    if (!::GetFileInformationByHandle(Existing.get(), &Info)) Fail(::GetLastError());
+    if (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) Fail("it is a folder");
+    // Replacing it would take the protection away.
+    if (Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) Fail("it is read-only");
+    // A link stays a link: the file it leads to is replaced.
+    OpenBeside(FinalPath(Existing.get()).value_or(WidePath(FileName)));
+  }
+
+  void OpenInPlace() {
+    platform::Handle Out =
+        OpenPath(FileName, {GENERIC_WRITE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            FILE_OPEN, FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT});
+    if (!Out) Fail(::GetLastError());
+    Handle = Out.release();
+  }
+
+  void OpenBeside(const std::wstring& Path) {
     static std::atomic<unsigned> Counter{0};
-    Target = Wide(FileName);
+    Target = Path;
     for (int Attempt = 0; Attempt < 100 && Handle == INVALID_HANDLE_VALUE; ++Attempt) {
       const std::wstring Name = Target + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                                 std::to_wstring(Counter++) + L".tmp";
@@ -189,6 +250,10 @@ struct AtomicFileWriter::Impl {
 
   void Commit() {
     Flush();
+    if (Target.empty()) {
+      Committed = true;
+      return;
+    }
     if (!::FlushFileBuffers(Handle)) Fail(::GetLastError());
     ::CloseHandle(Handle);
     Handle = INVALID_HANDLE_VALUE;

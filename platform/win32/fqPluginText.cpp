@@ -11,14 +11,15 @@
 namespace fq::platform {
 namespace {
 
+// The short form is asked for in extended-length form and handed out as the user writes paths.
 std::optional<std::string> ShortPath(const std::string& Path) {
-  const std::wstring Long = Wide(Path);
+  const std::wstring Long = WidePath(Path);
   const DWORD Needed = ::GetShortPathNameW(Long.c_str(), nullptr, 0);
   if (Needed == 0) return std::nullopt;
   std::vector<wchar_t> Short(Needed);
   const DWORD N = ::GetShortPathNameW(Long.c_str(), Short.data(), Needed);
   if (N == 0 || N >= Needed) return std::nullopt;
-  return Utf8(std::wstring_view(Short.data(), N));
+  return Utf8(WithoutLongPrefix(std::wstring_view(Short.data(), N)));
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ std::string ExecutablePath() {
 
 std::string MountPointOf(const std::string& Path) {
   wchar_t Root[MAX_PATH + 1] = {};
-  if (!::GetVolumePathNameW(Wide(Path).c_str(), Root, MAX_PATH)) return {};
-  return WithTrailingDelim(Utf8(Root));
+  if (!::GetVolumePathNameW(WidePath(Path).c_str(), Root, MAX_PATH)) return {};
+  return WithTrailingDelim(Utf8(WithoutLongPrefix(Root)));
 }
 
 }  // namespace fq::platform

@@ -23,6 +23,7 @@
 #include "fqCodePage.h"
 #include "uDialogs.h"
 #include "uMain.h"
+#include "win32/WindowsFixtures.h"
 
 namespace fq::app {
 namespace {
@@ -531,6 +532,12 @@ TEST_F(MainFormTest, ProgramScansItsArgumentAndSavesTheReport) {
   EXPECT_TRUE(Contains(Lines, "T  Объект сканирования: " + Area.Path()));
   EXPECT_TRUE(Contains(Lines, "T  [Заражен - EICAR-Test ] " + Infected));
   EXPECT_TRUE(Contains(Lines, Separator));
+}
+
+// Its manifest lets paths past 260 characters reach every call of the program.
+TEST(ProgramFileTest, TheProgramIsLongPathAware) {
+  EXPECT_NE(fq::test::ManifestOf(HostPath(FQ_PROGRAM)).find(fq::test::LongPathAware),
+            std::string::npos);
 }
 
 }  // namespace

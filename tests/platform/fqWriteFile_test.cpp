@@ -1,6 +1,7 @@
 // Files on Linux: writing a file safely (a regular file is replaced whole by a rename, whatever
-// else the path names - a link, a FIFO, a device - keeps its kind, and the process's umask is
-// never changed), and reading one that cannot be read says why.
+// else the path names - a link, a FIFO, a device - keeps its kind, a file the user may not write
+// is refused, and the process's umask is never changed), and reading one that cannot be read
+// says why.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -160,6 +161,29 @@ TEST(WriteFileAtomically, ErrorsNameTheFileAndTheReasonAndLeaveNothingBehind) {
     }
     EXPECT_EQ(EntriesIn(Dir.Path()), Before);
   }
+}
+
+// The folder would let a rename replace a read-only file; the writer refuses it, with the
+// reason, and leaves it as it was.
+TEST(WriteFileAtomically, RefusesAFileTheUserMayNotWrite) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file: nothing is refused to root";
+  test::TempDir Dir;
+  const std::string File = Dir.Write("ro.log", "old");
+  ASSERT_EQ(::chmod(File.c_str(), 0444), 0);
+  const std::string Link = Dir.Path() + "link.log";
+  fs::create_symlink("ro.log", Link);
+  for (const std::string& Path : {File, Link}) {
+    try {
+      WriteFileAtomically(Path, "new");
+      ADD_FAILURE() << Path << " written";
+    } catch (const std::runtime_error& Error) {
+      EXPECT_EQ(std::string(Error.what()), "cannot write \"" + Path + "\": Permission denied");
+    }
+  }
+  EXPECT_EQ(test::ReadWholeFile(File), "old");
+  EXPECT_EQ(ModeOf(File), S_IFREG | 0444);
+  EXPECT_TRUE(fs::is_symlink(Link));
+  EXPECT_EQ(EntriesIn(Dir.Path()), 2u);
 }
 
 // Another thread may create files at any moment: the umask is read by the system when the

@@ -1,9 +1,11 @@
 // Scanner threads with plug-ins: stopping (also during a wait), ending a wait from another
 // thread, and scans that plug-ins ask for while another runs or while modules still load.
+#include <atomic>
 #include <thread>
 
 #include "PluginHarness.h"
 #include "avScanRequests.h"
+#include "fqFile.h"
 
 namespace fq::test {
 namespace {
@@ -219,6 +221,31 @@ TEST_F(TThreadTest, HostFunctionsWorkFromAPlugInsOwnThread) {
                     "A:infected x.dat", "start", "A:offer x.dat", "found x.dat Test.Marker",
                     "A:infected x.dat", "complete"}));
   EXPECT_EQ(AvScanner.Get()->DirPath, Dir.In("scan/dir/"));
+}
+
+// One file, one answer: a verdict asked for while another scan reads the file (a plug-in's other
+// thread, a worker on a hard link to it) finds what every other verdict finds.
+TEST_F(TThreadTest, VerdictsOnOneFileAgreeWhileOtherScansReadIt) {
+  TPluginScript& A = AddPlugin("A.so");
+  LoadInOrder();
+  const std::string Infected = InfectedFile("x.dat");
+  {
+    // Held as a scan's read holds it.
+    const auto Reading =
+        platform::File::Open(Infected, platform::Access::Read, platform::Share::None);
+    ASSERT_TRUE(Reading);
+    EXPECT_EQ(A.Host->ScanFileInPlugin(Infected.c_str(), nullptr), 1);
+  }
+  std::atomic<int> Missed{0};
+  const auto AskOften = [&] {
+    for (int K = 0; K < 50; ++K)
+      if (A.Host->ScanFileInPlugin(Infected.c_str(), nullptr) != 1) ++Missed;
+  };
+  std::thread Other(AskOften);
+  AskOften();
+  Other.join();
+  EXPECT_EQ(Missed.load(), 0);
+  EXPECT_EQ(Lines(), TLines{"A:init"});  // and no read error
 }
 
 TEST_F(TThreadTest, OnScanStartStartsTheStartUpScannerOnce) {

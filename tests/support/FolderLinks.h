@@ -15,7 +15,7 @@ std::string MakeFolderLink(const std::string& Link, const std::string& Target);
 
 // Writes Content to a file named Name at the bottom of a chain of new folders under the folder
 // Root (which ends with a separator), deep enough that the file's full path has at least Length
-// bytes, and returns that path. Empty where the system makes no such path (Windows).
+// bytes, and returns that path. Empty on Windows, whose tests make their own chains.
 std::string WriteDeepFile(const std::string& Root, std::size_t Length, const std::string& Name,
                           std::string_view Content);
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <thread>
 
+#include "WindowsFixtures.h"
+#include "fqOpenPath.h"
 #include "fqWide.h"
 
 namespace fq::test {
@@ -53,61 +55,90 @@ std::pair<std::wstring, std::wstring> SplitName(const std::wstring& Path) {
   return {Path.substr(0, NameStart), Path.substr(NameStart)};
 }
 
-void RemoveEntry(const std::wstring& Path, DWORD Attributes);
+// Removes Name from the folder open as Folder (whose path is FolderPath): a folder with
+// everything in it, a link without entering it, a file also when it is read-only. Every entry
+// is opened relative to its folder, so no depth and no name ("con.exe", "name.") is out of reach.
+void RemoveEntry(HANDLE Folder, const std::wstring& FolderPath,
+                 const platform::FolderListing::Entry& Entry);
 
-void RemoveChildren(const std::wstring& Dir) {
-  WIN32_FIND_DATAW Found{};
-  const HANDLE Search = ::FindFirstFileW((Dir + L"\\*").c_str(), &Found);
-  if (Search == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::wstring Name = Found.cFileName;
-    if (Name != L"." && Name != L"..") RemoveEntry(Dir + L"\\" + Name, Found.dwFileAttributes);
-  } while (::FindNextFileW(Search, &Found));
-  ::FindClose(Search);
+void RemoveChildren(HANDLE Folder, const std::wstring& FolderPath) {
+  // The whole listing first: removing entries while reading it could skip some.
+  std::vector<platform::FolderListing::Entry> Entries;
+  platform::FolderListing Listing(Folder);
+  for (platform::FolderListing::Entry Entry; Listing.Next(Entry);) Entries.push_back(Entry);
+  for (const auto& Entry : Entries) RemoveEntry(Folder, FolderPath, Entry);
 }
 
-void RemoveEntry(const std::wstring& Path, DWORD Attributes) {
-  if (Attributes & FILE_ATTRIBUTE_READONLY)
-    ::SetFileAttributesW(Path.c_str(), Attributes & ~FILE_ATTRIBUTE_READONLY);
-  const bool Link = Attributes & FILE_ATTRIBUTE_REPARSE_POINT;
-  if (Attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    if (!Link) RemoveChildren(Path);
-    if (::RemoveDirectoryW(Path.c_str())) return;
-  } else if (::DeleteFileW(Path.c_str())) {
-    return;
+bool DeleteIn(HANDLE Folder, const platform::FolderListing::Entry& Entry) {
+  const platform::Handle Opened = platform::OpenIn(
+      Folder, Entry.Name,
+      {DELETE | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE, platform::ShareAll, FILE_OPEN,
+       FILE_OPEN_REPARSE_POINT | FILE_OPEN_FOR_BACKUP_INTENT | FILE_SYNCHRONOUS_IO_NONALERT});
+  if (!Opened) return false;
+  if (Entry.Attributes & FILE_ATTRIBUTE_READONLY) {
+    FILE_BASIC_INFO Basic{};
+    const DWORD Writable = Entry.Attributes & ~FILE_ATTRIBUTE_READONLY;
+    Basic.FileAttributes = Writable ? Writable : FILE_ATTRIBUTE_NORMAL;
+    ::SetFileInformationByHandle(Opened.get(), FileBasicInfo, &Basic, sizeof Basic);
   }
+  FILE_DISPOSITION_INFO Disposition{TRUE};
+  return ::SetFileInformationByHandle(Opened.get(), FileDispositionInfo, &Disposition,
+                                      sizeof Disposition);
+}
+
+void RemoveEntry(HANDLE Folder, const std::wstring& FolderPath,
+                 const platform::FolderListing::Entry& Entry) {
+  const bool Link = Entry.Attributes & FILE_ATTRIBUTE_REPARSE_POINT;
+  if ((Entry.Attributes & FILE_ATTRIBUTE_DIRECTORY) && !Link) {
+    const platform::Handle Sub = platform::OpenIn(Folder, Entry.Name, platform::ListFolder);
+    if (Sub) RemoveChildren(Sub.get(), FolderPath + L"\\" + Entry.Name);
+  }
+  if (DeleteIn(Folder, Entry)) return;
   // Wine takes a Linux link to a folder for the folder itself: it removes it neither as a
   // folder (that one is not empty) nor as a file. Linux's rm removes the link alone.
   if (Link) {
-    const auto [Folder, Name] = SplitName(Path);
-    RunLinuxProgram(L"Z:\\bin\\rm", L"rm -f " + Quoted(Name), Folder,
+    const std::wstring Path = FolderPath + L"\\" + Entry.Name;
+    RunLinuxProgram(L"Z:\\bin\\rm", L"rm -f " + Quoted(Entry.Name), FolderPath + L"\\",
                     [&Path] { return AttributesOf(Path) == INVALID_FILE_ATTRIBUTES; });
   }
 }
 
-}  // namespace
-
 // Windows makes a link of its own in developer mode or with the privilege to make links. Wine's
-// CreateSymbolicLinkW answers success and makes nothing, so the link is looked for, and the
-// Linux ln makes one that Wine lists as a folder.
-std::string MakeFolderLink(const std::string& Link, const std::string& Target) {
+// CreateSymbolicLinkW answers success and makes nothing, so the link is looked for (Made), and
+// the Linux ln makes one.
+std::string MakeLink(const std::string& Link, const std::string& Target, DWORD Kind,
+                     bool (*Made)(const std::wstring& Link)) {
   const std::wstring WideLink = platform::Wide(Link);
   std::wstring WindowsTarget = platform::Wide(Target);
   std::replace(WindowsTarget.begin(), WindowsTarget.end(), L'/', L'\\');
-  const bool Answered = ::CreateSymbolicLinkW(
-      WideLink.c_str(), WindowsTarget.c_str(),
-      SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
-  if (Answered && IsLink(WideLink)) return "";
+  const bool Answered = ::CreateSymbolicLinkW(WideLink.c_str(), WindowsTarget.c_str(),
+                                              Kind | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  if (Answered && Made(WideLink)) return "";
   const std::string Refused = Answered ? "CreateSymbolicLinkW answers success and makes no link"
                                        : Failure("CreateSymbolicLinkW", ::GetLastError());
   const auto [Folder, Name] = SplitName(WideLink);
   const std::string Linux = RunLinuxProgram(
       L"Z:\\bin\\ln", L"ln -s " + Quoted(platform::Wide(Target)) + L" " + Quoted(Name), Folder,
-      [&WideLink] { return IsLink(WideLink); });
+      [&] { return Made(WideLink); });
   return Linux.empty() ? "" : Refused + "; " + Linux;
 }
 
-// Windows names paths past MAX_PATH only in the "\\?\" form, which the programs do not use.
+}  // namespace
+
+// Wine lists a Linux link to a folder as a folder that is a link.
+std::string MakeFolderLink(const std::string& Link, const std::string& Target) {
+  return MakeLink(Link, Target, SYMBOLIC_LINK_FLAG_DIRECTORY, IsLink);
+}
+
+// Wine lists a Linux link to a file as the file itself: the link is made when its name is there.
+std::string MakeFileLink(const std::string& Link, const std::string& Target) {
+  return MakeLink(Link, Target, 0, [](const std::wstring& Made) {
+    return AttributesOf(Made) != INVALID_FILE_ATTRIBUTES;
+  });
+}
+
+// The Windows tests make their deep chains with MakeFolderChain (WindowsFixtures.h), in the
+// depth Windows counts in characters.
 std::string WriteDeepFile(const std::string&, std::size_t, const std::string&, std::string_view) {
   return "";
 }
@@ -115,8 +146,17 @@ std::string WriteDeepFile(const std::string&, std::size_t, const std::string&, s
 void RemoveTree(const std::string& Root) {
   std::wstring Path = platform::Wide(Root);
   while (!Path.empty() && (Path.back() == L'\\' || Path.back() == L'/')) Path.pop_back();
-  const DWORD Attributes = AttributesOf(Path);
-  if (Attributes != INVALID_FILE_ATTRIBUTES) RemoveEntry(Path, Attributes);
+  const auto [FolderPath, Name] = SplitName(Path);
+  // The root's own attributes: a link is not followed.
+  const DWORD Attributes = AttributesOf(platform::WidePath(platform::Utf8(Path)));
+  const platform::Handle Folder =
+      platform::OpenPath(platform::Utf8(FolderPath), platform::ListFolder);
+  if (Attributes == INVALID_FILE_ATTRIBUTES || !Folder) return;
+  RemoveEntry(Folder.get(), FolderPath.substr(0, FolderPath.size() - 1), {Name, Attributes});
+  // Wine removes nothing deeper than the Linux path limit (and says it did): Linux's rm does.
+  const std::wstring LongPath = platform::WidePath(platform::Utf8(Path));
+  const auto Gone = [&LongPath] { return AttributesOf(LongPath) == INVALID_FILE_ATTRIBUTES; };
+  if (!Gone()) RunLinuxProgram(L"Z:\\bin\\rm", L"rm -rf " + Quoted(Name), FolderPath, Gone);
 }
 
 }  // namespace fq::test
