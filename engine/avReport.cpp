@@ -27,6 +27,30 @@ std::string LinePath(const std::string& Path) {
   return Safe;
 }
 
+std::string CannotOpenReason(const platform::OpenFailure& Problem) {
+  using enum platform::OpenProblem;
+  const auto Words = [&Problem]() -> std::string {
+    switch (Problem.Kind) {
+      case Missing:
+        return "файл не найден";
+      case NoAccess:
+        return "нет доступа";
+      case Busy:
+        return "файл занят другой программой";
+      case Folder:
+        return "это папка";
+      case NotRegular:
+        return "это не обычный файл";
+      case Changed:
+        return "файл изменился при открытии";
+      case Other:
+        break;
+    }
+    return Problem.Words;
+  };
+  return "не удается открыть файл: " + Words();
+}
+
 std::string SkippedText(const std::string& Path, int Code, const std::string& Reason) {
   if (Code == SkipUnreadable || Reason.empty()) return "[Пропущен] " + LinePath(Path);
   return "[Пропущен - " + LinePath(Reason) + " ] " + LinePath(Path);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "avTypes.h"
+#include "fqFile.h"
 
 namespace fq {
 
@@ -33,6 +34,10 @@ std::string TimedLine(const std::string& Text);
 std::string LinePath(const std::string& Path);
 // Before the reason a file was skipped, where the information dialog tells it.
 inline constexpr const char* TxtSkipReason = "Причина: ";
+// Why a file could not be opened, as the reason of its skip: "не удается открыть файл: нет
+// доступа", "... файл занят другой программой", ...; a problem without a Russian name keeps
+// the system's words.
+std::string CannotOpenReason(const platform::OpenFailure& Problem);
 // A plug-in's report of a skipped file, as its reason.
 inline constexpr const char* TxtSkippedByPlugin = "пропущен модулем расширения";
 

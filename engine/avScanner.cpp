@@ -6,6 +6,7 @@
 #include "avHash.h"
 #include "avHex.h"
 #include "avMatcher.h"
+#include "avReport.h"
 #include "avSignatures.h"
 #include "avVerdictQueue.h"
 #include "fqCodePage.h"
@@ -95,13 +96,12 @@ TWalkOutcome SignatureWalk(const std::string& Path,
 
 namespace {
 
-constexpr const char* TxtCannotOpen = "не удается открыть файл";
-
 // The verdict of the signatures on an open file, and on its members when it is a container; a
 // file that could not be opened (null) is a read error.
 TFileVerdict FileVerdict(const TSignatureSet& Signatures, const TContainerLimits& Containers,
                          platform::File* File, const std::string& Path) {
-  if (!File) return {TWalkOutcome::ReadError, -1, {}, TxtCannotOpen};
+  if (!File)
+    return {TWalkOutcome::ReadError, -1, {}, CannotOpenReason(platform::WhyFileFailsToOpen(Path))};
   TContainerKind Kind = TContainerKind::None;
   THeadSink OnHead;
   if (Containers.Enabled) OnHead = [&](std::span<const unsigned char> Head) {

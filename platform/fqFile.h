@@ -118,9 +118,27 @@ void ReadLines(const std::string& FileName, std::size_t MaxLength,
                const LineSplitter::TOnLine& OnLine);
 // The fields of a text between separators: "a,,b" gives "a", "", "b"; "" gives one empty field.
 std::vector<std::string> SplitOn(std::string_view Text, char Separator);
-// Why File::Open refuses Path, in words: "No such file or directory", "it is a folder",
+// What keeps File::Open from opening a file for reading, as the file system answers it.
+enum class OpenProblem {
+  Missing,     // no such file or folder on the way
+  NoAccess,    // the user may not read it
+  Busy,        // another program holds it without sharing
+  Folder,      // a folder, not a file
+  NotRegular,  // a FIFO, a device, a socket
+  Changed,     // it opens now: it changed while it was being opened
+  Other,       // any other answer: Words tell it
+};
+struct OpenFailure {
+  OpenProblem Kind;
+  std::string Words;  // the system's own English words: "No such file or directory", ...
+};
+// Why File::Open refuses Path.
+OpenFailure WhyFileFailsToOpen(const std::string& Path);
+// The same in words: "No such file or directory", "it is a folder",
 // "it is a FIFO, not a regular file", "Too many levels of symbolic links", ...
-std::string WhyFileCannotOpen(const std::string& Path);
+inline std::string WhyFileCannotOpen(const std::string& Path) {
+  return WhyFileFailsToOpen(Path).Words;
+}
 // The whole content of a file; raises std::runtime_error naming the file when it cannot be read.
 std::string ReadWholeFile(const std::string& FileName);
 

@@ -21,19 +21,35 @@ const char* NotRegular(mode_t Mode) {
   return "it is not a regular file";
 }
 
+OpenFailure FromErrno(int Code) {
+  switch (Code) {
+    case ENOENT:
+    case ENOTDIR:
+      return {OpenProblem::Missing, std::strerror(Code)};
+    case EACCES:
+    case EPERM:
+      return {OpenProblem::NoAccess, std::strerror(Code)};
+    case EBUSY:
+    case ETXTBSY:
+      return {OpenProblem::Busy, std::strerror(Code)};
+    default:
+      return {OpenProblem::Other, std::strerror(Code)};
+  }
+}
+
 }  // namespace
 
-std::string WhyFileCannotOpen(const std::string& Path) {
+OpenFailure WhyFileFailsToOpen(const std::string& Path) {
   const PathAt At(Path);
-  if (!At) return std::strerror(At.Error());
+  if (!At) return FromErrno(At.Error());
   struct stat St {};
-  if (::fstatat(At.Folder(), At.Rest(), &St, 0) != 0) return std::strerror(errno);
-  if (S_ISDIR(St.st_mode)) return "it is a folder";
-  if (!S_ISREG(St.st_mode)) return NotRegular(St.st_mode);
+  if (::fstatat(At.Folder(), At.Rest(), &St, 0) != 0) return FromErrno(errno);
+  if (S_ISDIR(St.st_mode)) return {OpenProblem::Folder, "it is a folder"};
+  if (!S_ISREG(St.st_mode)) return {OpenProblem::NotRegular, NotRegular(St.st_mode)};
   const int Probe = ::openat(At.Folder(), At.Rest(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (Probe < 0) return std::strerror(errno);
+  if (Probe < 0) return FromErrno(errno);
   ::close(Probe);
-  return "it changed while it was being opened";
+  return {OpenProblem::Changed, "it changed while it was being opened"};
 }
 
 }  // namespace fq::platform

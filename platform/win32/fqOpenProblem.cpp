@@ -5,6 +5,7 @@
 #include <io.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -14,18 +15,41 @@
 
 namespace fq::platform {
 
-std::string WhyFileCannotOpen(const std::string& Path) {
+namespace {
+
+// The kind from the system's own code, which the C runtime keeps beside errno: errno alone
+// says "Permission denied" for a file held without sharing too.
+OpenProblem KindOf(unsigned long SystemCode) {
+  switch (SystemCode) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      return OpenProblem::Missing;
+    case ERROR_ACCESS_DENIED:
+      return OpenProblem::NoAccess;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return OpenProblem::Busy;
+    default:
+      return OpenProblem::Other;
+  }
+}
+
+}  // namespace
+
+OpenFailure WhyFileFailsToOpen(const std::string& Path) {
   const DWORD Attributes = AttributesOf(Path);
   if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return "it is a folder";
+    return {OpenProblem::Folder, "it is a folder"};
   // The C runtime words the system's answer as on POSIX: a file another program holds without
   // sharing is "Permission denied".
   std::FILE* Probe = ::_wfopen(WidePath(Path).c_str(), L"rb");
-  if (!Probe) return std::strerror(errno);
+  if (!Probe) return {KindOf(_doserrno), std::strerror(errno)};
   const HANDLE Handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(Probe)));
   const bool OnDisk = ::GetFileType(Handle) == FILE_TYPE_DISK;
   std::fclose(Probe);
-  return OnDisk ? "it changed while it was being opened" : "it is not a regular file";
+  if (!OnDisk) return {OpenProblem::NotRegular, "it is not a regular file"};
+  return {OpenProblem::Changed, "it changed while it was being opened"};
 }
 
 }  // namespace fq::platform

@@ -176,7 +176,7 @@ TEST_F(FqScanTest, OutputModesChooseTheLines) {
   const std::string InfectedLine = Infected + InTree("eicar.com");
   const std::string SkippedLine = Skipped + InTree("skip.exe");
   // A verbose listing also says why a file was skipped.
-  const std::string SkippedWhyLine = "[Пропущен - не удается открыть файл ] " + InTree("skip.exe");
+  const std::string SkippedWhyLine = "[Пропущен - " + std::string(UnreadableSkipReason) + " ] " + InTree("skip.exe");
   const std::string CheckedLine = " >> Проверка файла >> " + InTree("clean.exe");
   struct Case {
     const char* Flag;
@@ -233,7 +233,7 @@ TEST_F(FqScanTest, JsonReportsEveryEventOncePerScanInOrder) {
       {"bad", R"({"event":"checked","path":")" + Root + R"(bad\u00ff.com","path_bytes":")" +
                   BadHex + R"("})"},
       {"pipe", R"({"event":"skipped","path":")" + Root +
-                   R"(pipe.com","reason":"не удается открыть файл"})"},
+                   R"(pipe.com","reason":")" + UnreadableSkipReason + R"("})"},
   };
   // Each file's two scans come one after the other.
   std::vector<std::string> Seen;

@@ -94,8 +94,7 @@ EventRecorder::EventRecorder(TAvEngine& Engine) : Engine(Engine) {
           },
       .ReadError =
           [this](const std::string& Path, int Code, const std::string& Reason) {
-            Lines.push_back("error " + Path + " " + std::to_string(Code) +
-                            (Code == SkipUnreadable ? "" : " " + Reason));
+            Lines.push_back("error " + Path + " " + std::to_string(Code) + " " + Reason);
           },
       .ScanStart = [this] { Lines.push_back("start"); },
       .AddToLogString =

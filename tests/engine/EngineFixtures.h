@@ -37,7 +37,7 @@ std::int64_t WalkVerdict(TWalkOutcome (*Walk)(const std::string&,
 std::vector<std::string> ReaddirOrder(const std::string& Dir);
 
 // Registers all six scan events of Engine and records each as one line:
-//   "checked <path> <code>", "found <path> <name>", "error <path> <code>",
+//   "checked <path> <code>", "found <path> <name>", "error <path> <code> <reason>",
 //   "start", "log <text> <kind>", "complete".
 // Unregisters them when destroyed.
 class EventRecorder {

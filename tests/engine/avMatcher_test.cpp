@@ -14,6 +14,7 @@
 #include "avExt.h"
 #include "avHash.h"
 #include "avHex.h"
+#include "avReport.h"
 #include "avScanner.h"
 #include "avSignatures.h"
 
@@ -159,7 +160,8 @@ TEST(FastMatcher, AFolderScanOnManyThreadsAgreesWithTheReferenceWalk) {
     std::vector<std::string> Expected;
     for (const std::string& Path : test::ReaddirOrder(Dir.Path())) {
       const std::int64_t Index = WalkVerdict(SignatureWalk, Path);
-      Expected.push_back(Index == -2 ? "error " + Path + " 1"
+      Expected.push_back(Index == -2 ? "error " + Path + " 1 " +
+                                           CannotOpenReason(platform::WhyFileFailsToOpen(Path))
                          : Index < 0
                              ? "checked " + Path + " 0"
                              : "found " + Path + " " +

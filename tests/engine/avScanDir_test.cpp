@@ -156,7 +156,7 @@ TEST_F(AvScanDirTest, AFifoIsReportedUnreadableWithoutBlocking) {
   const test::TUnreadableFile Unreadable(Held);
   AddUserExt(".exe");
   AvScanDir(Dir.Path());
-  EXPECT_EQ(Events.Lines, std::vector<std::string>{"error " + Held + " 1"});
+  EXPECT_EQ(Events.Lines, std::vector<std::string>{"error " + Held + " 1 " + test::UnreadableSkipReason});
 }
 
 TEST_F(AvScanDirTest, AnEntryAppendedDuringAScanCountsFromTheNextLoop) {

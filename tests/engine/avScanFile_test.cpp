@@ -72,8 +72,10 @@ std::vector<ScanCase> ScanCases() {
        {MakeRecord("\xC2\xE8\xF0\xF3\xF1", 1, "4d5a")},
        "file",
        "found <path> Вирус"},
-      {"missing file", {MakeRecord("Pat", 1, "4d5a")}, "missing", "error <path> 1"},
-      {"FIFO", {MakeRecord("Pat", 1, "4d5a")}, "fifo", "error <path> 1"},
+      {"missing file", {MakeRecord("Pat", 1, "4d5a")}, "missing",
+       "error <path> 1 не удается открыть файл: файл не найден"},
+      {"FIFO", {MakeRecord("Pat", 1, "4d5a")}, "fifo",
+       std::string("error <path> 1 ") + test::UnreadableSkipReason},
   };
 }
 

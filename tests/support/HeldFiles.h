@@ -25,6 +25,8 @@ class TUnreadableFile {
 
 // Why the file layer refuses to open a TUnreadableFile, as its error messages say it.
 extern const char* const UnreadableReason;
+// Why a scan skips a TUnreadableFile, as its report and JSON say it.
+extern const char* const UnreadableSkipReason;
 
 // Makes a FIFO at Path, a kind of file that Linux has and Windows has not.
 void MakeFifo(const std::string& Path);

@@ -13,6 +13,7 @@ void MakeFifo(const std::string& Path) {
 }
 
 const char* const UnreadableReason = "it is a FIFO, not a regular file";
+const char* const UnreadableSkipReason = "не удается открыть файл: это не обычный файл";
 
 TUnreadableFile::TUnreadableFile(const std::string& Path) { MakeFifo(Path); }
 

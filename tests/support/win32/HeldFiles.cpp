@@ -16,6 +16,7 @@ void MakeFifo(const std::string& Path) {
 
 // The sharing violation of the held file reaches the file layer as a denied access.
 const char* const UnreadableReason = "Permission denied";
+const char* const UnreadableSkipReason = "не удается открыть файл: файл занят другой программой";
 
 TUnreadableFile::TUnreadableFile(const std::string& Path) {
   const HANDLE Handle = ::CreateFileW(platform::Wide(Path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
