@@ -3,8 +3,9 @@
 //   hold   (type 1001) ends its waits (it says so from InitApiPlug); writes "offer PATH" to
 //          stderr for every file offered; at the first offer asks for a scan of
 //          FQ_TEST_QUEUED_DIR and answers "wait" without ever ending it: only a stop does.
-//   busy   (type 7) starts a thread at load that asks for verdicts on FQ_TEST_BUSY_FILE
-//          without pause until the process is gone.
+//   busy   (type 7) starts threads at load that ask for verdicts on FQ_TEST_BUSY_FILE and end
+//          waits without pause until the process is gone; each round allocates, so at any
+//          moment one of them may hold a lock of the heap or of the system's wait queues.
 // FQ_TEST_PLUGIN_NAME, when set, is the name it gives.
 #ifdef _WIN32
 #include <windows.h>
@@ -31,6 +32,8 @@ template <typename TFunction>
 TFunction Host(void* Module, const char* Name) {
   return reinterpret_cast<TFunction>(FQ_HOST_FUNCTION(Module, Name));
 }
+
+constexpr int BusyThreads = 4;
 
 TFqApiScanDir ScanDir;
 bool Asked;
@@ -64,13 +67,17 @@ FQ_PLUGIN_EXPORT void InitApiPlug(void* HostModule) {
   if (M == "hold") Host<TFqExitWaitForPlugin>(HostModule, "ExitWaitForPlugin")();
   if (M == "busy") {
     const auto Verdict = Host<TFqApiScanFileInPlugin>(HostModule, "ApiScanFileInPlugin");
+    const auto EndWait = Host<TFqExitWaitForPlugin>(HostModule, "ExitWaitForPlugin");
     const char* File = std::getenv("FQ_TEST_BUSY_FILE");
-    std::thread([Verdict, Path = std::string(File ? File : "")] {
-      for (;;) {
-        const char* Name = nullptr;
-        Verdict(Path.c_str(), &Name);
-      }
-    }).detach();
+    for (int Thread = 0; Thread < BusyThreads; ++Thread)
+      std::thread([Verdict, EndWait, Path = std::string(File ? File : "")] {
+        for (;;) {
+          const std::string Copy = Path;
+          const char* Name = nullptr;
+          Verdict(Copy.c_str(), &Name);
+          EndWait();
+        }
+      }).detach();
   }
 }
 

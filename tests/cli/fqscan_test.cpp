@@ -674,8 +674,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, FqScanKeyTest,
                            return Info.param == TInterruptKey::CtrlC ? "CtrlC" : "CtrlBreak";
                          });
 
-// A plug-in's own thread keeps calling the host while fqscan ends: the program still ends
-// cleanly, every time.
+// A plug-in's own threads keep calling the host while fqscan ends: the program still ends
+// cleanly with its status, every time (a hang ends the test at its timeout).
 TEST_F(FqScanTest, PlugInThreadCallingTheHostDuringExitIsHarmless) {
   const std::string Modules = Dir.MakeDir("modules");
   fs::copy_file(FQ_TEST_PLUGIN, Modules + "busy" + Module);
@@ -684,10 +684,10 @@ TEST_F(FqScanTest, PlugInThreadCallingTheHostDuringExitIsHarmless) {
   // of the scanned file would make the main scan's open fail now and then.
   const std::string Busy = Dir.Write("busy/eicar.exe", EicarTestString());
   const TEnv Env{{"FQ_TEST_PLUGIN", "busy"}, {"FQ_TEST_BUSY_FILE", Busy}};
-  for (int Round = 0; Round < 5; ++Round) {
+  for (int Round = 0; Round < 50; ++Round) {
     const TRunResult Run = Scan({"-i", "--plugins", Modules, "-e", "*.exe", Tree()});
-    EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
-    EXPECT_EQ(Run.Err, "");
+    ASSERT_EQ(Run.ExitCode, 1) << "run " << Round << ": " << Run.Err;
+    ASSERT_EQ(Run.Err, "") << "run " << Round;
   }
 }
 
