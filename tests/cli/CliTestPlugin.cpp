@@ -6,6 +6,8 @@
 //   busy   (type 7) starts threads at load that ask for verdicts on FQ_TEST_BUSY_FILE and end
 //          waits without pause until the process is gone; each round allocates, so at any
 //          moment one of them may hold a lock of the heap or of the system's wait queues.
+//   crash-init  (type 7) dereferences null in InitApiPlug.
+//   crash-scan  (type 1001) dereferences null in ApiPlugScanFile.
 // FQ_TEST_PLUGIN_NAME, when set, is the name it gives.
 #ifdef _WIN32
 #include <windows.h>
@@ -37,6 +39,10 @@ constexpr int BusyThreads = 4;
 
 TFqApiScanDir ScanDir;
 bool Asked;
+int* volatile Nowhere = nullptr;  // volatile: the compiler may not see that it stays null
+
+// An access violation, as a faulty plug-in makes one.
+void Crash() { *Nowhere = 1; }
 
 // Asks once for a threaded scan of FQ_TEST_QUEUED_DIR; the host keeps it behind the running one.
 void AskForQueuedScan() {
@@ -56,7 +62,7 @@ FQ_PLUGIN_EXPORT const char* ApiPluginGetAutor() { return "FerroQuill tests"; }
 FQ_PLUGIN_EXPORT const char* ApiPluginGetInfo() { return "Scripted by FQ_TEST_PLUGIN"; }
 FQ_PLUGIN_EXPORT std::int32_t ApiPluginGetType() {
   const std::string M = Mode();
-  if (M == "hold") return FQ_PLUG_TYPE_FILE_SCAN;
+  if (M == "hold" || M == "crash-scan") return FQ_PLUG_TYPE_FILE_SCAN;
   if (M == "throw") return FQ_PLUG_TYPE_SCAN_INIT;
   return 7;
 }
@@ -65,6 +71,7 @@ FQ_PLUGIN_EXPORT void InitApiPlug(void* HostModule) {
   ScanDir = Host<TFqApiScanDir>(HostModule, "ApiScanDir");
   const std::string M = Mode();
   if (M == "hold") Host<TFqExitWaitForPlugin>(HostModule, "ExitWaitForPlugin")();
+  if (M == "crash-init") Crash();
   if (M == "busy") {
     const auto Verdict = Host<TFqApiScanFileInPlugin>(HostModule, "ApiScanFileInPlugin");
     const auto EndWait = Host<TFqExitWaitForPlugin>(HostModule, "ExitWaitForPlugin");
@@ -86,6 +93,7 @@ FQ_PLUGIN_EXPORT void APIPlugInitOnScan() {
 }
 
 FQ_PLUGIN_EXPORT std::int32_t ApiPlugScanFile(const char* Path) {
+  if (Mode() == "crash-scan") Crash();
   std::fprintf(stderr, "offer %s\n", Path);
   AskForQueuedScan();
   return FQ_PLUG_RESULT_WAIT;

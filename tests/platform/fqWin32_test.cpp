@@ -2,6 +2,7 @@
 // and short paths, share modes between handles, the registry.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "fqDirWalk.h"
 #include "fqDrives.h"
 #include "fqFile.h"
+#include "fqGuardedCall.h"
 #include "fqPluginText.h"
 #include "fqProgramDir.h"
 #include "fqRegistry.h"
@@ -170,6 +172,39 @@ TEST(Win32Registry, KeysBelowClassesRootAreMadeReadAndRemovedWithTheirSubkeys) {
   EXPECT_TRUE(ClassesRootDeleteKeyTree(Class));
   EXPECT_FALSE(ClassesRootHasSubKey("", Class));
   EXPECT_FALSE(ClassesRootDeleteKeyTree(""));
+}
+
+// A hardware exception inside a guarded call ends that call only, again and again, also
+// inside an outer guarded call that goes on.
+TEST(Win32CallGuarded, AHardwareFaultBecomesAnExceptionOfTheCall) {
+  static int* volatile Nowhere = nullptr;
+  static volatile int Zero = 0;
+  struct TFault {
+    const char* Name;
+    void (*Make)();
+    std::uint32_t Code;
+  };
+  const TFault Faults[] = {
+      {"access violation", [] { *Nowhere = 1; }, EXCEPTION_ACCESS_VIOLATION},
+      {"division by zero", [] { Zero = 100 / Zero; }, EXCEPTION_INT_DIVIDE_BY_ZERO},
+  };
+  for (const TFault& Fault : Faults) {
+    SCOPED_TRACE(Fault.Name);
+    for (int Round = 0; Round < 3; ++Round) {
+      try {
+        CallGuarded(Fault.Make);
+        ADD_FAILURE() << "no fault";
+      } catch (const TCallFault& Caught) {
+        EXPECT_EQ(Caught.Code(), Fault.Code);
+      }
+    }
+  }
+  const int Outer = CallGuarded([] {
+    EXPECT_THROW(CallGuarded([] { *Nowhere = 2; }), TCallFault);
+    return 7;
+  });
+  EXPECT_EQ(Outer, 7);
+  EXPECT_EQ(TCallFault(EXCEPTION_ACCESS_VIOLATION).what(), std::string("0xC0000005"));
 }
 
 }  // namespace
