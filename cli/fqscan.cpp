@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -27,6 +26,7 @@
 #include "fqConsole.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
+#include "fqProcessEnd.h"
 #include "fqProgramDir.h"
 #include "fqScanArgs.h"
 #include "fqScanPrinter.h"
@@ -248,15 +248,13 @@ bool LoadKernel(const cli::TScanArgs& Args) {
   return true;
 }
 
-// Ends the program with Exit once the output is out, without the clean-up of static objects
-// and of the thread library: the detached scanner thread may still be ending after it reported
-// its end (the MinGW thread library deadlocks when its key clean-up meets an ending thread), and
-// a scanner thread or a plug-in's call that did not stop in time must not outlive the objects
-// its events reach.
-[[noreturn]] void Leave(int Exit) {
-  std::fflush(nullptr);
-  std::_Exit(Exit);
-}
+// Ends the program with Exit once the output is out, without the clean-up of static objects,
+// of the thread library or of the modules: the detached scanner thread may still be ending
+// after it reported its end (the MinGW thread library deadlocks when its key clean-up meets an
+// ending thread), a scanner thread or a plug-in's call that did not stop in time must not
+// outlive the objects its events reach, and a plug-in's own threads may go on calling host
+// functions until the process is gone.
+[[noreturn]] void Leave(int Exit) { platform::EndProcess(Exit); }
 
 int Run(const cli::TScanArgs& Args) {
   CreateExtLists();

@@ -90,25 +90,24 @@ struct TRequiredEntries {
 };
 
 // Queries a module whose required entries are present and hands it the host module. Returns
-// the reason when the module fails (a null name or author, or an error raised inside it),
-// empty when it is set up.
+// the reason when the module fails (a null name or author, an error raised inside it, or a
+// crash the platform absorbs), empty when it is set up.
 std::string SetUpPlugin(const TRequiredEntries& Entries, platform::ModuleHandle Module,
                         const std::string& FileName, TApiPlugin& Plugin) {
   const char* Call = "ApiPluginGetName";
-  const TInPluginCall InModule(Module);
   try {
-    const char* Name = Entries.GetName();
+    const char* Name = CallPlugin(Module, Entries.GetName);
     if (Name == nullptr) return "функция ApiPluginGetName не вернула текст";
     Plugin.Name = CutPluginText(PluginText(Name).c_str());
     Call = "ApiPluginGetAutor";
-    const char* Autor = Entries.GetAutor();
+    const char* Autor = CallPlugin(Module, Entries.GetAutor);
     if (Autor == nullptr) return "функция ApiPluginGetAutor не вернула текст";
     Plugin.Autor = CutPluginText(PluginText(Autor).c_str());
     Call = "ApiPluginGetInfo";
-    Plugin.Info = Entries.GetInfo();
+    Plugin.Info = CallPlugin(Module, Entries.GetInfo);
     Plugin.Handle = Module;
     Call = "ApiPluginGetType";
-    Plugin.PlugType = Entries.GetType();
+    Plugin.PlugType = CallPlugin(Module, Entries.GetType);
     Plugin.PlugMessage = platform::ModuleSymbol(Module, "ApiPlugMessage");
     Plugin.PlugInitOnScan = EntryPoint<TFqAPIPlugInitOnScan>(Module, "APIPlugInitOnScan");
     Plugin.PlugScanDir = platform::ModuleSymbol(Module, "ApiPlugScanDir");
@@ -118,8 +117,10 @@ std::string SetUpPlugin(const TRequiredEntries& Entries, platform::ModuleHandle 
     Plugin.PlugSendInfected = EntryPoint<TFqApiPlugSendInfected>(Module, "ApiPlugSendInfected");
     Plugin.FileName = FileName;
     Call = "InitApiPlug";
-    Entries.Init(platform::ExecutableModule());
+    CallPlugin(Module, [&] { Entries.Init(platform::ExecutableModule()); });
     return {};
+  } catch (const platform::TCallFault& Fault) {
+    return std::string("сбой при вызове функции ") + Call + " (исключение " + Fault.what() + ")";
   } catch (...) {
     return std::string("ошибка при вызове функции ") + Call;
   }

@@ -14,6 +14,7 @@
 
 #include "avKernel.h"
 #include "fqDynLib.h"
+#include "fqGuardedCall.h"
 #include "fqPluginText.h"
 #include "fqplugin.h"
 
@@ -100,6 +101,16 @@ class TInPluginCall {
  private:
   platform::ModuleHandle Outer;
 };
+
+// Calls an entry point of Module (Call()) inside TInPluginCall and returns what it returns. Where
+// the system allows it (Windows), a hardware exception the call does not handle itself is
+// thrown as platform::TCallFault, so a crash inside a plug-in has the effect of an error raised
+// in the call; on Linux it ends the program.
+template <typename TCall>
+auto CallPlugin(platform::ModuleHandle Module, TCall Call) {
+  const TInPluginCall InModule(Module);
+  return platform::CallGuarded(Call);
+}
 
 // True while the host waits for a plug-in's ExitWaitForPlugin. Armed before each file offer,
 // and kept after an answer 1103 or 1104 only for a plug-in that has called ExitWaitForPlugin

@@ -49,10 +49,7 @@ bool EndsItsWaits(platform::ModuleHandle Module) {
 // Runs what a plug-in's answer asks for. A plug-in that lacks the entry point naming the target
 // of a 1101 or 1102 is passed over: its answer still counts, and the pass goes on.
 void RunRequestedScan(const TApiPlugin& Plugin, std::int32_t Answer) {
-  auto Target = [&Plugin](auto Get) {
-    const TInPluginCall Call(Plugin.Handle);
-    return PluginText(Get());
-  };
+  auto Target = [&Plugin](auto Get) { return PluginText(CallPlugin(Plugin.Handle, Get)); };
   if (Answer == PlugResultScanDir && Plugin.PlugGetScanDir != nullptr) {
     const std::string Dir = Target(Plugin.PlugGetScanDir);
     RunNestedScan([&] { AvScanDir(Dir); });
@@ -109,11 +106,8 @@ bool OfferPass(const std::string& Path) {
       // Armed before the call, so an ExitWaitForPlugin made while the plug-in still runs
       // (from inside the call or from its own thread) ends the wait that follows the answer.
       WaitingForPlugin = true;
-      std::int32_t Answer = 0;
-      {
-        const TInPluginCall Call(Plugin.Handle);
-        Answer = Plugin.PlugScanFile(PluginPath.Text());
-      }
+      const std::int32_t Answer =
+          CallPlugin(Plugin.Handle, [&] { return Plugin.PlugScanFile(PluginPath.Text()); });
       // A plug-in that never ends its waits is not waited for: it answers 1104 only to pass
       // the file over.
       if (!IsWaitAnswer(Answer) || !EndsItsWaits(Plugin.Handle)) WaitingForPlugin = false;
@@ -138,8 +132,7 @@ void DetectionNotice(const std::string& Path) {
     if (Plugin.PlugSendInfected == nullptr) continue;
     if (PluginPath.Text() == nullptr) return;
     try {
-      const TInPluginCall Call(Plugin.Handle);
-      Plugin.PlugSendInfected(PluginPath.Text());
+      CallPlugin(Plugin.Handle, [&] { Plugin.PlugSendInfected(PluginPath.Text()); });
     } catch (...) {
       return;
     }
@@ -152,8 +145,7 @@ void StartOfScanCall() {
     if (ScanStopRequested()) return;
     const TApiPlugin& Plugin = ApiPlugins.At(I);
     if (Plugin.PlugType != PlugTypeScanInit || Plugin.PlugInitOnScan == nullptr) continue;
-    const TInPluginCall Call(Plugin.Handle);
-    Plugin.PlugInitOnScan();
+    CallPlugin(Plugin.Handle, Plugin.PlugInitOnScan);
   }
 }
 

@@ -137,8 +137,15 @@
  *
  * ERRORS AND CRASHES
  *   A C++ exception escaping an entry point is caught by the host at the boundary and has the
- *   effect given under "Stages". A crash (a fault, abort, a C longjmp out of the call) cannot be
- *   absorbed and ends the whole program: a plug-in must not crash.
+ *   effect given under "Stages".
+ *   On Windows a hardware exception (an access violation, an illegal instruction, a division
+ *   by zero, ...) that your code does not handle itself ends the call the same way, unwound by
+ *   the system: the stage goes on as after an error, and a module whose call at load faults
+ *   is not registered (the module list gives the exception code). Your code that the fault
+ *   skipped does not run, so what it held (locks, memory) stays held.
+ *   On Linux a crash (a fault, abort, a C longjmp out of the call) cannot be absorbed and ends
+ *   the whole program: a plug-in must not crash. Neither can abort or a stack overflow on
+ *   Windows.
  */
 #ifndef FQ_PLUGIN_H
 #define FQ_PLUGIN_H

@@ -17,10 +17,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "avKernel.h"
+#include "fqProcessEnd.h"
 #include "fqProgramDir.h"
 #include "uMain.h"
 
@@ -98,11 +98,11 @@ int main(int argc, char* argv[]) {
 
   MainForm->show();
   const int Result = Application.exec();
-  // From here on the host refuses plug-in calls. The process ends without static destructors
-  // or the thread library's exit clean-up: a plug-in call still running after the grace, or a
-  // scanner thread not yet gone (a read that hangs, or a run still unwinding after it reported
-  // its end), would meet engine state freed under it or hold the clean-up up.
+  // From here on the host refuses plug-in calls. The process ends without static destructors,
+  // the thread library's exit clean-up or the modules' detach code: a plug-in call still running
+  // after the grace, a plug-in's own thread, or a scanner thread not yet gone (a read that hangs,
+  // or a run still unwinding after it reported its end), would meet engine state freed under it
+  // or hold the clean-up up.
   fq::ShutDownKernel(std::chrono::seconds(2));
-  std::fflush(nullptr);
-  std::_Exit(Result);
+  fq::platform::EndProcess(Result);
 }

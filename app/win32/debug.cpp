@@ -1,13 +1,12 @@
 // The program entry: the windows, the engine start-up, a scan of the first command-line
 // argument, then the message loop until the main window closes.
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "Forms.h"
 #include "WinApi.h"
 #include "avKernel.h"
+#include "fqProcessEnd.h"
 #include "fqProgramDir.h"
 
 namespace {
@@ -38,11 +37,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int ShowCommand) {
     DispatchMessageW(&Message);
   }
   const int Result = static_cast<int>(Message.wParam);
-  // From here on the host refuses plug-in calls. The process ends without static destructors
-  // or the thread library's exit clean-up: a plug-in call still running after the grace, or a
-  // scanner thread not yet gone (a read that hangs, or a run still unwinding after it reported
-  // its end), would meet engine state freed under it or hold the clean-up up.
+  // From here on the host refuses plug-in calls. The process ends without static destructors,
+  // the thread library's exit clean-up or the modules' detach code: a plug-in call still running
+  // after the grace, a plug-in's own thread, or a scanner thread not yet gone (a read that hangs,
+  // or a run still unwinding after it reported its end), would meet engine state freed under it
+  // or hold the clean-up up.
   fq::ShutDownKernel(std::chrono::seconds(2));
-  std::fflush(nullptr);
-  std::_Exit(Result);
+  fq::platform::EndProcess(Result);
 }

@@ -3,8 +3,11 @@
 //   hold   (type 1001) ends its waits (it says so from InitApiPlug); writes "offer PATH" to
 //          stderr for every file offered; at the first offer asks for a scan of
 //          FQ_TEST_QUEUED_DIR and answers "wait" without ever ending it: only a stop does.
-//   busy   (type 7) starts a thread at load that asks for verdicts on FQ_TEST_BUSY_FILE
-//          without pause until the process is gone.
+//   busy   (type 7) starts threads at load that ask for verdicts on FQ_TEST_BUSY_FILE and end
+//          waits without pause until the process is gone; each round allocates, so at any
+//          moment one of them may hold a lock of the heap or of the system's wait queues.
+//   crash-init  (type 7) dereferences null in InitApiPlug.
+//   crash-scan  (type 1001) dereferences null in ApiPlugScanFile.
 // FQ_TEST_PLUGIN_NAME, when set, is the name it gives.
 #ifdef _WIN32
 #include <windows.h>
@@ -32,8 +35,14 @@ TFunction Host(void* Module, const char* Name) {
   return reinterpret_cast<TFunction>(FQ_HOST_FUNCTION(Module, Name));
 }
 
+constexpr int BusyThreads = 4;
+
 TFqApiScanDir ScanDir;
 bool Asked;
+int* volatile Nowhere = nullptr;  // volatile: the compiler may not see that it stays null
+
+// An access violation, as a faulty plug-in makes one.
+void Crash() { *Nowhere = 1; }
 
 // Asks once for a threaded scan of FQ_TEST_QUEUED_DIR; the host keeps it behind the running one.
 void AskForQueuedScan() {
@@ -53,7 +62,7 @@ FQ_PLUGIN_EXPORT const char* ApiPluginGetAutor() { return "FerroQuill tests"; }
 FQ_PLUGIN_EXPORT const char* ApiPluginGetInfo() { return "Scripted by FQ_TEST_PLUGIN"; }
 FQ_PLUGIN_EXPORT std::int32_t ApiPluginGetType() {
   const std::string M = Mode();
-  if (M == "hold") return FQ_PLUG_TYPE_FILE_SCAN;
+  if (M == "hold" || M == "crash-scan") return FQ_PLUG_TYPE_FILE_SCAN;
   if (M == "throw") return FQ_PLUG_TYPE_SCAN_INIT;
   return 7;
 }
@@ -62,15 +71,20 @@ FQ_PLUGIN_EXPORT void InitApiPlug(void* HostModule) {
   ScanDir = Host<TFqApiScanDir>(HostModule, "ApiScanDir");
   const std::string M = Mode();
   if (M == "hold") Host<TFqExitWaitForPlugin>(HostModule, "ExitWaitForPlugin")();
+  if (M == "crash-init") Crash();
   if (M == "busy") {
     const auto Verdict = Host<TFqApiScanFileInPlugin>(HostModule, "ApiScanFileInPlugin");
+    const auto EndWait = Host<TFqExitWaitForPlugin>(HostModule, "ExitWaitForPlugin");
     const char* File = std::getenv("FQ_TEST_BUSY_FILE");
-    std::thread([Verdict, Path = std::string(File ? File : "")] {
-      for (;;) {
-        const char* Name = nullptr;
-        Verdict(Path.c_str(), &Name);
-      }
-    }).detach();
+    for (int Thread = 0; Thread < BusyThreads; ++Thread)
+      std::thread([Verdict, EndWait, Path = std::string(File ? File : "")] {
+        for (;;) {
+          const std::string Copy = Path;
+          const char* Name = nullptr;
+          Verdict(Copy.c_str(), &Name);
+          EndWait();
+        }
+      }).detach();
   }
 }
 
@@ -79,6 +93,7 @@ FQ_PLUGIN_EXPORT void APIPlugInitOnScan() {
 }
 
 FQ_PLUGIN_EXPORT std::int32_t ApiPlugScanFile(const char* Path) {
+  if (Mode() == "crash-scan") Crash();
   std::fprintf(stderr, "offer %s\n", Path);
   AskForQueuedScan();
   return FQ_PLUG_RESULT_WAIT;

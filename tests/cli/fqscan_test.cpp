@@ -646,6 +646,38 @@ TEST_F(FqScanTest, AScanThatFailsIsAnError) {
       << Run.Err;
 }
 
+// On Windows a plug-in that crashes at load is listed with why and the others still work; one
+// that crashes when offered a file leaves the file to the signatures and the run to its status.
+TEST_F(FqScanTest, APlugInCrashIsAbsorbedOnWindows) {
+  if (platform::PathDelim == '/') GTEST_SKIP() << "on Linux a crash inside a plug-in ends fqscan";
+  const std::string Modules = Dir.MakeDir("modules");
+  fs::copy_file(FQ_TEST_PLUGIN, Modules + "crash" + Module);
+  fs::copy_file(FQ_EXAMPLE_PLUGIN, Modules + "extlog" + Module);
+  Put("eicar.exe", EicarTestString());
+  Put("eicar.js", EicarTestString());  // in the filter only through the example plug-in
+  Put("clean.exe", "clean");
+  {
+    const TEnv Env{{"FQ_TEST_PLUGIN", "crash-init"}};
+    const TRunResult Listed = Scan({"--list-plugins", "--plugins", Modules});
+    EXPECT_EQ(Listed.ExitCode, 0) << Listed.Err;
+    EXPECT_TRUE(Contains(Listed.OutLines(),
+                         "\t\t\t" + Modules + "crash" + Module +
+                             "\tсбой при вызове функции InitApiPlug (исключение 0xC0000005)"))
+        << Listed.Out;
+    const TRunResult Run = Scan({"-i", "--plugins", Modules, "-e", "*.exe", Tree()});
+    EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+    const std::vector<std::string> Lines = UntimedLines(Run);
+    EXPECT_TRUE(Contains(Lines, Infected + InTree("eicar.js"))) << Run.Out;
+  }
+  const TEnv Env{{"FQ_TEST_PLUGIN", "crash-scan"}};
+  const TRunResult Run = Scan({"--plugins", Modules, "-e", "*.exe", Tree()});
+  EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+  const std::vector<std::string> Lines = UntimedLines(Run);
+  for (const char* Name : {"eicar.exe", "eicar.js"})
+    EXPECT_TRUE(Contains(Lines, Infected + InTree(Name))) << Name << "\n" << Run.Out;
+  EXPECT_TRUE(Contains(Lines, "Файлов проверено: 1")) << Run.Out;
+}
+
 // Ctrl-C or Ctrl-Break while a plug-in holds the first scan and has queued another: the run is
 // interrupted, and the queued scan never starts, not even while the program ends.
 class FqScanKeyTest : public FqScanTest, public testing::WithParamInterface<TInterruptKey> {};
@@ -674,8 +706,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, FqScanKeyTest,
                            return Info.param == TInterruptKey::CtrlC ? "CtrlC" : "CtrlBreak";
                          });
 
-// A plug-in's own thread keeps calling the host while fqscan ends: the program still ends
-// cleanly, every time.
+// A plug-in's own threads keep calling the host while fqscan ends: the program still ends
+// cleanly with its status, every time (a hang ends the test at its timeout).
 TEST_F(FqScanTest, PlugInThreadCallingTheHostDuringExitIsHarmless) {
   const std::string Modules = Dir.MakeDir("modules");
   fs::copy_file(FQ_TEST_PLUGIN, Modules + "busy" + Module);
@@ -684,10 +716,10 @@ TEST_F(FqScanTest, PlugInThreadCallingTheHostDuringExitIsHarmless) {
   // of the scanned file would make the main scan's open fail now and then.
   const std::string Busy = Dir.Write("busy/eicar.exe", EicarTestString());
   const TEnv Env{{"FQ_TEST_PLUGIN", "busy"}, {"FQ_TEST_BUSY_FILE", Busy}};
-  for (int Round = 0; Round < 5; ++Round) {
+  for (int Round = 0; Round < 50; ++Round) {
     const TRunResult Run = Scan({"-i", "--plugins", Modules, "-e", "*.exe", Tree()});
-    EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
-    EXPECT_EQ(Run.Err, "");
+    ASSERT_EQ(Run.ExitCode, 1) << "run " << Round << ": " << Run.Err;
+    ASSERT_EQ(Run.Err, "") << "run " << Round;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 
 #include "FolderLinks.h"
 #include "HeldFiles.h"
@@ -11,6 +12,7 @@
 #include "fqCodePage.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
+#include "fqGuardedCall.h"
 
 namespace fq::platform {
 namespace {
@@ -209,6 +211,15 @@ TEST(CodePage, CyrillicRoundTripsAndHasTwoCases) {
   EXPECT_EQ(Cp1251Upper(0xE8), 0xC8);
   EXPECT_EQ(Cp1251Lower(0xA8), 0xB8);
   EXPECT_EQ(Cp1251Upper('1'), '1');
+}
+
+// What returns or throws passes a guarded call unchanged, nested calls included.
+TEST(CallGuarded, PassesResultsAndExceptionsThrough) {
+  EXPECT_EQ(CallGuarded([] { return CallGuarded([] { return 42; }) + 1; }), 43);
+  int Calls = 0;
+  CallGuarded([&] { ++Calls; });
+  EXPECT_EQ(Calls, 1);
+  EXPECT_THROW(CallGuarded([] { throw std::runtime_error("inner"); }), std::runtime_error);
 }
 
 }  // namespace

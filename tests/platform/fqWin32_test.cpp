@@ -1,9 +1,11 @@
 // What only the Windows backend shows: extended-length paths (names Win32 paths cannot reach,
 // folders deeper than any path), junction and link loops, drives, the plug-ins' code page and
-// short paths, share modes between handles, the safe writer's Windows cases, the registry.
+// short paths, share modes between handles, the safe writer's Windows cases, the registry,
+// hardware faults caught in guarded calls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <stdexcept>
@@ -17,6 +19,7 @@
 #include "fqDirWalk.h"
 #include "fqDrives.h"
 #include "fqFile.h"
+#include "fqGuardedCall.h"
 #include "fqPluginText.h"
 #include "fqProgramDir.h"
 #include "fqRegistry.h"
@@ -330,6 +333,39 @@ TEST(Win32Registry, KeysBelowClassesRootAreMadeReadAndRemovedWithTheirSubkeys) {
   EXPECT_TRUE(ClassesRootDeleteKeyTree(Class));
   EXPECT_FALSE(ClassesRootHasSubKey("", Class));
   EXPECT_FALSE(ClassesRootDeleteKeyTree(""));
+}
+
+// A hardware exception inside a guarded call ends that call only, again and again, also
+// inside an outer guarded call that goes on.
+TEST(Win32CallGuarded, AHardwareFaultBecomesAnExceptionOfTheCall) {
+  static int* volatile Nowhere = nullptr;
+  static volatile int Zero = 0;
+  struct TFault {
+    const char* Name;
+    void (*Make)();
+    std::uint32_t Code;
+  };
+  const TFault Faults[] = {
+      {"access violation", [] { *Nowhere = 1; }, EXCEPTION_ACCESS_VIOLATION},
+      {"division by zero", [] { Zero = 100 / Zero; }, EXCEPTION_INT_DIVIDE_BY_ZERO},
+  };
+  for (const TFault& Fault : Faults) {
+    SCOPED_TRACE(Fault.Name);
+    for (int Round = 0; Round < 3; ++Round) {
+      try {
+        CallGuarded(Fault.Make);
+        ADD_FAILURE() << "no fault";
+      } catch (const TCallFault& Caught) {
+        EXPECT_EQ(Caught.Code(), Fault.Code);
+      }
+    }
+  }
+  const int Outer = CallGuarded([] {
+    EXPECT_THROW(CallGuarded([] { *Nowhere = 2; }), TCallFault);
+    return 7;
+  });
+  EXPECT_EQ(Outer, 7);
+  EXPECT_EQ(TCallFault(EXCEPTION_ACCESS_VIOLATION).what(), std::string("0xC0000005"));
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
 // The entry of every test program on Windows. The process ends without the C runtime's exit
-// handlers, as the programs do: there the MinGW thread library deletes its thread keys, which
-// can deadlock after a detached scanner thread has just ended.
+// handlers or the modules' detach code, as the programs do: there the MinGW thread library
+// deletes its thread keys, which can deadlock after a detached scanner thread has just ended,
+// and a test plug-in's own threads may still run.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include "fqProcessEnd.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  const int Result = RUN_ALL_TESTS();
-  std::fflush(nullptr);
-  std::_Exit(Result);
+  fq::platform::EndProcess(RUN_ALL_TESTS());
 }
