@@ -46,7 +46,13 @@ std::string CheckedLine(const std::string& Path) {
 }
 
 void WriteReportFile(const std::string& FileName, const std::vector<std::string>& Lines) {
-  std::string Content;
+  WriteReportFile(FileName, {}, Lines);
+}
+
+void WriteReportFile(const std::string& FileName, std::string_view Kept,
+                     const std::vector<std::string>& Lines) {
+  std::string Content(Kept);
+  if (!Content.empty() && Content.back() != '\n' && Content.back() != '\r') Content += "\r\n";
   for (const std::string& Line : Lines) {
     Content += platform::Utf8ToCp1251(LinePath(Line));
     Content += "\r\n";
@@ -54,8 +60,8 @@ void WriteReportFile(const std::string& FileName, const std::vector<std::string>
   platform::WriteFileAtomically(FileName, Content);
 }
 
-std::vector<std::string> ReadReportFile(const std::string& FileName) {
-  std::vector<std::string> Lines = platform::SplitLines(platform::ReadWholeFile(FileName));
+std::vector<std::string> ReportFileLines(std::string_view Bytes) {
+  std::vector<std::string> Lines = platform::SplitLines(Bytes);
   for (std::string& Line : Lines) Line = platform::Cp1251ToUtf8(Line);
   return Lines;
 }

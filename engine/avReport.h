@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "avTypes.h"
@@ -50,8 +51,12 @@ std::string CheckedLine(const std::string& Path);
 // Writes the lines as a report file, whole or not at all; characters that Windows-1251 cannot
 // hold become "?". Raises std::runtime_error naming the file.
 void WriteReportFile(const std::string& FileName, const std::vector<std::string>& Lines);
-// Reads a report file (Windows-1251, any line ends) back as UTF-8 lines; raises
-// std::runtime_error naming the file when it cannot be read.
-std::vector<std::string> ReadReportFile(const std::string& FileName);
+// The same after Kept, the bytes of a report file read before, which are written as they are
+// (bytes that are no Windows-1251 text and any line ends included), with a line end after them
+// when their last line has none.
+void WriteReportFile(const std::string& FileName, std::string_view Kept,
+                     const std::vector<std::string>& Lines);
+// The lines of a report file's bytes (Windows-1251, any line ends) as UTF-8.
+std::vector<std::string> ReportFileLines(std::string_view Bytes);
 
 }  // namespace fq

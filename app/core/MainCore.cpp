@@ -83,9 +83,7 @@ void TMainCore::InitScannerKernel() {
     // The options are not read yet: the report file is always the default one.
     const std::string StartReportFile = DefaultReportFile;
     if (platform::FileExists(StartReportFile)) {
-      TReportLines Lines;
-      for (const std::string& Line : ReadReportFile(StartReportFile)) Lines.Append(Line);
-      ReportStore = std::move(Lines);
+      ReportStore = TReportLines::FromFile(platform::ReadWholeFile(StartReportFile));
       ShownReportLines = ReportStore.Count();
       View.ReportReplaced();
       platform::ReturnFreedMemory();

@@ -321,6 +321,36 @@ TEST_F(MainCoreTest, ScanWithoutAnAreaIsRefused) {
   EXPECT_FALSE(Core->Scanning);
 }
 
+// The report file read at start is saved back byte for byte, followed by the lines of this run:
+// bytes that are no Windows-1251 text, any line ends, and a last line without an end (which gets
+// one) stay as they were.
+TEST_F(MainCoreTest, TheReportFileReadAtStartIsSavedBackByteForByte) {
+  using namespace std::string_literals;
+  const struct {
+    const char* What;
+    std::string Earlier;
+    std::size_t Lines;
+    std::string Joint;  // between the earlier bytes and the new lines
+  } Cases[] = {
+      {"bytes no character stands for", "0x98 \x98 here\r\nand \x98\x98\r\n"s, 2, ""},
+      {"any line ends and a NUL", "lone LF\nlone CR\rNUL \0 \xC0\xFF\r\n\r\n"s, 4, ""},
+      {"no end after the last line", "\xCE\xF2\xF7\xE5\xF2 \x98"s, 1, "\r\n"},
+  };
+  WriteOptions({"AUTOSAVEREPORT=ON", "AUTOSAVEREPORTTO=" + Work.Path() + "FQReport.Log"});
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const std::string ReportFile = Work.Write("FQReport.Log", C.Earlier);
+    Start();
+    ASSERT_EQ(Core->Report().Line(C.Lines), std::string(79, '='));
+    std::string Expected = C.Earlier + C.Joint;
+    for (std::size_t I = C.Lines; I < Core->Report().Count(); ++I)
+      Expected += platform::Utf8ToCp1251(Core->Report().Line(I)) + "\r\n";
+    ASSERT_TRUE(Core->FormClose());
+    EXPECT_EQ(test::ReadWholeFile(ReportFile), Expected);
+    Core.reset();
+  }
+}
+
 // Stop gives one summary at once; what the stopped scanner still raises never reaches the next
 // scan, which starts only after the stopped one has ended.
 TEST_F(MainCoreTest, StopThenBackThenTheNextScan) {
