@@ -33,6 +33,9 @@ const char* const DeleteFailedText =
 const char* const NoDataBaseText =
     "Сканирование невозможно: база сигнатур не загружена, потому что при запуске программы "
     "произошла ошибка (см. отчет). Без базы сигнатур зараженные файлы не будут найдены.";
+const char* const EmptyDataBaseText =
+    "Сканирование невозможно: базы сигнатур не содержат ни одной записи (в папке DataBases нет "
+    "файлов сигнатур, или в них нет записей). Без сигнатур зараженные файлы не будут найдены.";
 const char* const StillStoppingText =
     "Предыдущая проверка еще не остановилась: текущий файл читается слишком долго. "
     "Повторите запуск немного позже.";
@@ -296,6 +299,11 @@ void TMainCore::DoScanStart() {
   if (!Scanner) return;
   if (!DataBaseLoaded) {
     ShowError(NoDataBaseText);
+    return;
+  }
+  // Without a record every file would be reported clean.
+  if (DataBaseRecordCount() == 0) {
+    ShowError(EmptyDataBaseText);
     return;
   }
   if (!StoppedScanEnded(StartWaitLimit)) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <thread>
@@ -294,6 +295,7 @@ TEST_F(MainCoreTest, ArchivesAreOpenedUnlessSwitchedOff) {
 }
 
 TEST_F(MainCoreTest, ResultsFileHoldsTheRows) {
+  test::WriteEicarDataBase(Program);
   Area.Write("clean.exe", "x");
   WriteOptions({"EXT=*.exe"});
   Start();
@@ -351,11 +353,43 @@ TEST_F(MainCoreTest, TheReportFileReadAtStartIsSavedBackByteForByte) {
   }
 }
 
+// A database without any record would report every file clean: a scan is refused with a
+// message, from the scan button and from the command line alike, whether the signature folder is
+// missing, empty, or holds only files without records.
+TEST_F(MainCoreTest, ScanWithoutAnySignatureIsRefused) {
+  Area.Write("a.exe", "x");
+  WriteOptions({"EXT=*.exe", "PATH=" + Area.Path()});
+  const std::string Refusal =
+      "Сканирование невозможно: базы сигнатур не содержат ни одной записи (в папке DataBases "
+      "нет файлов сигнатур, или в них нет записей). Без сигнатур зараженные файлы не будут "
+      "найдены.";
+  const std::pair<const char*, std::function<void()>> Cases[] = {
+      {"no signature folder", [] {}},
+      {"an empty signature folder", [&] { Program.MakeDir("DataBases"); }},
+      {"a signature file without records", [&] { Program.Write("DataBases/empty.av", ""); }},
+  };
+  for (const auto& [What, Lay] : Cases) {
+    SCOPED_TRACE(What);
+    Lay();
+    ClearDataBase();
+    View.Messages.clear();
+    Start();
+    Core->ScanBTNClick(AreaRow(Area.Path()));
+    Core->StartScan(Area.Path() + "a.exe");
+    EXPECT_EQ(View.Messages, std::vector<std::string>(2, Refusal));
+    EXPECT_FALSE(Core->Scanning);
+    EXPECT_TRUE(Core->ResultRows().empty());
+    Core->FormClose();
+    Core.reset();
+  }
+}
+
 // Stop gives one summary at once; what the stopped scanner still raises never reaches the next
 // scan, which starts only after the stopped one has ended.
 TEST_F(MainCoreTest, StopThenBackThenTheNextScan) {
   for (int I = 0; I < 400; ++I) Area.Write("big" + Slash() + std::to_string(I) + ".exe", "x");
   Area.Write("small" + Slash() + "one.exe", "x");
+  test::WriteEicarDataBase(Program);
   WriteOptions({"EXT=*.exe", "PATH=" + Area.Path() + "big" + Slash(),
                 "PATH=" + Area.Path() + "small" + Slash()});
   Start();
