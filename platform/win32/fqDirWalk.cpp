@@ -23,14 +23,19 @@ struct FolderId {
   bool operator==(const FolderId&) const = default;
 };
 
-// The identity of the folder a path leads to, links followed; nothing when it cannot be opened.
-std::optional<FolderId> IdOf(const std::string& Dir) {
+// The identity of the folder a path leads to, links followed; nothing when it cannot be opened,
+// and Error then says why.
+std::optional<FolderId> IdOf(const std::string& Dir, DWORD& Error) {
   const HANDLE Handle = ::CreateFileW(Wide(Dir).c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (Handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  if (Handle == INVALID_HANDLE_VALUE) {
+    Error = ::GetLastError();
+    return std::nullopt;
+  }
   BY_HANDLE_FILE_INFORMATION Info{};
   const bool Known = ::GetFileInformationByHandle(Handle, &Info) != 0;
+  Error = ::GetLastError();
   ::CloseHandle(Handle);
   if (!Known) return std::nullopt;
   return FolderId{Info.dwVolumeSerialNumber, Info.nFileIndexHigh, Info.nFileIndexLow};
@@ -47,8 +52,12 @@ class Walker {
 
   // Returns false when the visitor asked to stop.
   bool Walk(const std::string& Dir) {
-    const std::optional<FolderId> Id = IdOf(Dir);
-    if (!Id) return true;
+    DWORD Error = 0;
+    const std::optional<FolderId> Id = IdOf(Dir, Error);
+    if (!Id) {
+      CannotList(Dir, Error);
+      return true;
+    }
     for (const FolderId& OnPath : Path)
       if (OnPath == *Id) return true;  // a link back into the walk path: a cycle
 
@@ -57,6 +66,7 @@ class Walker {
     SearchHandle Search(::FindFirstFileW(Wide(Dir + "*").c_str(), &Found));
     if (Search.get() == INVALID_HANDLE_VALUE) {
       Search.release();
+      CannotList(Dir, ::GetLastError());
       return true;
     }
     Path.push_back(*Id);
@@ -80,6 +90,15 @@ class Walker {
   }
 
  private:
+  // The folder Dir could not be opened or listed for the reason Error: the visitor hears of it
+  // unless the folder is missing, or is no folder (a listing of an empty drive finds no file).
+  void CannotList(const std::string& Dir, DWORD Error) const {
+    if (Error == ERROR_FILE_NOT_FOUND || Error == ERROR_PATH_NOT_FOUND ||
+        Error == ERROR_DIRECTORY || !Visitor.OnFolderError)
+      return;
+    Visitor.OnFolderError(Dir, ErrorText(Error));
+  }
+
   const WalkVisitor& Visitor;
   std::vector<FolderId> Path;
 };

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "fqDirWalk.h"
 #include "fqWide.h"
 
 namespace fq::test {
@@ -30,6 +31,28 @@ TUnreadableFile::~TUnreadableFile() {
 
 TUnreadableFile::TUnreadableFile(TUnreadableFile&& Other) noexcept
     : Held(std::exchange(Other.Held, nullptr)) {}
+
+// The sharing violation of the held folder, as the system words it.
+const char* const UnlistableReason =
+    "The process cannot access the file because it is being used by another process";
+
+TUnreadableFolder::TUnreadableFolder(const std::string& Path, TReader) : Path(Path) {
+  const HANDLE Handle = ::CreateFileW(platform::Wide(Path).c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (Handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot hold " + Path);
+  Held = Handle;
+  WIN32_FIND_DATAW Found{};
+  const HANDLE Search =
+      ::FindFirstFileW(platform::Wide(platform::WithTrailingDelim(Path) + "*").c_str(), &Found);
+  if (Search != INVALID_HANDLE_VALUE) {
+    ::FindClose(Search);
+    Why = "a folder held without sharing can still be listed here";
+  }
+}
+
+TUnreadableFolder::~TUnreadableFolder() {
+  if (Held) ::CloseHandle(Held);
+}
 
 int OpenHandlesOn(const std::string& Path) {
   const HANDLE Probe = ::CreateFileW(platform::Wide(Path).c_str(), GENERIC_READ, 0, nullptr,
