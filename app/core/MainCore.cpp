@@ -46,6 +46,18 @@ const char* const UnstorableFolderText =
     "Эту папку нельзя добавить: её путь содержит перевод строки или символы, которые нельзя "
     "сохранить в файле настроек.";
 
+// Why a folder scan checked no file although it ran to its end: the extension list is empty, or
+// the walk found files and the list let none of them through. Empty when the scan checked files,
+// or the folder held none.
+std::string NothingScannedNote(const TFolderTally& Walked, bool NoExtensions) {
+  if (Walked.Passed != 0) return {};
+  if (NoExtensions)
+    return "Список расширений пуст (в Options.ini нет строк EXT): ни один файл не проверен.";
+  if (Walked.Found == 0) return {};
+  return "Ни один из найденных файлов (" + std::to_string(Walked.Found) +
+         ") не прошел фильтр расширений: проверено 0 файлов.";
+}
+
 // The path kept with an infected row added through AddToLogString: the text after its first
 // "]" and the one character after that (for "[Заражен - NAME ] PATH" exactly PATH).
 std::string PathAfterBracket(const std::string& Text) {
@@ -368,6 +380,10 @@ void TMainCore::DoScanComplete() {
 
   AddToLogString("", lkPlain);
   AddToLogString(TxtScanComplete, lkInfo);
+  if (RunningScanner && RunningScanner->ScanMode == 1 && !RunningScanner->StopRequested()) {
+    const std::string Note = NothingScannedNote(RunningScanner->FolderTally(), Options.Ext.empty());
+    if (!Note.empty()) AddToLogString(Note, lkInfo);
+  }
   AddToLogString("", lkPlain);
   AddToLogString(TxtFilesChecked + std::to_string(FilesChecked), lkInfo);
   AddToLogString(TxtFilesSkipped + std::to_string(FilesSkipped), lkInfo);
