@@ -91,10 +91,11 @@ class Walker {
 
  private:
   // The folder Dir could not be opened or listed for the reason Error: the visitor hears of it
-  // unless the folder is missing, or is no folder (a listing of an empty drive finds no file).
+  // unless the folder is missing, or is no folder (a file's name with a separator after it is an
+  // invalid name; a listing of an empty drive finds no file).
   void CannotList(const std::string& Dir, DWORD Error) const {
     if (Error == ERROR_FILE_NOT_FOUND || Error == ERROR_PATH_NOT_FOUND ||
-        Error == ERROR_DIRECTORY || !Visitor.OnFolderError)
+        Error == ERROR_DIRECTORY || Error == ERROR_INVALID_NAME || !Visitor.OnFolderError)
       return;
     Visitor.OnFolderError(Dir, ErrorText(Error));
   }

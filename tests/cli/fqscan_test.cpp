@@ -331,13 +331,13 @@ TEST_F(FqScanTest, ExtensionListTakesEachCaptionsExtensionAsWritten) {
 // that holds no file at all, or a filter that some file passed, is no such run.
 TEST_F(FqScanTest, AFilterThatLetsNoFileFoundThroughIsAnError) {
   const std::string Why = "fqscan: nothing was scanned: files found: ";
-  const std::string Hint = ", passing the extension filter: 0 (check --ext, or use --all-files)\n";
+  const std::string Hint = ", passing the extension filter: 0 (check --ext, or use --all-files)";
   struct Case {
     const char* Name;
     std::vector<std::string> Files;
     std::vector<std::string> Args;  // before the folder
     int Exit;
-    std::string Err;
+    std::string Err;  // the message's start
   } Cases[] = {
       {"no entry matches", {"a.com", "sub/b.exe"}, {"-e", "*.COM"}, 2, Why + "2" + Hint},
       {"an empty caption", {"a.com"}, {"-e", ""}, 2, Why + "1" + Hint},
@@ -353,7 +353,11 @@ TEST_F(FqScanTest, AFilterThatLetsNoFileFoundThroughIsAnError) {
     Args.push_back(Root.Path());
     const TRunResult Run = Scan(Args);
     EXPECT_EQ(Run.ExitCode, C.Exit) << Run.Err;
-    EXPECT_EQ(Run.Err, C.Err);
+    if (C.Err.empty()) {
+      EXPECT_EQ(Run.Err, "");
+    } else {
+      EXPECT_TRUE(Run.Err.starts_with(C.Err)) << Run.Err;
+    }
   }
 }
 

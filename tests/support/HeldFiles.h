@@ -51,7 +51,7 @@ class TUnreadableFolder {
 };
 
 // Why a walk cannot list a TUnreadableFolder, as the system words it.
-extern const char* const UnlistableReason;
+extern const std::string UnlistableReason;
 
 // Makes a FIFO at Path, a kind of file that Linux has and Windows has not.
 void MakeFifo(const std::string& Path);

@@ -49,7 +49,7 @@ bool CanList(const std::string& Path) {
 
 }  // namespace
 
-const char* const UnlistableReason = "Permission denied";
+const std::string UnlistableReason = "Permission denied";
 
 TUnreadableFolder::TUnreadableFolder(const std::string& Path, TReader Reader) : Path(Path) {
   if (::geteuid() == 0 && Reader == TReader::ChildProgram) {

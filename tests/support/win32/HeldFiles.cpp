@@ -33,8 +33,7 @@ TUnreadableFile::TUnreadableFile(TUnreadableFile&& Other) noexcept
     : Held(std::exchange(Other.Held, nullptr)) {}
 
 // The sharing violation of the held folder, as the system words it.
-const char* const UnlistableReason =
-    "The process cannot access the file because it is being used by another process";
+const std::string UnlistableReason = platform::ErrorText(ERROR_SHARING_VIOLATION);
 
 TUnreadableFolder::TUnreadableFolder(const std::string& Path, TReader) : Path(Path) {
   const HANDLE Handle = ::CreateFileW(platform::Wide(Path).c_str(), GENERIC_READ, 0, nullptr,
