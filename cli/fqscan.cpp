@@ -3,9 +3,9 @@
 //
 // Exit status: 130 when interrupted (Ctrl-C, or Ctrl-Break on Windows); otherwise 1 when any file
 // was infected, even if a PATH was missing, a scan failed, the output or the report could not be
-// written; otherwise 2 after such an error, or when the filter was empty and nothing at all was
-// scanned; otherwise 0. A bad command line or a signature database that fails to load is always 2,
-// and then nothing is scanned.
+// written; otherwise 2 after such an error, or when nothing at all was scanned because the filter
+// was empty or let none of the files found through; otherwise 0. A bad command line or a signature
+// database that fails to load is always 2, and then nothing is scanned.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -126,17 +126,26 @@ class TScanRun {
     Scanner->Resume();
   }
 
-  // The targets of the scans that ended by an error (a plug-in's start-of-scan call raised
-  // one, or an event handler did) since the last call: they never completed.
-  std::vector<std::string> TakeFailedScans() {
+  // Takes in the scans that ended since the last call: adds what their folder walks met to
+  // Walked(), and returns the targets of those that ended by an error (a plug-in's start-of-scan
+  // call raised one, or an event handler did): they never completed.
+  std::vector<std::string> TakeEndedScans() {
     std::lock_guard<std::mutex> Guard(StartedLock);
     std::vector<std::string> Failed;
     std::erase_if(Started, [&](const std::shared_ptr<TAvScanner>& Scanner) {
       const TAvScanner::TState State = Scanner->State();
+      if (State == TAvScanner::TState::Running) return false;
       if (State == TAvScanner::TState::Failed) Failed.push_back(Target(*Scanner));
-      return State != TAvScanner::TState::Running;
+      WalkedSoFar += Scanner->FolderTally();
+      return true;
     });
     return Failed;
+  }
+
+  // What the folder walks of the scans taken in so far met.
+  TFolderTally Walked() const {
+    std::lock_guard<std::mutex> Guard(StartedLock);
+    return WalkedSoFar;
   }
 
   // Scans one PATH; false when it names nothing.
@@ -192,10 +201,28 @@ class TScanRun {
   }
 
   cli::TScanPrinter& Printer;
-  std::mutex StartedLock;
+  mutable std::mutex StartedLock;
   std::vector<std::shared_ptr<TAvScanner>> Started;  // until seen ended
+  TFolderTally WalkedSoFar;
   bool WasInterrupted = false;
 };
+
+// Why a run that scanned no file is an error: the filter had no entry, or it let none of the
+// files the folder walks found through; the filter's source is named. Empty when nothing was
+// there to scan.
+std::string WhyNothingWasScanned(const cli::TScanArgs& Args, bool FilterFromOptionsFile,
+                                 const std::vector<std::string>& Captions,
+                                 const TFolderTally& Walked) {
+  if (Args.AllFiles) return {};
+  if (Captions.empty()) return "nothing was scanned";
+  if (!Walked.FilterPassedNothing()) return {};
+  const std::string Hint = Args.ExtList            ? "check --ext, or use --all-files"
+                           : FilterFromOptionsFile ? "check the EXT lines of " + OptionsFileName() +
+                                                         ", or use --ext or --all-files"
+                                                   : "use --ext or --all-files";
+  return "nothing was scanned: files found: " + std::to_string(Walked.Found) +
+         ", passing the extension filter: 0 (" + Hint + ")";
+}
 
 cli::TPrinterSettings PrinterSettings(const cli::TScanArgs& Args) {
   cli::TPrinterSettings Settings;
@@ -259,9 +286,11 @@ bool LoadKernel(const cli::TScanArgs& Args) {
 int Run(const cli::TScanArgs& Args) {
   CreateExtLists();
   std::vector<std::string> Captions;
+  bool FilterFromOptionsFile = false;
   try {
     const std::optional<TOptionsFile> Options = ReadOptionsFile();
     Captions = ExtCaptions(Args, Options);
+    FilterFromOptionsFile = Options && !Args.ExtList;
     DefaultEngine().SetContainerLimits(ContainerLimits(Args, Options));
   } catch (const std::exception& Error) {
     Complain(Error.what());
@@ -286,7 +315,7 @@ int Run(const cli::TScanArgs& Args) {
 
   bool RunFailed = false;
   auto ReportFailedScans = [&] {
-    for (const std::string& Target : ScanRun.TakeFailedScans()) {
+    for (const std::string& Target : ScanRun.TakeEndedScans()) {
       Complain("the scan of " + Target + " failed and did not complete");
       RunFailed = true;
     }
@@ -311,10 +340,13 @@ int Run(const cli::TScanArgs& Args) {
     RunFailed = true;
   }
   const cli::TScanCounts Totals = Printer.Totals();
-  if (Captions.empty() && !Args.AllFiles &&
-      Totals.Checked + Totals.Skipped + Totals.Infected == 0) {
-    Complain("nothing was scanned");
-    RunFailed = true;
+  if (Totals.Checked + Totals.Skipped + Totals.Infected == 0) {
+    if (const std::string Why =
+            WhyNothingWasScanned(Args, FilterFromOptionsFile, Captions, ScanRun.Walked());
+        !Why.empty()) {
+      Complain(Why);
+      RunFailed = true;
+    }
   }
 
   if (!Args.ReportFile.empty()) {

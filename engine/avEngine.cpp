@@ -104,7 +104,9 @@ void TAvScanner::Execute() {
   if (ScanMode == 0) {
     AvScanFile(FilePath);
   } else if (ScanMode == 1) {
-    AvScanDir(DirPath);
+    const TFolderTally Tally = AvScanDir(DirPath);
+    std::lock_guard<std::mutex> Guard(StateLock);
+    Walked = Tally;
   }
   RaiseScanComplete();  // raises nothing once a stop was asked for
 }
@@ -129,6 +131,11 @@ bool TAvScanner::WaitFor(std::chrono::milliseconds Timeout) {
 TAvScanner::TState TAvScanner::State() const {
   std::lock_guard<std::mutex> Guard(StateLock);
   return CurrentState;
+}
+
+TFolderTally TAvScanner::FolderTally() const {
+  std::lock_guard<std::mutex> Guard(StateLock);
+  return Walked;
 }
 
 // --- TAvEngine ---
@@ -176,7 +183,9 @@ void TAvEngine::ScanFile(const std::string& FilePath) const {
   fq::ScanFile(ScanContext(), FilePath);
 }
 
-void TAvEngine::ScanDir(const std::string& DirPath) const { fq::ScanDir(ScanContext(), DirPath); }
+TFolderTally TAvEngine::ScanDir(const std::string& DirPath) const {
+  return fq::ScanDir(ScanContext(), DirPath);
+}
 
 // --- facade ---
 

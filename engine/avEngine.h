@@ -66,7 +66,7 @@ class TAvEngine {
   TScanContext ScanContext(std::function<bool()> StopRequested = nullptr) const;
   // ScanFile and ScanDir (avScanner.h) with ScanContext(): events on the calling thread.
   void ScanFile(const std::string& FilePath) const;
-  void ScanDir(const std::string& DirPath) const;
+  TFolderTally ScanDir(const std::string& DirPath) const;
 
  private:
   friend TAvEngine& DefaultEngine();
@@ -116,6 +116,9 @@ class TAvScanner : public std::enable_shared_from_this<TAvScanner> {
   // Waits until the thread has ended; true when it has (or was never started).
   bool WaitFor(std::chrono::milliseconds Timeout);
   TState State() const;
+  // What the folder walk of the run met (ScanMode 1): set before OnScanComplete is raised,
+  // zero until then.
+  TFolderTally FolderTally() const;
 
  private:
   TAvScanner() = default;
@@ -129,6 +132,7 @@ class TAvScanner : public std::enable_shared_from_this<TAvScanner> {
   mutable std::mutex StateLock;
   std::condition_variable Ended;
   TState CurrentState = TState::Created;
+  TFolderTally Walked;  // under StateLock
 };
 
 // The engine's reference to the current scanner, read and replaced from any thread.

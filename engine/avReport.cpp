@@ -27,28 +27,37 @@ std::string LinePath(const std::string& Path) {
   return Safe;
 }
 
-std::string CannotOpenReason(const platform::OpenFailure& Problem) {
+namespace {
+
+std::string ProblemWords(const platform::OpenFailure& Problem) {
   using enum platform::OpenProblem;
-  const auto Words = [&Problem]() -> std::string {
-    switch (Problem.Kind) {
-      case Missing:
-        return "файл не найден";
-      case NoAccess:
-        return "нет доступа";
-      case Busy:
-        return "файл занят другой программой";
-      case Folder:
-        return "это папка";
-      case NotRegular:
-        return "это не обычный файл";
-      case Changed:
-        return "файл изменился при открытии";
-      case Other:
-        break;
-    }
-    return Problem.Words;
-  };
-  return "не удается открыть файл: " + Words();
+  switch (Problem.Kind) {
+    case Missing:
+      return "не найден";
+    case NoAccess:
+      return "нет доступа";
+    case Busy:
+      return "занят другой программой";
+    case Folder:
+      return "это папка";
+    case NotRegular:
+      return "это не обычный файл";
+    case Changed:
+      return "изменился при открытии";
+    case Other:
+      break;
+  }
+  return Problem.Words;
+}
+
+}  // namespace
+
+std::string CannotOpenReason(const platform::OpenFailure& Problem) {
+  return "не удается открыть файл: " + ProblemWords(Problem);
+}
+
+std::string CannotOpenFolderReason(const platform::OpenFailure& Problem) {
+  return "не удается открыть папку: " + ProblemWords(Problem);
 }
 
 std::string SkippedText(const std::string& Path, int Code, const std::string& Reason) {
@@ -70,7 +79,13 @@ std::string CheckedLine(const std::string& Path) {
 }
 
 void WriteReportFile(const std::string& FileName, const std::vector<std::string>& Lines) {
-  std::string Content;
+  WriteReportFile(FileName, {}, Lines);
+}
+
+void WriteReportFile(const std::string& FileName, std::string_view Kept,
+                     const std::vector<std::string>& Lines) {
+  std::string Content(Kept);
+  if (!Content.empty() && Content.back() != '\n' && Content.back() != '\r') Content += "\r\n";
   for (const std::string& Line : Lines) {
     Content += platform::Utf8ToCp1251(LinePath(Line));
     Content += "\r\n";
@@ -78,8 +93,8 @@ void WriteReportFile(const std::string& FileName, const std::vector<std::string>
   platform::WriteFileAtomically(FileName, Content);
 }
 
-std::vector<std::string> ReadReportFile(const std::string& FileName) {
-  std::vector<std::string> Lines = platform::SplitLines(platform::ReadWholeFile(FileName));
+std::vector<std::string> ReportFileLines(std::string_view Bytes) {
+  std::vector<std::string> Lines = platform::SplitLines(Bytes);
   for (std::string& Line : Lines) Line = platform::Cp1251ToUtf8(Line);
   return Lines;
 }

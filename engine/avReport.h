@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "avTypes.h"
@@ -35,9 +36,11 @@ std::string LinePath(const std::string& Path);
 // Before the reason a file was skipped, where the information dialog tells it.
 inline constexpr const char* TxtSkipReason = "Причина: ";
 // Why a file could not be opened, as the reason of its skip: "не удается открыть файл: нет
-// доступа", "... файл занят другой программой", ...; a problem without a Russian name keeps
-// the system's words.
+// доступа", "... занят другой программой", ...; a problem without a Russian name keeps the
+// system's words.
 std::string CannotOpenReason(const platform::OpenFailure& Problem);
+// The same for a folder that could not be listed: "не удается открыть папку: нет доступа".
+std::string CannotOpenFolderReason(const platform::OpenFailure& Problem);
 // A plug-in's report of a skipped file, as its reason.
 inline constexpr const char* TxtSkippedByPlugin = "пропущен модулем расширения";
 
@@ -55,8 +58,12 @@ std::string CheckedLine(const std::string& Path);
 // Writes the lines as a report file, whole or not at all; characters that Windows-1251 cannot
 // hold become "?". Raises std::runtime_error naming the file.
 void WriteReportFile(const std::string& FileName, const std::vector<std::string>& Lines);
-// Reads a report file (Windows-1251, any line ends) back as UTF-8 lines; raises
-// std::runtime_error naming the file when it cannot be read.
-std::vector<std::string> ReadReportFile(const std::string& FileName);
+// The same after Kept, the bytes of a report file read before, which are written as they are
+// (bytes that are no Windows-1251 text and any line ends included), with a line end after them
+// when their last line has none.
+void WriteReportFile(const std::string& FileName, std::string_view Kept,
+                     const std::vector<std::string>& Lines);
+// The lines of a report file's bytes (Windows-1251, any line ends) as UTF-8.
+std::vector<std::string> ReportFileLines(std::string_view Bytes);
 
 }  // namespace fq

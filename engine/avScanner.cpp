@@ -193,22 +193,41 @@ void AvScanFile(const std::string& FilePath) { ScanFile(DefaultScanContext(), Fi
 
 namespace {
 
-// Hands every file of the tree that passes the filters to Scan, once per matching entry.
-void WalkFilesToScan(const TScanContext& Context, const std::string& DirPath,
-                     const std::function<void(const std::string&)>& Scan) {
+// The verdict on a folder of the tree that could not be listed, for the system's Reason.
+TFileVerdict UnlistedFolderVerdict(const platform::OpenFailure& Reason) {
+  return {TWalkOutcome::ReadError, -1, {}, CannotOpenFolderReason(Reason)};
+}
+
+// Hands every file of the tree that passes the filters to Scan, once per matching entry, and
+// every folder that could not be listed to Unlisted with its verdict; returns what it met.
+TFolderTally WalkFilesToScan(
+    const TScanContext& Context, const std::string& DirPath,
+    const std::function<void(const std::string&)>& Scan,
+    const std::function<void(const std::string&, const TFileVerdict&)>& Unlisted) {
+  TFolderTally Tally;
   platform::WalkVisitor Visitor;
   Visitor.ShouldStop = [&] { return Stopped(Context); };
   Visitor.OnFile = [&](const platform::WalkEntry& Entry) {
+    ++Tally.Found;
     const TExtLists* Filters = Context.ExtLists.get();
     if (!Filters) return;
     if (Filters->ScanAllFiles()) {
+      ++Tally.Passed;
       Scan(Entry.Path);
       return;
     }
-    Filters->ForEachMatchingExt(LowerAscii(platform::ExtractFileExt(Entry.Path)),
-                                [&] { Scan(Entry.Path); });
+    bool Passed = false;
+    Filters->ForEachMatchingExt(LowerAscii(platform::ExtractFileExt(Entry.Path)), [&] {
+      Passed = true;
+      Scan(Entry.Path);
+    });
+    if (Passed) ++Tally.Passed;
+  };
+  Visitor.OnFolderError = [&](const std::string& Dir, const platform::OpenFailure& Reason) {
+    Unlisted(Dir, UnlistedFolderVerdict(Reason));
   };
   platform::WalkTree(DirPath, Visitor);
+  return Tally;
 }
 
 // Whether the file stages would call a plug-in; without the host's answer, whenever they exist.
@@ -226,21 +245,19 @@ void ReportVerdict(const TScanContext& Scan, const std::string& Path, const TFil
 
 }  // namespace
 
-void ScanDir(const TScanContext& Scan, const std::string& DirPath) {
+TFolderTally ScanDir(const TScanContext& Scan, const std::string& DirPath) {
   const auto ScanOne = [&](const std::string& Path) { ScanFile(Scan, Path); };
-  if (Scan.Threads <= 1 || PluginsTakePart(Scan.Stages)) {
-    WalkFilesToScan(Scan, DirPath, ScanOne);
-    return;
-  }
+  const auto ReportOne = [&](const std::string& Path, const TFileVerdict& Verdict) {
+    ReportVerdict(Scan, Path, Verdict);
+  };
+  if (Scan.Threads <= 1 || PluginsTakePart(Scan.Stages))
+    return WalkFilesToScan(Scan, DirPath, ScanOne, ReportOne);
   // The walk queues the files, the workers and this thread compute their verdicts, and this
   // thread raises their events in walk order. Once a stop is asked for, the files not yet taken
   // are dropped.
   TVerdictQueue Queue(
       Scan.Threads - 1, 64 * std::size_t(Scan.Threads),
-      [&](const std::string& Path) { return FileVerdictOf(Scan, Path); },
-      [&](const std::string& Path, const TFileVerdict& Verdict) {
-        ReportVerdict(Scan, Path, Verdict);
-      });
+      [&](const std::string& Path) { return FileVerdictOf(Scan, Path); }, ReportOne);
   // A file that several filter entries match comes in turn once per entry. Its verdict is
   // computed once: two workers opening it at once would collide where a scan's open shares the
   // file with nobody.
@@ -250,17 +267,26 @@ void ScanDir(const TScanContext& Scan, const std::string& DirPath) {
     if (Times != 0) Queue.Push(std::move(Pending), Times);
     Times = 0;
   };
-  WalkFilesToScan(Scan, DirPath, [&](const std::string& Path) {
-    if (Times != 0 && Path != Pending) PushPending();
-    if (Times == 0) Pending = Path;
-    ++Times;
-  });
-  if (Stopped(Scan)) return;
+  const TFolderTally Tally = WalkFilesToScan(
+      Scan, DirPath,
+      [&](const std::string& Path) {
+        if (Times != 0 && Path != Pending) PushPending();
+        if (Times == 0) Pending = Path;
+        ++Times;
+      },
+      [&](const std::string& Path, const TFileVerdict& Verdict) {
+        PushPending();
+        Queue.PushKnown(Path, Verdict);
+      });
+  if (Stopped(Scan)) return Tally;
   PushPending();
   Queue.Finish();
+  return Tally;
 }
 
-void AvScanDir(const std::string& DirPath) { ScanDir(DefaultScanContext(), DirPath); }
+TFolderTally AvScanDir(const std::string& DirPath) {
+  return ScanDir(DefaultScanContext(), DirPath);
+}
 
 TScanContext DefaultScanContext() { return DefaultEngine().ScanContext(ScanStopRequested); }
 

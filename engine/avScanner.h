@@ -101,13 +101,30 @@ TFileVerdict FileVerdictOf(const TScanContext& Scan, const std::string& Path);
 void ScanFile(const TScanContext& Scan, const std::string& Path);
 // The same in the default instance.
 void AvScanFile(const std::string& FilePath);
+// What the walk of a folder scan met: the files it found, and how many of them passed the
+// extension filters (each once, however many entries it matched).
+struct TFolderTally {
+  std::uint64_t Found = 0;
+  std::uint64_t Passed = 0;
+  // Files were found, and the filters let none of them through.
+  bool FilterPassedNothing() const { return Found != 0 && Passed == 0; }
+  TFolderTally& operator+=(const TFolderTally& Other) {
+    Found += Other.Found;
+    Passed += Other.Passed;
+    return *this;
+  }
+};
+
 // Scans a folder tree (DirPath ends with '/'; one is appended when missing), handing every
-// file whose extension passes the filters to ScanFile once per matching entry. Unless a
-// plug-in takes part in file scans, the files are scanned on the context's threads while the
-// events come in exactly the order, and on the thread, of a scan on one thread.
-void ScanDir(const TScanContext& Scan, const std::string& DirPath);
+// file whose extension passes the filters to ScanFile once per matching entry. A folder of the
+// tree that exists but cannot be listed is reported as a file that cannot be read is
+// (OnReadError, SkipUnreadable), at its place in the walk, with its path ending with the
+// separator. Unless a plug-in takes part in file scans, the files are scanned on the context's
+// threads while the events come in exactly the order, and on the thread, of a scan on one
+// thread.
+TFolderTally ScanDir(const TScanContext& Scan, const std::string& DirPath);
 // The same in the default instance.
-void AvScanDir(const std::string& DirPath);
+TFolderTally AvScanDir(const std::string& DirPath);
 
 // The threads of a folder scan of the default engine; 0 (the default) means one per core.
 void SetScanThreads(unsigned Threads);

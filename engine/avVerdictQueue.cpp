@@ -28,11 +28,21 @@ void TVerdictQueue::Close() {
 }
 
 void TVerdictQueue::Push(std::string Path, unsigned Times) {
+  Queue(std::move(Path), Times, std::nullopt);
+}
+
+void TVerdictQueue::PushKnown(std::string Path, TFileVerdict Known) {
+  Queue(std::move(Path), 1, std::move(Known));
+}
+
+void TVerdictQueue::Queue(std::string Path, unsigned Times, std::optional<TFileVerdict> Known) {
   std::unique_lock<std::mutex> Guard(Lock);
   DeliverDone(Guard, false);
   TSlot& Slot = Slots[Tail % Slots.size()];
   Slot.Path = std::move(Path);
   Slot.Times = Times;
+  Slot.Known = Known.has_value();
+  if (Known) Slot.Verdict = std::move(*Known);
   Slot.Done = false;
   Slot.Error = nullptr;
   ++Tail;
@@ -90,6 +100,11 @@ void TVerdictQueue::Work() {
 
 void TVerdictQueue::ComputeNext(std::unique_lock<std::mutex>& Guard) {
   TSlot& Slot = Slots[Taken++ % Slots.size()];
+  if (Slot.Known) {  // nothing to compute
+    Slot.Done = true;
+    ++Undelivered;
+    return;
+  }
   Guard.unlock();
   TFileVerdict Result{};
   std::exception_ptr Error;

@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +42,9 @@ class TVerdictQueue {
   // Delivers the verdicts that are in, then queues Path, first waiting for room. Its one
   // verdict is delivered Times times in a row.
   void Push(std::string Path, unsigned Times);
+  // Queues Path with its verdict known already (a folder that could not be listed), to be
+  // delivered once in its turn.
+  void PushKnown(std::string Path, TFileVerdict Known);
   // Delivers every remaining verdict, waiting for each in turn.
   void Finish();
 
@@ -49,10 +53,12 @@ class TVerdictQueue {
     std::string Path;
     unsigned Times = 1;
     TFileVerdict Verdict;
+    bool Known = false;        // Verdict was given with the path, not computed
     std::exception_ptr Error;  // raised by Verdict, raised again on delivery
     bool Done = false;
   };
 
+  void Queue(std::string Path, unsigned Times, std::optional<TFileVerdict> Known);
   void Work();
   // Takes the oldest path not taken (there must be one) and stores its verdict; Guard is
   // released meanwhile.

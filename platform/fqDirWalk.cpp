@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -100,16 +102,28 @@ class Walker {
  public:
   explicit Walker(const WalkVisitor& V) : Visitor(V) {}
 
+  // The folder Dir could not be opened or listed for the reason Error (an errno): the visitor
+  // hears of it unless the folder is gone, or turned out to be no folder.
+  void CannotList(const std::string& Dir, int Error) const {
+    if (Error == ENOENT || Error == ENOTDIR || !Visitor.OnFolderError) return;
+    Visitor.OnFolderError(Dir, OpenFailureOf(static_cast<unsigned long>(Error)));
+  }
+
   // Walks the folder open as Folder (the walk takes the handle over), whose path is Dir.
   // Returns false when the visitor asked to stop.
   bool Walk(int Folder, const std::string& Dir) {
     DirHandle Listing(::fdopendir(Folder), &::closedir);
     if (!Listing) {
+      const int Error = errno;
       ::close(Folder);
+      CannotList(Dir, Error);
       return true;
     }
     struct stat St {};
-    if (::fstat(Folder, &St) != 0) return true;
+    if (::fstat(Folder, &St) != 0) {
+      CannotList(Dir, errno);
+      return true;
+    }
     const FolderId Id{St.st_dev, St.st_ino};
     for (const FolderId& OnPath : Path)
       if (OnPath == Id) return true;  // a link back into the walk path: a cycle
@@ -157,9 +171,12 @@ class Walker {
     if (Entry.Name == "." || Entry.Name == "..") return true;
     const std::string Full = Dir + Entry.Name;
     if (IsFolder(Folder, Entry)) {
-      // A folder that cannot be opened yields nothing, as a missing one does.
       const int Sub = ::openat(Folder, Entry.Name.c_str(), FolderOpenFlags);
-      return Sub < 0 || Walk(Sub, Full + PathDelim);
+      if (Sub < 0) {
+        CannotList(Full + PathDelim, errno);
+        return true;
+      }
+      return Walk(Sub, Full + PathDelim);
     }
     if (Visitor.OnFile) Visitor.OnFile(WalkEntry{Full, Entry.Name});
     return true;
@@ -180,11 +197,13 @@ class Walker {
 
 void WalkTree(const std::string& Dir, const WalkVisitor& Visitor) {
   if (Dir.empty()) return;  // names no folder; never the root by accident
+  Walker Walking(Visitor);
+  const std::string Root = WithTrailingDelim(Dir);
   const PathAt At(Dir);
-  if (!At) return;
+  if (!At) return Walking.CannotList(Root, At.Error());
   const int Folder = ::openat(At.Folder(), At.Rest(), FolderOpenFlags);
-  if (Folder < 0) return;
-  Walker(Visitor).Walk(Folder, WithTrailingDelim(Dir));
+  if (Folder < 0) return Walking.CannotList(Root, errno);
+  Walking.Walk(Folder, Root);
 }
 
 }  // namespace fq::platform

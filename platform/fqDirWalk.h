@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "fqFile.h"
+
 namespace fq::platform {
 
 #ifdef _WIN32
@@ -37,6 +39,11 @@ struct WalkVisitor {
   // devices, which the file layer refuses to open). Exceptions leave the walk; every open
   // listing is closed on the way out.
   std::function<void(const WalkEntry&)> OnFile;
+  // Called for every folder of the walk, the starting one included, that exists but cannot be
+  // listed (no permission to read it, say): with its path, ending with PathDelim, and the
+  // system's reason. Nothing under it is walked. Unset, such a folder yields nothing.
+  std::function<void(const std::string& DirPath, const OpenFailure& Reason)> OnFolderError =
+      nullptr;
   // Each folder's entries sorted by name as NTFS lists them (NameSortsBefore, fqCodePage.h)
   // instead of in the system's order. Windows lists them so on NTFS already and is left as it is.
   bool NameOrder = false;
@@ -45,8 +52,9 @@ struct WalkVisitor {
 // Walks the folder Dir; PathDelim is appended when missing. Every folder is opened relative to
 // its parent, so folders at any depth are walked, also where the full path of an entry is too
 // long for the system to take in one call; the file layer opens such paths all the same.
-// A folder that is missing or cannot be listed yields nothing and no error. An empty path
-// names no folder and walks nothing: it never means the root.
+// A folder that is missing, or is no folder, yields nothing and no error; one that exists but
+// cannot be listed goes to OnFolderError. An empty path names no folder and walks nothing: it
+// never means the root.
 void WalkTree(const std::string& Dir, const WalkVisitor& Visitor);
 
 // Appends PathDelim unless Path already ends with a folder separator.

@@ -134,6 +134,9 @@ struct OpenFailure {
 };
 // Why File::Open refuses Path.
 OpenFailure WhyFileFailsToOpen(const std::string& Path);
+// The failure a system's error code stands for: an errno on POSIX, a GetLastError code on
+// Windows.
+OpenFailure OpenFailureOf(unsigned long SystemCode);
 // The same in words: "No such file or directory", "it is a folder",
 // "it is a FIFO, not a regular file", "Too many levels of symbolic links", ...
 inline std::string WhyFileCannotOpen(const std::string& Path) {

@@ -21,7 +21,10 @@ const char* NotRegular(mode_t Mode) {
   return "it is not a regular file";
 }
 
-OpenFailure FromErrno(int Code) {
+}  // namespace
+
+OpenFailure OpenFailureOf(unsigned long SystemCode) {
+  const int Code = static_cast<int>(SystemCode);
   switch (Code) {
     case ENOENT:
     case ENOTDIR:
@@ -37,17 +40,15 @@ OpenFailure FromErrno(int Code) {
   }
 }
 
-}  // namespace
-
 OpenFailure WhyFileFailsToOpen(const std::string& Path) {
   const PathAt At(Path);
-  if (!At) return FromErrno(At.Error());
+  if (!At) return OpenFailureOf(At.Error());
   struct stat St {};
-  if (::fstatat(At.Folder(), At.Rest(), &St, 0) != 0) return FromErrno(errno);
+  if (::fstatat(At.Folder(), At.Rest(), &St, 0) != 0) return OpenFailureOf(errno);
   if (S_ISDIR(St.st_mode)) return {OpenProblem::Folder, "it is a folder"};
   if (!S_ISREG(St.st_mode)) return {OpenProblem::NotRegular, NotRegular(St.st_mode)};
   const int Probe = ::openat(At.Folder(), At.Rest(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (Probe < 0) return FromErrno(errno);
+  if (Probe < 0) return OpenFailureOf(errno);
   ::close(Probe);
   return {OpenProblem::Changed, "it changed while it was being opened"};
 }

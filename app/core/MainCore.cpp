@@ -33,6 +33,9 @@ const char* const DeleteFailedText =
 const char* const NoDataBaseText =
     "Сканирование невозможно: база сигнатур не загружена, потому что при запуске программы "
     "произошла ошибка (см. отчет). Без базы сигнатур зараженные файлы не будут найдены.";
+const char* const EmptyDataBaseText =
+    "Сканирование невозможно: базы сигнатур не содержат ни одной записи (в папке DataBases нет "
+    "файлов сигнатур, или в них нет записей). Без сигнатур зараженные файлы не будут найдены.";
 const char* const StillStoppingText =
     "Предыдущая проверка еще не остановилась: текущий файл читается слишком долго. "
     "Повторите запуск немного позже.";
@@ -42,6 +45,18 @@ const char* const ClosingText =
 const char* const UnstorableFolderText =
     "Эту папку нельзя добавить: её путь содержит перевод строки или символы, которые нельзя "
     "сохранить в файле настроек.";
+
+// Why a folder scan checked no file although it ran to its end: the extension list is empty, or
+// the walk found files and the list let none of them through. Empty when the scan checked files,
+// or the folder held none.
+std::string NothingScannedNote(const TFolderTally& Walked, bool NoExtensions) {
+  if (Walked.Passed != 0) return {};
+  if (NoExtensions)
+    return "Список расширений пуст (в Options.ini нет строк EXT): ни один файл не проверен.";
+  if (Walked.Found == 0) return {};
+  return "Ни один из найденных файлов (" + std::to_string(Walked.Found) +
+         ") не прошел фильтр расширений: проверено 0 файлов.";
+}
 
 // The path kept with an infected row added through AddToLogString: the text after its first
 // "]" and the one character after that (for "[Заражен - NAME ] PATH" exactly PATH).
@@ -83,9 +98,7 @@ void TMainCore::InitScannerKernel() {
     // The options are not read yet: the report file is always the default one.
     const std::string StartReportFile = DefaultReportFile;
     if (platform::FileExists(StartReportFile)) {
-      TReportLines Lines;
-      for (const std::string& Line : ReadReportFile(StartReportFile)) Lines.Append(Line);
-      ReportStore = std::move(Lines);
+      ReportStore = TReportLines::FromFile(platform::ReadWholeFile(StartReportFile));
       ShownReportLines = ReportStore.Count();
       View.ReportReplaced();
       platform::ReturnFreedMemory();
@@ -300,6 +313,11 @@ void TMainCore::DoScanStart() {
     ShowError(NoDataBaseText);
     return;
   }
+  // Without a record every file would be reported clean.
+  if (DataBaseRecordCount() == 0) {
+    ShowError(EmptyDataBaseText);
+    return;
+  }
   if (!StoppedScanEnded(StartWaitLimit)) {
     ShowWarning(StillStoppingText);
     return;
@@ -362,6 +380,10 @@ void TMainCore::DoScanComplete() {
 
   AddToLogString("", lkPlain);
   AddToLogString(TxtScanComplete, lkInfo);
+  if (RunningScanner && RunningScanner->ScanMode == 1 && !RunningScanner->StopRequested()) {
+    const std::string Note = NothingScannedNote(RunningScanner->FolderTally(), Options.Ext.empty());
+    if (!Note.empty()) AddToLogString(Note, lkInfo);
+  }
   AddToLogString("", lkPlain);
   AddToLogString(TxtFilesChecked + std::to_string(FilesChecked), lkInfo);
   AddToLogString(TxtFilesSkipped + std::to_string(FilesSkipped), lkInfo);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "avReport.h"
+
 namespace fq::app {
 
 namespace {
@@ -28,6 +30,14 @@ TReportLines::TChunk& TReportLines::WritableChunk(std::size_t Bytes) {
   return *Chunks.back();
 }
 
+TReportLines TReportLines::FromFile(std::string Bytes) {
+  TReportLines Lines;
+  for (const std::string& Line : ReportFileLines(Bytes)) Lines.Append(Line);
+  Lines.KeptLines = Lines.Count();
+  Lines.Kept = std::make_shared<const std::string>(std::move(Bytes));
+  return Lines;
+}
+
 void TReportLines::Append(std::string_view Line) {
   TChunk& Chunk = WritableChunk(Line.size() + 1);
   const std::size_t Start = Chunk.Text.size();
@@ -49,6 +59,8 @@ void TReportLines::Clear() { *this = TReportLines(); }
 
 TReportLines TReportLines::Snapshot() {
   TReportLines Copy;
+  Copy.Kept = Kept;
+  Copy.KeptLines = KeptLines;
   Copy.Chunks = Chunks;
   Copy.FirstLines = FirstLines;
   Copy.LastShared = LastShared = true;
@@ -69,10 +81,10 @@ std::string_view TReportLines::Line(std::size_t Index) const {
   return std::string_view(Held.Text).substr(Start, End - Start - 1);
 }
 
-std::vector<std::string> TReportLines::ToVector() const {
+std::vector<std::string> TReportLines::ToVector(std::size_t First) const {
   std::vector<std::string> Lines;
-  Lines.reserve(Count());
-  for (std::size_t I = 0; I < Count(); ++I) Lines.emplace_back(Line(I));
+  Lines.reserve(Count() - std::min(First, Count()));
+  for (std::size_t I = First; I < Count(); ++I) Lines.emplace_back(Line(I));
   return Lines;
 }
 

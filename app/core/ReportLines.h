@@ -21,6 +21,10 @@ class TReportLines {
   TReportLines(const TReportLines&) = delete;
   TReportLines& operator=(const TReportLines&) = delete;
 
+  // The lines of a report file's bytes (Windows-1251), which are kept as they are: a report
+  // saved from these lines writes those bytes back unchanged, then the lines appended later.
+  static TReportLines FromFile(std::string Bytes);
+
   // Appends one line; a carriage return or line feed in it becomes "?", so it stays one line.
   void Append(std::string_view Line);
   void Clear();
@@ -29,7 +33,12 @@ class TReportLines {
 
   std::size_t Count() const { return LineCount; }
   std::string_view Line(std::size_t Index) const;
-  std::vector<std::string> ToVector() const;
+  // The lines from the line First on.
+  std::vector<std::string> ToVector(std::size_t First = 0) const;
+  // The bytes of the report file the lines began with (FromFile), shared with every snapshot,
+  // and how many of the first lines show them; null and 0 for lines that began with no file.
+  std::shared_ptr<const std::string> FileBytes() const { return Kept; }
+  std::size_t FileLines() const { return KeptLines; }
   // The line with the most characters (0 when there is none): it decides the report's width.
   std::size_t LongestLine() const { return Longest; }
 
@@ -40,6 +49,8 @@ class TReportLines {
   };
   TChunk& WritableChunk(std::size_t Bytes);
 
+  std::shared_ptr<const std::string> Kept;  // shared with snapshots, never changed
+  std::size_t KeptLines = 0;
   std::vector<std::shared_ptr<TChunk>> Chunks;
   std::vector<std::size_t> FirstLines;  // the index of each chunk's first line
   bool LastShared = false;              // the last chunk belongs to a snapshot too

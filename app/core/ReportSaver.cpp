@@ -16,9 +16,11 @@ void TReportSaver::Start(std::string FileName, TReportLines Lines, TDone Done) {
     std::string Error;
     try {
       const std::size_t Count = Lines.Count();
-      const std::vector<std::string> Text = Lines.ToVector();
+      // The bytes of the report file read at start are written back as they were.
+      const std::shared_ptr<const std::string> Kept = Lines.FileBytes();
+      const std::vector<std::string> Text = Lines.ToVector(Lines.FileLines());
       Lines.Clear();  // the window may drop its lines meanwhile: this share goes now
-      WriteReportFile(FileName, Text);
+      WriteReportFile(FileName, Kept ? std::string_view(*Kept) : std::string_view(), Text);
       Written = Describe(FileName, Count);
     } catch (const std::exception&) {
       Error = "Не удалось сохранить отчет в файл \"" + FileName +

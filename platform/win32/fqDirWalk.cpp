@@ -51,10 +51,10 @@ class Walker {
  public:
   explicit Walker(const WalkVisitor& V) : Visitor(V) {}
 
-  // Walks everything below Root, which is open as a folder. Returns when the walk is done or
-  // the visitor asked to stop.
-  void Walk(Handle Root, const std::string& RootPath) {
-    Enter(std::move(Root), RootPath);
+  // Walks everything below the folder Root. Returns when the walk is done or the visitor asked
+  // to stop.
+  void Walk(const std::string& Root) {
+    Enter(OpenPath(Root, ListFolder), WithTrailingDelim(Root));
     while (!Path.empty()) {
       OpenFolder& Top = Path.back();
       FolderListing::Entry Entry;
@@ -66,7 +66,6 @@ class Walker {
       const std::string Name = Utf8(Entry.Name);
       const std::string Full = Top.Path + Name;
       if (Entry.Attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        // A folder that cannot be opened yields nothing, as a missing one does.
         Enter(OpenIn(Top.Folder.get(), Entry.Name, ListFolder), Full + PathDelim);
       } else if (Visitor.OnFile) {
         Visitor.OnFile(WalkEntry{Full, Name});
@@ -75,9 +74,10 @@ class Walker {
   }
 
  private:
-  // Puts the folder on the walk path, unless it cannot be opened or is already on it.
+  // Puts the folder on the walk path, unless it could not be opened (Folder is empty, and the
+  // system's last error says why) or is already on it.
   void Enter(Handle Folder, const std::string& FolderPath) {
-    if (!Folder) return;
+    if (!Folder) return CannotList(FolderPath, ::GetLastError());
     const std::optional<ULONGLONG> Index = FileIndexOf(Folder.get());
     if (!Index) return;
     const auto [First, End] = OnPath.equal_range(*Index);
@@ -98,6 +98,16 @@ class Walker {
     Path.pop_back();
   }
 
+  // The folder could not be opened for the reason Error: the visitor hears of it unless the
+  // folder is missing, or is no folder (a file's name with a separator after it is an invalid
+  // name).
+  void CannotList(const std::string& FolderPath, DWORD Error) const {
+    if (Error == ERROR_FILE_NOT_FOUND || Error == ERROR_PATH_NOT_FOUND ||
+        Error == ERROR_DIRECTORY || Error == ERROR_INVALID_NAME || !Visitor.OnFolderError)
+      return;
+    Visitor.OnFolderError(FolderPath, OpenFailureOf(Error));
+  }
+
   const WalkVisitor& Visitor;
   std::vector<OpenFolder> Path;                       // the walk path, the root first
   std::unordered_multimap<ULONGLONG, HANDLE> OnPath;  // the folders of Path by their file index
@@ -107,7 +117,7 @@ class Walker {
 
 void WalkTree(const std::string& Dir, const WalkVisitor& Visitor) {
   if (Dir.empty()) return;  // names no folder; never the current drive's root by accident
-  Walker(Visitor).Walk(OpenPath(Dir, ListFolder), WithTrailingDelim(Dir));
+  Walker(Visitor).Walk(Dir);
 }
 
 }  // namespace fq::platform

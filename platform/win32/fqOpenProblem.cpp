@@ -17,8 +17,6 @@ namespace fq::platform {
 
 namespace {
 
-// The kind from the system's own code, which the C runtime keeps beside errno: errno alone
-// says "Permission denied" for a file held without sharing too.
 OpenProblem KindOf(unsigned long SystemCode) {
   switch (SystemCode) {
     case ERROR_FILE_NOT_FOUND:
@@ -37,6 +35,10 @@ OpenProblem KindOf(unsigned long SystemCode) {
 
 }  // namespace
 
+OpenFailure OpenFailureOf(unsigned long SystemCode) {
+  return {KindOf(SystemCode), ErrorText(SystemCode)};
+}
+
 OpenFailure WhyFileFailsToOpen(const std::string& Path) {
   const DWORD Attributes = AttributesOf(Path);
   if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -44,6 +46,8 @@ OpenFailure WhyFileFailsToOpen(const std::string& Path) {
   // The C runtime words the system's answer as on POSIX: a file another program holds without
   // sharing is "Permission denied".
   std::FILE* Probe = ::_wfopen(WidePath(Path).c_str(), L"rb");
+  // The kind from the system's own code, which the C runtime keeps beside errno: errno alone
+  // says "Permission denied" for a file held without sharing too.
   if (!Probe) return {KindOf(_doserrno), std::strerror(errno)};
   const HANDLE Handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(Probe)));
   const bool OnDisk = ::GetFileType(Handle) == FILE_TYPE_DISK;

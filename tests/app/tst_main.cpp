@@ -173,6 +173,7 @@ class TMainTest : public QObject {
   // hangs would, until Release.
   void StartStuckScan() {
     InstallPlugin(FQ_STUCK_PLUGIN);
+    fq::test::WriteEicarDataBase(*Program);
     Area->Write("stuck/a.exe", "x");
     WriteOptions(
         {"EXT=*.exe", "PATH=" + AreaCaption() + "stuck/", "PATH=" + AreaCaption() + "small/"});
@@ -660,6 +661,7 @@ class TMainTest : public QObject {
   // sight; whole lines can be selected and copied.
   void reportOpensAtLineStarts() {
     WriteOptions({"EXT=*.exe", "PATH=" + AreaCaption()});
+    fq::test::WriteEicarDataBase(*Program);
     Area->Write("clean.exe", "just some bytes");
     Start();
     ScanArea(AreaCaption());

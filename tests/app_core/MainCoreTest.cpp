@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <thread>
@@ -294,6 +295,7 @@ TEST_F(MainCoreTest, ArchivesAreOpenedUnlessSwitchedOff) {
 }
 
 TEST_F(MainCoreTest, ResultsFileHoldsTheRows) {
+  test::WriteEicarDataBase(Program);
   Area.Write("clean.exe", "x");
   WriteOptions({"EXT=*.exe"});
   Start();
@@ -321,11 +323,142 @@ TEST_F(MainCoreTest, ScanWithoutAnAreaIsRefused) {
   EXPECT_FALSE(Core->Scanning);
 }
 
+// A database without any record would report every file clean: a scan is refused with a
+// message, from the scan button and from the command line alike, whether the signature folder is
+// missing, empty, or holds only files without records.
+TEST_F(MainCoreTest, ScanWithoutAnySignatureIsRefused) {
+  Area.Write("a.exe", "x");
+  WriteOptions({"EXT=*.exe", "PATH=" + Area.Path()});
+  const std::string Refusal =
+      "Сканирование невозможно: базы сигнатур не содержат ни одной записи (в папке DataBases "
+      "нет файлов сигнатур, или в них нет записей). Без сигнатур зараженные файлы не будут "
+      "найдены.";
+  const std::pair<const char*, std::function<void()>> Cases[] = {
+      {"no signature folder", [] {}},
+      {"an empty signature folder", [&] { Program.MakeDir("DataBases"); }},
+      {"a signature file without records", [&] { Program.Write("DataBases/empty.av", ""); }},
+  };
+  for (const auto& [What, Lay] : Cases) {
+    SCOPED_TRACE(What);
+    Lay();
+    ClearDataBase();
+    View.Messages.clear();
+    Start();
+    Core->ScanBTNClick(AreaRow(Area.Path()));
+    Core->StartScan(Area.Path() + "a.exe");
+    EXPECT_EQ(View.Messages, std::vector<std::string>(2, Refusal));
+    EXPECT_FALSE(Core->Scanning);
+    EXPECT_TRUE(Core->ResultRows().empty());
+    Core->FormClose();
+    Core.reset();
+  }
+}
+
+// A folder scan that checked no file says why in its summary and the report: the extension list
+// is empty, or it let none of the files found through. A folder without files, or a filter that
+// some file passed, gets no such line.
+TEST_F(MainCoreTest, AFolderScanThatChecksNoFileSaysWhy) {
+  test::WriteEicarDataBase(Program);
+  WriteOptions({"EXT=*.exe"});
+  Start();
+  struct Case {
+    const char* What;
+    std::vector<std::string> Ext;
+    std::vector<std::string> Files;
+    std::string Note;  // the line after "Сканирование завершено", when there is one
+  } Cases[] = {
+      {"no entry matches",
+       {"*.COM"},
+       {"a.com", "sub/b.exe"},
+       "T  Ни один из найденных файлов (2) не прошел фильтр расширений: проверено 0 файлов."},
+      {"no extension at all",
+       {},
+       {"a.com"},
+       "T  Список расширений пуст (в Options.ini нет строк EXT): ни один файл не проверен."},
+      {"an empty folder", {"*.com"}, {}, ""},
+      {"a file passes", {"*.com"}, {"a.com", "b.exe"}, ""},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const TempDir Folder;
+    for (const std::string& File : C.Files) Folder.Write(File, "x");
+    ASSERT_TRUE(Core->OptionsShowBTNClick());
+    Core->Options.Ext = C.Ext;
+    ASSERT_TRUE(Core->ApplyOptions());
+    if (Core->ScanFinished) Core->ScanBTNClick(-1);  // Back
+    Core->StartScan(Folder.Path().substr(0, Folder.Path().size() - 1));
+    WaitForScan();
+    const std::vector<std::string> Rows = RowTexts();
+    const auto Complete = std::find(Rows.begin(), Rows.end(), "T  Сканирование завершено");
+    ASSERT_NE(Complete, Rows.end());
+    ASSERT_NE(Complete + 1, Rows.end());
+    EXPECT_EQ(*(Complete + 1), C.Note);
+    if (!C.Note.empty()) {
+      EXPECT_EQ(CountOf(ReportFrom(0), C.Note), 1);
+    }
+  }
+}
+
+// A folder that cannot be listed is a skipped row whose details tell why; nothing in it is
+// scanned.
+TEST_F(MainCoreTest, AFolderThatCannotBeListedIsASkippedRowWithItsReason) {
+  PlantInfected("locked" + Slash() + "eicar.exe");
+  Area.Write("clean.exe", "x");
+  WriteOptions({"EXT=*.exe"});
+  Start();
+  const std::string Locked = Area.Path() + "locked" + Slash();
+  const test::TUnreadableFolder Unlistable(Locked, test::TUnreadableFolder::TReader::ThisThread);
+  if (!Unlistable.Refused().empty()) GTEST_SKIP() << Unlistable.Refused();
+  Core->StartScan(Area.Path().substr(0, Area.Path().size() - 1));
+  WaitForScan();
+  EXPECT_EQ(Core->FilesChecked, 1);
+  EXPECT_EQ(Core->FilesSkipped, 1);
+  EXPECT_EQ(Core->FilesInfected, 0);
+  const std::vector<std::string> Rows = RowTexts();
+  const auto Skipped = std::find(Rows.begin(), Rows.end(), "T  [Пропущен] " + Locked);
+  ASSERT_NE(Skipped, Rows.end());
+  const TResultRow& Row = Core->ResultRows()[static_cast<std::size_t>(Skipped - Rows.begin())];
+  EXPECT_EQ(Row.Image, imgSkipped);
+  EXPECT_EQ(Row.Detail,
+            "Причина: " + std::string(test::UnlistableSkipReason));
+}
+
+// The report file read at start is saved back byte for byte, followed by the lines of this run:
+// bytes that are no Windows-1251 text, any line ends, and a last line without an end (which gets
+// one) stay as they were.
+TEST_F(MainCoreTest, TheReportFileReadAtStartIsSavedBackByteForByte) {
+  using namespace std::string_literals;
+  const struct {
+    const char* What;
+    std::string Earlier;
+    std::size_t Lines;
+    std::string Joint;  // between the earlier bytes and the new lines
+  } Cases[] = {
+      {"bytes no character stands for", "0x98 \x98 here\r\nand \x98\x98\r\n"s, 2, ""},
+      {"any line ends and a NUL", "lone LF\nlone CR\rNUL \0 \xC0\xFF\r\n\r\n"s, 4, ""},
+      {"no end after the last line", "\xCE\xF2\xF7\xE5\xF2 \x98"s, 1, "\r\n"},
+  };
+  WriteOptions({"AUTOSAVEREPORT=ON", "AUTOSAVEREPORTTO=" + Work.Path() + "FQReport.Log"});
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const std::string ReportFile = Work.Write("FQReport.Log", C.Earlier);
+    Start();
+    ASSERT_EQ(Core->Report().Line(C.Lines), std::string(79, '='));
+    std::string Expected = C.Earlier + C.Joint;
+    for (std::size_t I = C.Lines; I < Core->Report().Count(); ++I)
+      Expected += platform::Utf8ToCp1251(Core->Report().Line(I)) + "\r\n";
+    ASSERT_TRUE(Core->FormClose());
+    EXPECT_EQ(test::ReadWholeFile(ReportFile), Expected);
+    Core.reset();
+  }
+}
+
 // Stop gives one summary at once; what the stopped scanner still raises never reaches the next
 // scan, which starts only after the stopped one has ended.
 TEST_F(MainCoreTest, StopThenBackThenTheNextScan) {
   for (int I = 0; I < 400; ++I) Area.Write("big" + Slash() + std::to_string(I) + ".exe", "x");
   Area.Write("small" + Slash() + "one.exe", "x");
+  test::WriteEicarDataBase(Program);
   WriteOptions({"EXT=*.exe", "PATH=" + Area.Path() + "big" + Slash(),
                 "PATH=" + Area.Path() + "small" + Slash()});
   Start();

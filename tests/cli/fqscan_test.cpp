@@ -288,17 +288,19 @@ TEST_F(FqScanTest, ReportFileIsWindows1251WithCrLf) {
 
 // Which files a folder walk scans for a --ext list; every file is clean.
 TEST_F(FqScanTest, ExtensionListTakesEachCaptionsExtensionAsWritten) {
+  // A filter that lets none of the files found through is an error.
   struct Case {
     const char* Name;
     const char* Ext;
     std::vector<std::string> Files;
     std::vector<std::string> Scanned;
+    int Exit = 0;
   } Cases[] = {
       {"lower-case entry matches either case",
        "*.txt",
        {"a.txt", "b.TXT", "c.exe"},
        {"a.txt", "b.TXT"}},
-      {"upper-case entry matches nothing", "*.TXT", {"a.txt", "b.TXT"}, {}},
+      {"upper-case entry matches nothing", "*.TXT", {"a.txt", "b.TXT"}, {}, 2},
       {"last dot gives the extension", "*.tar.gz", {"a.gz", "b.tar"}, {"a.gz"}},
       {"caption without a dot matches files without an extension",
        "README",
@@ -313,7 +315,7 @@ TEST_F(FqScanTest, ExtensionListTakesEachCaptionsExtensionAsWritten) {
       if (!File.ends_with('.') || platform::PathDelim == '/')  // Windows drops a trailing dot
         Root.Write(File, "clean");
     const TRunResult Run = Scan({"--json", "-e", C.Ext, Root.Path()});
-    EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+    EXPECT_EQ(Run.ExitCode, C.Exit) << Run.Err;
     std::vector<std::string> Expected;
     for (const std::string& File : C.Scanned)
       Expected.push_back(R"({"event":"checked","path":")" + JsonText(Root.Path() + File) + R"("})");
@@ -322,6 +324,63 @@ TEST_F(FqScanTest, ExtensionListTakesEachCaptionsExtensionAsWritten) {
     Events.pop_back();  // the summary
     EXPECT_EQ(Sorted(Events), Sorted(Expected));
   }
+}
+
+// A run whose filter let none of the files its folder walks found through scanned nothing
+// without the user asking for it: a warning says so, and the run ends with status 2. A folder
+// that holds no file at all, or a filter that some file passed, is no such run.
+TEST_F(FqScanTest, AFilterThatLetsNoFileFoundThroughIsAnError) {
+  const std::string Why = "fqscan: nothing was scanned: files found: ";
+  const std::string Hint = ", passing the extension filter: 0 (check --ext, or use --all-files)";
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Files;
+    std::vector<std::string> Args;  // before the folder
+    int Exit;
+    std::string Err;  // the message's start
+  } Cases[] = {
+      {"no entry matches", {"a.com", "sub/b.exe"}, {"-e", "*.COM"}, 2, Why + "2" + Hint},
+      {"an empty caption", {"a.com"}, {"-e", ""}, 2, Why + "1" + Hint},
+      {"an empty folder", {}, {"-e", "*.COM"}, 0, ""},
+      {"one file passes", {"a.com", "b.exe"}, {"-e", "*.com"}, 0, ""},
+      {"all files", {"a.com"}, {"-e", "*.COM", "--all-files"}, 0, ""},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TempDir Root;
+    for (const std::string& File : C.Files) Root.Write(File, "clean");
+    std::vector<std::string> Args = C.Args;
+    Args.push_back(Root.Path());
+    const TRunResult Run = Scan(Args);
+    EXPECT_EQ(Run.ExitCode, C.Exit) << Run.Err;
+    if (C.Err.empty()) {
+      EXPECT_EQ(Run.Err, "");
+    } else {
+      EXPECT_TRUE(Run.Err.starts_with(C.Err)) << Run.Err;
+    }
+  }
+}
+
+// A folder that cannot be listed is neither scanned nor passed over in silence: it is counted
+// and reported as skipped, with its reason, as a file that cannot be read is.
+TEST_F(FqScanTest, AFolderThatCannotBeListedIsReportedSkipped) {
+  Put("clean.com", "clean");
+  Put("locked/eicar.com", EicarTestString());
+  const std::string Locked = InTree("locked") + platform::PathDelim;
+  const TUnreadableFolder Unlistable(Locked, TUnreadableFolder::TReader::ChildProgram);
+  if (!Unlistable.Refused().empty()) GTEST_SKIP() << Unlistable.Refused();
+  const TRunResult Run = Scan({"--json", "-e", "*.com", Tree()});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  const std::vector<std::string> Expected = {
+      R"({"event":"checked","path":")" + JsonText(InTree("clean.com")) + R"("})",
+      R"({"event":"skipped","path":")" + JsonText(Locked) + R"(","reason":")" +
+          JsonText(UnlistableSkipReason) + R"("})",
+  };
+  std::vector<std::string> Events = Run.OutLines();
+  ASSERT_EQ(Events.size(), 3u) << Run.Out;
+  EXPECT_EQ(Events.back(), R"({"event":"summary","checked":1,"skipped":1,"infected":0})");
+  Events.pop_back();
+  EXPECT_EQ(Sorted(Events), Sorted(Expected));
 }
 
 TEST_F(FqScanTest, AllFilesScansEveryFileOnce) {
@@ -423,6 +482,14 @@ TEST_F(FqScanTest, DatabaseThatFailsToLoadStopsEverything) {
   }
 }
 
+// Count random bytes that hold no line end.
+std::string RandomText(std::size_t Count, unsigned Seed) {
+  std::string Text = RandomBytes(Count, Seed);
+  std::replace_if(
+      Text.begin(), Text.end(), [](char Ch) { return Ch == '\r' || Ch == '\n'; }, 'x');
+  return Text;
+}
+
 // A portable program folder of its own: fqscan, DataBases/ and perhaps Options.ini.
 TEST_F(FqScanTest, DefaultFilterComesFromTheOptionsFileBesideTheProgram) {
   const std::string Program = Dir.MakeDir("program");
@@ -434,8 +501,8 @@ TEST_F(FqScanTest, DefaultFilterComesFromTheOptionsFileBesideTheProgram) {
   Put("eicar.txt", EicarTestString());
   Put("eicar.ТХТ", EicarTestString());
 
-  // An options file without EXT lines filters out every file: a warning names it, and a run
-  // that scanned nothing at all ends with status 2.
+  // An options file without EXT lines, or with EXT lines that no file matches, filters out
+  // every file: a warning names it, and a run that scanned nothing at all ends with status 2.
   struct Case {
     const char* Name;
     std::string OptionsFile;  // empty: none
@@ -453,6 +520,8 @@ TEST_F(FqScanTest, DefaultFilterComesFromTheOptionsFileBesideTheProgram) {
        1},
       {"options file without EXT lines scans nothing", "DISPLAYSCANFILES=ON\r\n", {}, 2},
       {"junk options file scans nothing", "\x01\x02 junk", {}, 2},
+      {"random options file scans nothing", RandomBytes(4096, 18), {}, 2},
+      {"EXT line of random bytes lets no file through", "EXT=*." + RandomText(12, 18), {}, 2},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -159,6 +159,87 @@ TEST_F(AvScanDirTest, AFifoIsReportedUnreadableWithoutBlocking) {
   EXPECT_EQ(Events.Lines, std::vector<std::string>{"error " + Held + " 1 " + test::UnreadableSkipReason});
 }
 
+// A folder that exists but cannot be listed is reported where the walk meets it, as a file that
+// cannot be read is, with the system's reason; nothing under it is scanned or counted as found.
+TEST_F(AvScanDirTest, AFolderThatCannotBeListedIsReportedSkippedWithItsReason) {
+  const std::string Open = Dir.Write("open.exe", "x");
+  Dir.Write("locked/hidden.exe", "x");
+  Dir.Write("locked/sub/deeper.exe", "x");
+  const std::string Locked = platform::WithTrailingDelim(Dir.In("locked"));
+  const test::TUnreadableFolder Unlistable(Locked, test::TUnreadableFolder::TReader::ThisThread);
+  if (!Unlistable.Refused().empty()) GTEST_SKIP() << Unlistable.Refused();
+  AddUserExt(".exe");
+  const std::string Skipped =
+      " 1 " + std::string(test::UnlistableSkipReason);
+  struct Case {
+    const char* What;
+    std::string Scanned;
+    std::vector<std::string> Lines;  // in any order
+    std::uint64_t Found;
+  };
+  std::vector<Case> Cases = {
+      {"a folder of the tree", Dir.Path(), {"checked " + Open, "error " + Locked + Skipped}, 1},
+      {"the folder scanned", Locked, {"error " + Locked + Skipped}, 0},
+  };
+  // Windows holds one folder: the folders under it can be listed.
+  if (platform::PathDelim == '/')
+    Cases.push_back(
+        {"a folder below it", Locked + "sub/", {"error " + Locked + "sub/" + Skipped}, 0});
+  TScanContext Scan = DefaultScanContext();
+  std::vector<std::string> Lines;
+  Scan.Events.FileChecked = [&](const std::string& Path, int) {
+    Lines.push_back("checked " + Path);
+  };
+  Scan.Events.ReadError = [&](const std::string& Path, int Code, const std::string& Reason) {
+    Lines.push_back("error " + Path + " " + std::to_string(Code) + " " + Reason);
+  };
+  for (const Case& C : Cases) {
+    for (const unsigned Threads : {1u, 3u}) {
+      SCOPED_TRACE(std::string(C.What) + ", threads " + std::to_string(Threads));
+      Scan.Threads = Threads;
+      Lines.clear();
+      const TFolderTally Tally = ScanDir(Scan, C.Scanned);
+      std::sort(Lines.begin(), Lines.end());
+      std::vector<std::string> Expected = C.Lines;
+      std::sort(Expected.begin(), Expected.end());
+      EXPECT_EQ(Lines, Expected);
+      EXPECT_EQ(Tally.Found, C.Found);
+    }
+  }
+}
+
+// What a folder walk tells of the files it found and of those its filter let through, each
+// counted once whatever the number of entries it matched.
+TEST_F(AvScanDirTest, TheTallyCountsFoundAndPassedFiles) {
+  struct Case {
+    const char* What;
+    std::vector<std::string> Files;
+    std::vector<std::string> Exts;
+    bool AllFiles;
+    std::uint64_t Found, Passed;
+    bool PassedNothing;
+  } Cases[] = {
+      {"some pass", {"a.exe", "b.txt", "sub/c.exe"}, {".exe"}, false, 3, 2, false},
+      {"one file, two equal entries", {"a.exe"}, {".exe", ".exe"}, false, 1, 1, false},
+      {"an upper-case entry passes nothing", {"a.com", "b.COM"}, {".COM"}, false, 2, 0, true},
+      {"an empty list passes nothing", {"a.exe"}, {}, false, 1, 0, true},
+      {"all files", {"a.exe", "README"}, {}, true, 2, 2, false},
+      {"an empty tree", {}, {".exe"}, false, 0, 0, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    test::TempDir Tree;
+    for (const std::string& File : C.Files) Tree.Write(File, "x");
+    CreateExtLists();
+    for (const std::string& Ext : C.Exts) AddUserExt(Ext);
+    SetScanAllFiles(C.AllFiles);
+    const TFolderTally Tally = AvScanDir(Tree.Path());
+    EXPECT_EQ(Tally.Found, C.Found);
+    EXPECT_EQ(Tally.Passed, C.Passed);
+    EXPECT_EQ(Tally.FilterPassedNothing(), C.PassedNothing);
+  }
+}
+
 TEST_F(AvScanDirTest, AnEntryAppendedDuringAScanCountsFromTheNextLoop) {
   const std::string File = Dir.Write("a.exe", "x");
   AddUserExt(".exe");

@@ -73,7 +73,7 @@ std::vector<ScanCase> ScanCases() {
        "file",
        "found <path> Вирус"},
       {"missing file", {MakeRecord("Pat", 1, "4d5a")}, "missing",
-       "error <path> 1 не удается открыть файл: файл не найден"},
+       "error <path> 1 не удается открыть файл: не найден"},
       {"FIFO", {MakeRecord("Pat", 1, "4d5a")}, "fifo",
        std::string("error <path> 1 ") + test::UnreadableSkipReason},
   };

@@ -73,6 +73,41 @@ TEST(WalkTree, TakesAFolderWithOrWithoutItsSeparatorAndNeverAnEmptyPath) {
   }
 }
 
+// The folders a walk tells its visitor it could not list, each as "PATH REASON".
+std::vector<std::string> FoldersNotListed(const std::string& Walked) {
+  std::vector<std::string> Told;
+  WalkVisitor Visitor;
+  Visitor.OnFolderError = [&](const std::string& Path, const OpenFailure& Reason) {
+    Told.push_back(Path + " " + Reason.Words);
+  };
+  WalkTree(Walked, Visitor);
+  return Told;
+}
+
+// A folder that exists but cannot be listed is told to the visitor with the system's reason,
+// whether it is the folder walked or one inside it.
+TEST(WalkTree, TellsOfAFolderThatCannotBeListed) {
+  test::TempDir Dir;
+  Dir.Write("locked/inside.txt", "x");
+  const std::string Locked = WithTrailingDelim(Dir.In("locked"));
+  const test::TUnreadableFolder Unlistable(Locked, test::TUnreadableFolder::TReader::ThisThread);
+  if (!Unlistable.Refused().empty()) GTEST_SKIP() << Unlistable.Refused();
+  for (const std::string& Walked : {Locked, Dir.Path()}) {
+    SCOPED_TRACE(Walked);
+    EXPECT_EQ(FoldersNotListed(Walked),
+              std::vector<std::string>{Locked + " " + test::UnlistableReason});
+  }
+}
+
+// A missing folder, or a file named as a folder, is no folder that could not be listed.
+TEST(WalkTree, AMissingFolderOrAFileIsNoFolderThatCannotBeListed) {
+  test::TempDir Dir;
+  const std::string File = Dir.Write("file.txt", "x");
+  for (const std::string& Walked :
+       {Dir.Path() + "missing", Dir.Path() + "missing/deeper", File, File + PathDelim})
+    EXPECT_EQ(FoldersNotListed(Walked), std::vector<std::string>{}) << Walked;
+}
+
 TEST(WalkTree, ShouldStopEndsTheWholeWalk) {
   test::TempDir Dir;
   for (const char* Name : {"a/1", "a/2", "b/3", "c"}) Dir.Write(Name, "x");

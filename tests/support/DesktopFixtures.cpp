@@ -30,6 +30,10 @@ void WriteFingerprintDataBase(const TempDir& Program, const std::string& VirName
                 std::string_view(reinterpret_cast<const char*>(&Record), sizeof Record));
 }
 
+void WriteEicarDataBase(const TempDir& Program) {
+  WriteFingerprintDataBase(Program, "EICAR-Test", Program.Write("eicar.com", EicarTestString()));
+}
+
 std::string PlantInfected(const TempDir& Program, const TempDir& Area,
                           const std::string& Relative) {
   const std::string Path = Area.Write(Relative, EicarTestString());

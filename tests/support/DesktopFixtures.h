@@ -17,6 +17,11 @@ void WriteOptionsFile(const TempDir& Program, const std::vector<std::string>& Li
 void WriteFingerprintDataBase(const TempDir& Program, const std::string& VirName,
                               const std::string& Path);
 
+// Writes Program's DataBases/test.av with one record, "EICAR-Test", the fingerprint of the EICAR
+// test file (kept as Program's eicar.com): a database a scan may start with, as one without any
+// record is refused. No other file matches it.
+void WriteEicarDataBase(const TempDir& Program);
+
 // Writes the EICAR test file as Area/Relative and a fingerprint record "EICAR-Test" for it as
 // Program's DataBases/test.av; returns the file's path.
 std::string PlantInfected(const TempDir& Program, const TempDir& Area, const std::string& Relative);

@@ -28,6 +28,35 @@ extern const char* const UnreadableReason;
 // Why a scan skips a TUnreadableFile, as its report and JSON say it.
 extern const char* const UnreadableSkipReason;
 
+// Makes the existing folder Path one that cannot be listed while this object lives. On Linux
+// its permissions are taken away; a process running as root, for whom they deny nothing, has
+// the calling thread (and the threads it starts meanwhile) give up its right to pass over them.
+// On Windows this object holds the folder open without sharing, as another program would.
+// Refused() says why no such folder could be made for the reader asked for, or is empty.
+class TUnreadableFolder {
+ public:
+  // Who must be unable to list it: this thread and the threads it starts, or also the programs
+  // it starts (which on Linux run with root's full rights again).
+  enum class TReader { ThisThread, ChildProgram };
+  TUnreadableFolder(const std::string& Path, TReader Reader);
+  ~TUnreadableFolder();
+  TUnreadableFolder(const TUnreadableFolder&) = delete;
+  TUnreadableFolder& operator=(const TUnreadableFolder&) = delete;
+
+  const std::string& Refused() const { return Why; }
+
+ private:
+  std::string Path;
+  std::string Why;
+  bool RightsLowered = false;  // Linux, as root
+  void* Held = nullptr;        // the Windows handle
+};
+
+// Why a walk cannot list a TUnreadableFolder, as the system words it.
+extern const std::string UnlistableReason;
+// Why a scan skips such a folder, as its report and JSON say it.
+extern const char* const UnlistableSkipReason;
+
 // Makes a FIFO at Path, a kind of file that Linux has and Windows has not.
 void MakeFifo(const std::string& Path);
 

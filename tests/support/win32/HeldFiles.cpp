@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "fqDirWalk.h"
 #include "fqWide.h"
 
 namespace fq::test {
@@ -16,7 +17,7 @@ void MakeFifo(const std::string& Path) {
 
 // The sharing violation of the held file reaches the file layer as a denied access.
 const char* const UnreadableReason = "Permission denied";
-const char* const UnreadableSkipReason = "не удается открыть файл: файл занят другой программой";
+const char* const UnreadableSkipReason = "не удается открыть файл: занят другой программой";
 
 TUnreadableFile::TUnreadableFile(const std::string& Path) {
   const HANDLE Handle = ::CreateFileW(platform::Wide(Path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
@@ -31,6 +32,28 @@ TUnreadableFile::~TUnreadableFile() {
 
 TUnreadableFile::TUnreadableFile(TUnreadableFile&& Other) noexcept
     : Held(std::exchange(Other.Held, nullptr)) {}
+
+// The sharing violation of the held folder, as the system words it.
+const std::string UnlistableReason = platform::ErrorText(ERROR_SHARING_VIOLATION);
+const char* const UnlistableSkipReason = "не удается открыть папку: занят другой программой";
+
+TUnreadableFolder::TUnreadableFolder(const std::string& Path, TReader) : Path(Path) {
+  const HANDLE Handle = ::CreateFileW(platform::Wide(Path).c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (Handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot hold " + Path);
+  Held = Handle;
+  WIN32_FIND_DATAW Found{};
+  const HANDLE Search =
+      ::FindFirstFileW(platform::Wide(platform::WithTrailingDelim(Path) + "*").c_str(), &Found);
+  if (Search != INVALID_HANDLE_VALUE) {
+    ::FindClose(Search);
+    Why = "a folder held without sharing can still be listed here";
+  }
+}
+
+TUnreadableFolder::~TUnreadableFolder() {
+  if (Held) ::CloseHandle(Held);
+}
 
 int OpenHandlesOn(const std::string& Path) {
   const HANDLE Probe = ::CreateFileW(platform::Wide(Path).c_str(), GENERIC_READ, 0, nullptr,
