@@ -106,7 +106,11 @@ bool DeleteFile(const std::string& Path) {
   return At && ::unlinkat(At.Folder(), At.Rest(), 0) == 0;
 }
 
-bool MayWrite(const std::string& Path) { return ::access(Path.c_str(), W_OK) == 0; }
+// Asked as the effective user, as opening the file would be: access() asks as the real user,
+// and for root as one who may write anything.
+bool MayWrite(const std::string& Path) {
+  return ::faccessat(AT_FDCWD, Path.c_str(), W_OK, AT_EACCESS) == 0;
+}
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 
 #include "EngineFixtures.h"
 #include "HeldFiles.h"
@@ -219,7 +220,8 @@ TEST_F(DataBaseLoad, AnUnreadableFileStopsTheLoadAndKeepsEarlierRecords) {
 TEST_F(DataBaseLoad, AFileWithoutReadPermissionRaises) {
   const std::string Path = Dir.Write("locked.av", NamedRecords("locked.av", 1));
   ASSERT_EQ(::chmod(Path.c_str(), 0), 0);
-  if (::access(Path.c_str(), R_OK) == 0) GTEST_SKIP() << "running as root: chmod does not deny";
+  const test::TWithoutRootRights AsAnOrdinaryUser;
+  if (std::ifstream(Path)) GTEST_SKIP() << "the system lets this user read the file all the same";
   EXPECT_THROW(LoadDataBaseFile(Path), EDataBaseError);
   EXPECT_EQ(RecordCount, 0);
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "HeldFiles.h"
 #include "TempDir.h"
 #include "fqFile.h"
 
@@ -166,10 +167,14 @@ TEST(WriteFileAtomically, ErrorsNameTheFileAndTheReasonAndLeaveNothingBehind) {
 // The folder would let a rename replace a read-only file; the writer refuses it, with the
 // reason, and leaves it as it was.
 TEST(WriteFileAtomically, RefusesAFileTheUserMayNotWrite) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file: nothing is refused to root";
   test::TempDir Dir;
   const std::string File = Dir.Write("ro.log", "old");
   ASSERT_EQ(::chmod(File.c_str(), 0444), 0);
+  const test::TWithoutRootRights AsAnOrdinaryUser;
+  if (const int Probe = ::open(File.c_str(), O_WRONLY | O_CLOEXEC); Probe >= 0) {
+    ::close(Probe);
+    GTEST_SKIP() << "running as root, and the right to write any file cannot be dropped";
+  }
   const std::string Link = Dir.Path() + "link.log";
   fs::create_symlink("ro.log", Link);
   for (const std::string& Path : {File, Link}) {

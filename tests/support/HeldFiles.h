@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace fq::test {
@@ -28,6 +29,20 @@ extern const char* const UnreadableReason;
 // Why a scan skips a TUnreadableFile, as its report and JSON say it.
 extern const char* const UnreadableSkipReason;
 
+// Lowers, in the calling thread (and the threads it starts meanwhile), root's rights to pass over
+// the permissions of files and folders while this object lives, so a test run as root meets
+// them as an ordinary user does. Nothing for an ordinary user, and nothing on Windows.
+class TWithoutRootRights {
+ public:
+  TWithoutRootRights();
+  ~TWithoutRootRights();
+  TWithoutRootRights(const TWithoutRootRights&) = delete;
+  TWithoutRootRights& operator=(const TWithoutRootRights&) = delete;
+
+ private:
+  bool Lowered = false;
+};
+
 // Makes the existing folder Path one that cannot be listed while this object lives. On Linux
 // its permissions are taken away; a process running as root, for whom they deny nothing, has
 // the calling thread (and the threads it starts meanwhile) give up its right to pass over them.
@@ -48,8 +63,8 @@ class TUnreadableFolder {
  private:
   std::string Path;
   std::string Why;
-  bool RightsLowered = false;  // Linux, as root
-  void* Held = nullptr;        // the Windows handle
+  std::optional<TWithoutRootRights> Rights;  // Linux
+  void* Held = nullptr;                      // the Windows handle
 };
 
 // Why a walk cannot list a TUnreadableFolder, as the system words it.

@@ -42,6 +42,17 @@ bool PassOverPermissions(bool On) {
   return ::syscall(SYS_capset, &Header, Rights) == 0;
 }
 
+}  // namespace
+
+TWithoutRootRights::TWithoutRootRights()
+    : Lowered(::geteuid() == 0 && PassOverPermissions(false)) {}
+
+TWithoutRootRights::~TWithoutRootRights() {
+  if (Lowered) PassOverPermissions(true);
+}
+
+namespace {
+
 bool CanList(const std::string& Path) {
   DIR* Listing = ::opendir(Path.c_str());
   if (Listing) ::closedir(Listing);
@@ -59,12 +70,12 @@ TUnreadableFolder::TUnreadableFolder(const std::string& Path, TReader Reader) : 
     return;
   }
   if (::chmod(Path.c_str(), 0) != 0) throw std::runtime_error("chmod failed: " + Path);
-  if (::geteuid() == 0) RightsLowered = PassOverPermissions(false);
+  Rights.emplace();
   if (CanList(Path)) Why = "running as root, and the rights to read any folder cannot be dropped";
 }
 
 TUnreadableFolder::~TUnreadableFolder() {
-  if (RightsLowered) PassOverPermissions(true);
+  Rights.reset();
   ::chmod(Path.c_str(), 0755);
 }
 

@@ -37,6 +37,10 @@ TUnreadableFile::TUnreadableFile(TUnreadableFile&& Other) noexcept
 const std::string UnlistableReason = platform::ErrorText(ERROR_SHARING_VIOLATION);
 const char* const UnlistableSkipReason = "не удается открыть папку: занят другой программой";
 
+// Windows has no root whose rights pass over permissions.
+TWithoutRootRights::TWithoutRootRights() = default;
+TWithoutRootRights::~TWithoutRootRights() = default;
+
 TUnreadableFolder::TUnreadableFolder(const std::string& Path, TReader) : Path(Path) {
   const HANDLE Handle = ::CreateFileW(platform::Wide(Path).c_str(), GENERIC_READ, 0, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
