@@ -54,7 +54,9 @@ void Chevron(HDC Dc, RECT Header, bool Open, int Unit) {
 TNavPane::TNavPane(HWND Parent, const std::string& PaneTitle, RECT Bounds, int Id)
     : Title(Wide(PaneTitle)), Dpi(WindowDpi(Parent)) {
   RegisterClassFor(PaneClass, nullptr, 0);
-  Create(PaneClass, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_TABSTOP, Title.c_str(),
+  // No WS_EX_CONTROLPARENT: dialog navigation would look for tab stops among the pane's
+  // children (it has none) and pass the pane itself by.
+  Create(PaneClass, 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP, Title.c_str(),
          S(Bounds.left), S(Bounds.top), S(Bounds.right - Bounds.left),
          S(Bounds.bottom - Bounds.top), Parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)));
 }

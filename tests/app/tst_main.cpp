@@ -657,6 +657,52 @@ class TMainTest : public QObject {
     }
   }
 
+  // Without a mouse: Tab reaches the navigation pane, the arrows move inside it and show the
+  // focus, Enter and Space open what a click opens, Esc closes the dialog, and the pane is one
+  // tab stop.
+  void keyboardDrivesTheNavigationPane() {
+    Start();
+    QVERIFY(QTest::qWaitForWindowActive(Main));
+    auto* Report = Main->NavPane->findChild<QToolButton*>("ReportShowBTN");
+    auto* Options = Main->NavPane->findChild<QToolButton*>("OptionsShowBTN");
+    const auto InPane = [this] { return Main->NavPane->isAncestorOf(QApplication::focusWidget()); };
+    Main->PathList->setFocus();
+    for (int Tab = 0; Tab < 20 && !InPane(); ++Tab)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(InPane());
+
+    // From the first group's header, "Отчет" is the sixth stop down.
+    const QImage Unfocused = Report->grab().toImage();
+    for (int Step = 0; Step < 6; ++Step) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), Report);
+    QVERIFY(Report->grab().toImage() != Unfocused);
+    QTest::keyClick(Report, Qt::Key_Return);
+    QCOMPARE(Main->MainPages->currentWidget(), Main->ReportTab);
+
+    QTest::keyClick(Report, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), Options);
+    bool OptionsShown = false;
+    QTimer::singleShot(0, this, [&] {
+      OptionsShown = Forms.OptionsForm->isVisible();
+      QWidget* Focused = Forms.OptionsForm->focusWidget();
+      QTest::keyClick(Focused ? Focused : Forms.OptionsForm, Qt::Key_Escape);
+    });
+    QTest::keyClick(Options, Qt::Key_Space);
+    QVERIFY(OptionsShown);
+    QVERIFY(!Forms.OptionsForm->isVisible());
+
+    // Back in the window (the offscreen platform has no window manager to activate it) the
+    // focus is where it was; Tab leaves the pane at once, and Shift+Tab comes back to the item
+    // that had the focus.
+    Main->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), Main);
+    QCOMPARE(QApplication::focusWidget(), Options);
+    QTest::keyClick(Options, Qt::Key_Tab);
+    QVERIFY(!InPane());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), Options);
+  }
+
   // After a scan the report page opens at the start of its lines, with the latest lines in
   // sight; whole lines can be selected and copied.
   void reportOpensAtLineStarts() {

@@ -1,4 +1,5 @@
-// The information, plug-in information and About dialogs as a user sees and closes them.
+// The information, plug-in information and About dialogs as a user sees and closes them, and
+// Esc closing every dialog.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -7,6 +8,8 @@
 
 #include "AboutFrm.h"
 #include "WhenShown.h"
+#include "uAddPath.h"
+#include "uOptions.h"
 #include "uPluginInfo.h"
 #include "uSelInfo.h"
 
@@ -111,6 +114,25 @@ class SmallDialogsTest : public QObject {
     QCOMPARE(Result, int(QDialog::Accepted));
     QCOMPARE(Shown, QString("v1.0.2"));
     QCOMPARE(Opened, QList<QUrl>{QUrl("mailto:" + TAboutForm::ContactAddress())});
+  }
+
+  // Esc in the control that has the focus closes every dialog, as Cancel does.
+  void escapeClosesEveryDialog() {
+    TInformationForm Information;
+    TPluginAPIForm Plugin;
+    TAboutForm About;
+    TOptionsForm Options;
+    TAddUserPathForm AddPath;
+    for (QDialog* Dialog : QList<QDialog*>{&Information, &Plugin, &About, &Options, &AddPath}) {
+      bool StillOpen = false;
+      const int Result = RunModal(*Dialog, [&] {
+        QWidget* Focused = Dialog->focusWidget();
+        QTest::keyClick(Focused ? Focused : Dialog, Qt::Key_Escape);
+        StillOpen = Dialog->isVisible();
+        if (StillOpen) Dialog->done(-1);
+      });
+      QVERIFY2(!StillOpen && Result == QDialog::Rejected, qPrintable(Dialog->windowTitle()));
+    }
   }
 };
 

@@ -484,6 +484,46 @@ TEST_F(MainFormTest, NavigationOpensTheDialogsAndTheHelpPage) {
   SendMessageW(Window.Handle(), WM_CLOSE, 0, 0);
 }
 
+// A key pressed and released in the window that has the focus, through the program's own
+// message loop.
+void PressKey(TMainForm& Window, WORD Key) {
+  MSG Down{GetFocus(), WM_KEYDOWN, Key, 1, 0, {}};
+  MSG Up{GetFocus(), WM_KEYUP, Key, static_cast<LPARAM>(0xC0000001u), 0, {}};
+  for (MSG* Message : {&Down, &Up}) {
+    if (Window.PreTranslate(*Message)) continue;
+    TranslateMessage(Message);
+    DispatchMessageW(Message);
+  }
+}
+
+// Without a mouse: Tab reaches the navigation pane, the arrows move inside it, Enter and Space
+// open what a click opens, and Esc closes the dialog.
+TEST_F(MainFormTest, KeyboardDrivesTheNavigationPane) {
+  TForms Forms = CreateForms(Program.Path());
+  TMainForm& Window = *Forms.MainForm;
+  Window.Core.InitScannerKernel();
+  Window.Show();
+  HWND Pane = Window.NavPane->Handle();
+  SetFocus(Window.PathList);
+  for (int Tab = 0; Tab < 10 && GetFocus() != Pane; ++Tab) PressKey(Window, VK_TAB);
+  ASSERT_EQ(GetFocus(), Pane);
+
+  // From the first group's header, "Отчет" is the sixth stop down.
+  for (int Step = 0; Step < 6; ++Step) PressKey(Window, VK_DOWN);
+  PressKey(Window, VK_RETURN);
+  EXPECT_EQ(Window.ActivePage(), TPage::Report);
+
+  std::vector<std::string> Shown;
+  const test::TModalAnswers Answers([&](TDialog& Dialog) {
+    Shown.push_back(GetText(Dialog.Handle()));
+    test::PressKey(Dialog.Handle(), VK_ESCAPE);
+  });
+  PressKey(Window, VK_DOWN);
+  PressKey(Window, VK_SPACE);
+  EXPECT_EQ(Shown, std::vector<std::string>{"Настройка"});
+  SendMessageW(Window.Handle(), WM_CLOSE, 0, 0);
+}
+
 // The program itself, started with a folder and automatic saving on, scans at once, saves the
 // report when the scan ends and ends cleanly when its window is closed.
 TEST_F(MainFormTest, ProgramScansItsArgumentAndSavesTheReport) {

@@ -1,5 +1,5 @@
 // The small dialogs as a user meets them: their texts, the mail link, the plug-in fields and
-// their tab order, and the buttons and keys that close them.
+// their tab order, and the buttons and keys that close them; Esc closing every dialog.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -8,6 +8,9 @@
 
 #include "AboutFrm.h"
 #include "DialogDriver.h"
+#include "Options.h"
+#include "uAddPath.h"
+#include "uOptions.h"
 #include "uPluginInfo.h"
 #include "uSelInfo.h"
 
@@ -145,6 +148,32 @@ TEST_F(SmallDialogsTest, InformationShowsTheRowAndClosesWithEnter) {
   Form.ShowText(nullptr, "[12:00:00] C:\\a.exe >> Virus");
   EXPECT_EQ(Answer.Count(), 1);
   EXPECT_EQ(Shown, "[12:00:00] C:\\a.exe >> Virus");
+}
+
+// Esc in the control that has the focus closes every dialog: as Cancel does, or as OK in the
+// dialogs that have only that button.
+TEST_F(SmallDialogsTest, EscapeClosesEveryDialog) {
+  TInformationForm Information;
+  TPluginAPIForm Plugin;
+  TAboutForm About;
+  TOptions Options;
+  TOptionsForm OptionsForm;
+  OptionsForm.Options = &Options;
+  TAddUserPathForm AddPath;
+  const struct {
+    const char* Name;
+    TDialog* Dialog;
+    INT_PTR Closed;
+  } Dialogs[] = {{"Информация", &Information, IDOK},
+                 {"Информация о модуле", &Plugin, IDOK},
+                 {"О программе", &About, IDOK},
+                 {"Настройка", &OptionsForm, IDCANCEL},
+                 {"Область сканирования", &AddPath, IDCANCEL}};
+  for (const auto& [Name, Dialog, Closed] : Dialogs) {
+    const INT_PTR Result =
+        test::RunModal(*Dialog, [&] { test::PressKey(Dialog->Handle(), VK_ESCAPE); });
+    EXPECT_EQ(Result, Closed) << Name;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+# The texts a user reads beside the programs: the help page speaks of the system it was built
+# for, and the Windows package's README.txt has CR LF line ends.
+#   cmake -DPROGRAM_DIR=<folder of Help.htm> -DWINDOWS=ON|OFF
+#         [-DBUILD_DIR=<build folder> -DINSTALL_DIR=<scratch folder>] -P CheckShippedTexts.cmake
+# With BUILD_DIR, the package tree is installed into INSTALL_DIR and its README.txt is checked.
+
+function(expect text what)
+  string(FIND "${text}" "${what}" at)
+  if(at EQUAL -1)
+    message(SEND_ERROR "missing: ${what}")
+  endif()
+endfunction()
+function(refuse text what)
+  string(FIND "${text}" "${what}" at)
+  if(NOT at EQUAL -1)
+    message(SEND_ERROR "unexpected: ${what}")
+  endif()
+endfunction()
+
+file(READ "${PROGRAM_DIR}/Help.htm" help)
+if(help MATCHES "@[A-Z_]+@")
+  message(SEND_ERROR "Help.htm keeps ${CMAKE_MATCH_0}")
+endif()
+if(WINDOWS)
+  expect("${help}" "Это файлы <code>.dll</code>, которые")
+  expect("${help}" "<code>ModulesAPI\\</code>")
+  expect("${help}" "Пункт в меню Проводника")
+  refuse("${help}" "Linux")
+  refuse("${help}" ".so<")
+else()
+  expect("${help}" "Это файлы <code>.so</code> (в Windows — <code>.dll</code>)")
+  expect("${help}" "<code>ModulesAPI/</code>")
+  expect("${help}" "nautilus/scripts/")
+endif()
+
+if(BUILD_DIR)
+  file(REMOVE_RECURSE "${INSTALL_DIR}")
+  execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${INSTALL_DIR}"
+                  RESULT_VARIABLE failed OUTPUT_QUIET)
+  if(failed)
+    message(FATAL_ERROR "install into ${INSTALL_DIR} failed")
+  endif()
+  file(READ "${INSTALL_DIR}/README.txt" readme)
+  expect("${readme}" "ferroquill.exe")
+  expect("${readme}" "fqscan.exe [OPTIONS] PATH...")
+  refuse("${readme}" "@PROJECT_VERSION@")
+  # Line ends byte by byte: " 0d 0a " pairs, and no CR or LF alone.
+  file(READ "${INSTALL_DIR}/README.txt" bytes HEX)
+  string(REGEX REPLACE "(..)" " \\1" bytes "${bytes} ")
+  expect("${bytes}" " 0d 0a")
+  string(REPLACE " 0d 0a" "" bare "${bytes}")
+  foreach(lone " 0a " " 0d ")
+    refuse("${bare}" "${lone}")
+  endforeach()
+  if(NOT EXISTS "${INSTALL_DIR}/Help.htm")
+    message(SEND_ERROR "the package has no Help.htm")
+  endif()
+endif()
