@@ -84,13 +84,19 @@ void WriteReportFile(const std::string& FileName, const std::vector<std::string>
 
 void WriteReportFile(const std::string& FileName, std::string_view Kept,
                      const std::vector<std::string>& Lines) {
-  std::string Content(Kept);
-  if (!Content.empty() && Content.back() != '\n' && Content.back() != '\r') Content += "\r\n";
+  platform::AtomicFileWriter Writer(FileName);
+  WriteReportText(Writer, Kept, Lines);
+  Writer.Commit();
+}
+
+void WriteReportText(platform::AtomicFileWriter& Writer, std::string_view Kept,
+                     const std::vector<std::string>& Lines) {
+  Writer.Write(Kept);
+  if (!Kept.empty() && Kept.back() != '\n' && Kept.back() != '\r') Writer.Write("\r\n");
   for (const std::string& Line : Lines) {
-    Content += platform::Utf8ToCp1251(LinePath(Line));
-    Content += "\r\n";
+    Writer.Write(platform::Utf8ToCp1251(LinePath(Line)));
+    Writer.Write("\r\n");
   }
-  platform::WriteFileAtomically(FileName, Content);
 }
 
 std::vector<std::string> ReportFileLines(std::string_view Bytes) {

@@ -63,6 +63,10 @@ void WriteReportFile(const std::string& FileName, const std::vector<std::string>
 // when their last line has none.
 void WriteReportFile(const std::string& FileName, std::string_view Kept,
                      const std::vector<std::string>& Lines);
+// What WriteReportFile writes after the file's first bytes, handed to a writer that may hold
+// more bytes before Kept; Writer is not committed.
+void WriteReportText(platform::AtomicFileWriter& Writer, std::string_view Kept,
+                     const std::vector<std::string>& Lines);
 // The lines of a report file's bytes (Windows-1251, any line ends) as UTF-8.
 std::vector<std::string> ReportFileLines(std::string_view Bytes);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "ReportFile.h"
 #include "avExt.h"
 #include "avKernel.h"
 #include "avOptionsFile.h"
@@ -98,7 +99,7 @@ void TMainCore::InitScannerKernel() {
     // The options are not read yet: the report file is always the default one.
     const std::string StartReportFile = DefaultReportFile;
     if (platform::FileExists(StartReportFile)) {
-      ReportStore = TReportLines::FromFile(platform::ReadWholeFile(StartReportFile));
+      ReportStore = ReadReportFile(StartReportFile);
       ShownReportLines = ReportStore.Count();
       View.ReportReplaced();
       platform::ReturnFreedMemory();

@@ -32,10 +32,23 @@ TReportLines::TChunk& TReportLines::WritableChunk(std::size_t Bytes) {
 
 TReportLines TReportLines::FromFile(std::string Bytes) {
   TReportLines Lines;
-  for (const std::string& Line : ReportFileLines(Bytes)) Lines.Append(Line);
-  Lines.KeptLines = Lines.Count();
-  Lines.Kept = std::make_shared<const std::string>(std::move(Bytes));
+  Lines.AppendFile(std::move(Bytes));
   return Lines;
+}
+
+TReportLines TReportLines::FromFileEnd(TReportHead Head, std::string_view Notice,
+                                       std::string Bytes) {
+  TReportLines Lines;
+  Lines.Append(Notice);
+  Lines.AppendFile(std::move(Bytes));
+  Lines.HeadPart = std::move(Head);
+  return Lines;
+}
+
+void TReportLines::AppendFile(std::string Bytes) {
+  for (const std::string& Line : ReportFileLines(Bytes)) Append(Line);
+  KeptLines = Count();
+  Kept = std::make_shared<const std::string>(std::move(Bytes));
 }
 
 void TReportLines::Append(std::string_view Line) {
@@ -61,6 +74,7 @@ TReportLines TReportLines::Snapshot() {
   TReportLines Copy;
   Copy.Kept = Kept;
   Copy.KeptLines = KeptLines;
+  Copy.HeadPart = HeadPart;
   Copy.Chunks = Chunks;
   Copy.FirstLines = FirstLines;
   Copy.LastShared = LastShared = true;

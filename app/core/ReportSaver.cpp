@@ -1,12 +1,37 @@
 #include "ReportSaver.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "avReport.h"
+#include "fqFile.h"
 #include "fqMemory.h"
 #include "uFileErrors.h"
 
 namespace fq::app {
+
+namespace {
+
+// Copies Head's bytes from their file to Writer, provided that file still begins with them:
+// Kept, the bytes that followed them when the report was read, must follow them still, as
+// every save leaves them. False when they do not, or the file cannot be read.
+bool CopyHead(const TReportHead& Head, std::string_view Kept, platform::AtomicFileWriter& Writer) {
+  auto In = platform::File::Open(Head.Source, platform::Access::Read, platform::Share::ReadWrite);
+  if (!In || !In->Seek(Head.Size)) return false;
+  std::string Block(Kept.size(), '\0');
+  if (In->ReadUpTo(Block.data(), Block.size()) != Kept.size() || Block != Kept) return false;
+  if (!In->Seek(0)) return false;
+  Block.resize(std::size_t{1} << 20);
+  for (std::uint64_t Left = Head.Size; Left > 0;) {
+    const std::size_t Wanted = static_cast<std::size_t>(std::min<std::uint64_t>(Left, Block.size()));
+    if (In->ReadUpTo(Block.data(), Wanted) != Wanted) return false;
+    Writer.Write(std::string_view(Block.data(), Wanted));
+    Left -= Wanted;
+  }
+  return true;
+}
+
+}  // namespace
 
 void TReportSaver::Start(std::string FileName, TReportLines Lines, TDone Done) {
   Wait();
@@ -16,12 +41,22 @@ void TReportSaver::Start(std::string FileName, TReportLines Lines, TDone Done) {
     std::string Error;
     try {
       const std::size_t Count = Lines.Count();
-      // The bytes of the report file read at start are written back as they were.
+      // The bytes of the report file read at start are written back as they were: those held,
+      // after the head that was left in the file.
       const std::shared_ptr<const std::string> Kept = Lines.FileBytes();
+      const std::optional<TReportHead> Head = Lines.Head();
       const std::vector<std::string> Text = Lines.ToVector(Lines.FileLines());
       Lines.Clear();  // the window may drop its lines meanwhile: this share goes now
-      WriteReportFile(FileName, Kept ? std::string_view(*Kept) : std::string_view(), Text);
-      Written = Describe(FileName, Count);
+      const std::string_view KeptBytes = Kept ? std::string_view(*Kept) : std::string_view();
+      platform::AtomicFileWriter Writer(FileName);
+      if (Head && !CopyHead(*Head, KeptBytes, Writer)) {
+        Error = "Не удалось сохранить отчет в файл \"" + FileName +
+                "\": начало отчета в файле \"" + Head->Source + "\" изменено или недоступно.";
+      } else {
+        WriteReportText(Writer, KeptBytes, Text);
+        Writer.Commit();
+        Written = Describe(FileName, Count);
+      }
     } catch (const std::exception&) {
       Error = "Не удалось сохранить отчет в файл \"" + FileName +
               "\": " + WriteFailureReason(FileName) + ".";

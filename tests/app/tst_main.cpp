@@ -27,6 +27,7 @@
 #include "AboutFrm.h"
 #include "DesktopFixtures.h"
 #include "NavPane.h"
+#include "ReportFile.h"
 #include "ReportView.h"
 #include "TempDir.h"
 #include "avHash.h"
@@ -266,6 +267,25 @@ class TMainTest : public QObject {
              int(fq::app::imgUserFolder));
     QCOMPARE(Main->PathList->item(Count - 1)->data(fq::app::ImageRole).toInt(),
              int(fq::app::imgUserFolderMissing));
+  }
+
+  // A report file too large to hold is shown from the first line within its held end, after a
+  // line that says how much is left out and where the whole report is.
+  void startUpWithALargeReportShowsItsEnd() {
+    std::string Earlier = std::string(1 << 20, 'x') + "\r\n";
+    const std::size_t Lines = fq::app::ShownReportBytes / 14;
+    for (std::size_t I = 0; I < Lines; ++I)
+      Earlier += "shown " + std::to_string(1000000 + I).substr(1) + "\r\n";
+    const std::string ReportFile = Work->Write("FQReport.Log", Earlier);
+    Start();
+    const QStringList Report = ReportLines(Main->ReportMemo);
+    QCOMPARE(Report.mid(0, 2),
+             QStringList({"... начало отчета (1 МБ) не показано: полный отчет в файле " +
+                              QString::fromStdString(ReportFile),
+                          "shown 000000"}));
+    QCOMPARE(Report.mid(int(Lines), 2),
+             QStringList({"shown " + QString::number(1000000 + Lines - 1).mid(1),
+                          QString::fromStdString(Separator())}));
   }
 
   void failedStartUpKeepsOptionsAndStillScans() {

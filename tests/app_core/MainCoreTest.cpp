@@ -16,6 +16,7 @@
 #include "DesktopFixtures.h"
 #include "HeldFiles.h"
 #include "MainCore.h"
+#include "ReportFile.h"
 #include "ShellMenu.h"
 #include "TempDir.h"
 #include "avDataBase.h"
@@ -451,6 +452,92 @@ TEST_F(MainCoreTest, TheReportFileReadAtStartIsSavedBackByteForByte) {
     EXPECT_EQ(test::ReadWholeFile(ReportFile), Expected);
     Core.reset();
   }
+}
+
+// A report file larger than the part the program holds is shown from the first line that starts
+// within that part, after a line that says how much is not shown and where the whole report is;
+// a smaller one is shown whole. Saves (here one after each of two scans) keep the file's bytes
+// as they were and add this run's lines after them.
+TEST_F(MainCoreTest, ALargeReportShowsItsEndAndIsSavedAfterItsBytes) {
+  using namespace std::string_literals;
+  // Lines of 64 bytes: "line NNNNNNN", dots, CR LF.
+  const auto FileLine = [](std::size_t Number) {
+    std::string Line = "line " + std::to_string(10000000 + Number).substr(1);
+    return Line + std::string(62 - Line.size(), '.');
+  };
+  constexpr std::size_t SixMegabytes = 98304;  // lines of 64 bytes: the end shown starts at
+  constexpr std::size_t CutLine = 32768;       // this one when nothing follows them
+  static_assert(ShownReportBytes == (SixMegabytes - CutLine) * 64);
+  const struct {
+    const char* What;
+    std::size_t Lines;
+    std::string After;  // the last bytes of the file, after the lines
+    std::size_t FirstShown;
+    const char* Notice;  // where the end alone is shown
+    std::string Joint;   // between the file's bytes and the new lines
+  } Cases[] = {
+      {"a small report", 1000, "\xC0\x98 last\r\n"s, 0, nullptr, ""},
+      {"cut at a line start", SixMegabytes, "", CutLine, "2", ""},
+      {"cut inside a line", SixMegabytes, "\xC0\x98 last\r\n"s, CutLine + 1, "2", ""},
+      {"cut between CR and LF", SixMegabytes, std::string(61, 'x') + "\r\n", CutLine + 1, "2", ""},
+      {"no end after the last line", SixMegabytes, "\xCE\xF2\x98 no end"s, CutLine + 1, "2",
+       "\r\n"},
+  };
+  test::WriteEicarDataBase(Program);
+  WriteOptions({"AUTOSAVEREPORT=ON", "AUTOSAVEREPORTTO=" + Work.Path() + "FQReport.Log"});
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    std::string Earlier;
+    Earlier.reserve(C.Lines * 64 + C.After.size());
+    for (std::size_t I = 0; I < C.Lines; ++I) Earlier += FileLine(I) + "\r\n";
+    Earlier += C.After;
+    const std::string ReportFile = Work.Write("FQReport.Log", Earlier);
+    Start();
+    const TReportLines& Report = Core->Report();
+    std::size_t Shown = 0;
+    if (C.Notice) {
+      EXPECT_EQ(Report.Line(Shown++), "... начало отчета ("s + C.Notice +
+                                          " МБ) не показано: полный отчет в файле " + ReportFile);
+    }
+    EXPECT_EQ(Report.Line(Shown), FileLine(C.FirstShown));
+    EXPECT_EQ(Report.FileLines(), Shown + C.Lines - C.FirstShown + (C.After.empty() ? 0 : 1));
+    EXPECT_EQ(Report.Line(Report.FileLines()), std::string(79, '='));
+    for (int Scan = 0; Scan < 2; ++Scan) {
+      if (Core->ScanFinished) Core->ScanBTNClick(-1);  // Back
+      Core->StartScan(Area.Path().substr(0, Area.Path().size() - 1));
+      WaitForScan();
+    }
+    std::string Expected = Earlier + C.Joint;
+    for (std::size_t I = Report.FileLines(); I < Report.Count(); ++I)
+      Expected += platform::Utf8ToCp1251(Report.Line(I)) + "\r\n";
+    ASSERT_TRUE(Core->FormClose());
+    EXPECT_TRUE(test::ReadWholeFile(ReportFile) == Expected);  // megabytes: no dump
+    Core.reset();
+  }
+}
+
+// The part of a large report that is not held is never lost: when its file no longer holds it,
+// a save is refused with a message and leaves the file as it is.
+TEST_F(MainCoreTest, ALargeReportIsNotSavedWithoutItsBeginning) {
+  test::WriteEicarDataBase(Program);
+  WriteOptions({"AUTOSAVEREPORT=ON", "AUTOSAVEREPORTTO=" + Work.Path() + "FQReport.Log"});
+  const std::string ReportFile =
+      Work.Write("FQReport.Log", std::string(ShownReportBytes + 4096, 'x') + "\r\n");
+  Start();
+  const std::string Replaced = Work.Write("FQReport.Log", "cleared by hand\r\n");
+  Core->StartScan(Area.Path().substr(0, Area.Path().size() - 1));
+  WaitForScan();
+  Core->DrainScanEvents();
+  const auto Deadline = std::chrono::steady_clock::now() + 30s;
+  while (View.Messages.empty() && std::chrono::steady_clock::now() < Deadline) {
+    Core->Tick();
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_EQ(View.Messages.size(), 1u);
+  EXPECT_EQ(View.Messages[0], "Не удалось сохранить отчет в файл \"" + ReportFile +
+                                  "\": начало отчета в файле \"" + ReportFile +
+                                  "\" изменено или недоступно.");
+  EXPECT_EQ(test::ReadWholeFile(ReportFile), "cleared by hand\r\n");
 }
 
 // Stop gives one summary at once; what the stopped scanner still raises never reaches the next

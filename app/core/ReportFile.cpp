@@ -1,0 +1,73 @@
+#include "ReportFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include "fqFile.h"
+
+namespace fq::app {
+
+namespace {
+
+std::runtime_error CannotRead(const std::string& FileName) {
+  return std::runtime_error("cannot read \"" + FileName +
+                            "\": " + platform::WhyFileCannotOpen(FileName));
+}
+
+// Up to Count bytes of In from Offset on.
+std::string ReadPart(platform::File& In, const std::string& FileName, std::uint64_t Offset,
+                     std::uint64_t Count) {
+  if (!In.Seek(Offset)) throw CannotRead(FileName);
+  std::string Bytes(static_cast<std::size_t>(Count), '\0');
+  Bytes.resize(In.ReadUpTo(Bytes.data(), Bytes.size()));
+  return Bytes;
+}
+
+// Where the first line after Bytes' first byte starts (a CR LF pair is one line end); 1 when no
+// line starts there before the end.
+std::size_t FirstLineStart(std::string_view Bytes) {
+  for (std::size_t At = 1; At < Bytes.size(); ++At) {
+    const char Before = Bytes[At - 1];
+    if (Before == '\n' || (Before == '\r' && Bytes[At] != '\n')) return At;
+  }
+  return 1;
+}
+
+std::string AbsolutePath(const std::string& FileName) {
+  std::error_code Failed;
+  const std::filesystem::path Path =
+      std::filesystem::absolute(std::u8string(FileName.begin(), FileName.end()), Failed);
+  if (Failed) return FileName;
+  const std::u8string Text = Path.u8string();
+  return std::string(Text.begin(), Text.end());
+}
+
+// "... начало отчета (N МБ) не показано: полный отчет в файле PATH"; N at least 1.
+std::string NotShownNotice(std::uint64_t HeadBytes, const std::string& FullPath) {
+  const std::uint64_t Megabytes = std::max<std::uint64_t>(1, (HeadBytes + (1 << 19)) >> 20);
+  return "... начало отчета (" + std::to_string(Megabytes) +
+         " МБ) не показано: полный отчет в файле " + FullPath;
+}
+
+}  // namespace
+
+TReportLines ReadReportFile(const std::string& FileName) {
+  auto In = platform::File::Open(FileName, platform::Access::Read, platform::Share::ReadWrite);
+  if (!In) throw CannotRead(FileName);
+  const std::optional<std::uint64_t> Size = In->Size();
+  if (!Size) throw CannotRead(FileName);
+  if (*Size <= ShownReportBytes) return TReportLines::FromFile(ReadPart(*In, FileName, 0, *Size));
+  // One byte more than is shown: the byte before the shown part tells whether a line starts
+  // right at it.
+  const std::uint64_t From = *Size - ShownReportBytes - 1;
+  std::string End = ReadPart(*In, FileName, From, ShownReportBytes + 1);
+  const std::size_t Start = FirstLineStart(End);
+  End.erase(0, Start);
+  const std::string FullPath = AbsolutePath(FileName);
+  TReportHead Head{FullPath, From + Start};
+  const std::string Notice = NotShownNotice(Head.Size, FullPath);
+  return TReportLines::FromFileEnd(std::move(Head), Notice, std::move(End));
+}
+
+}  // namespace fq::app
