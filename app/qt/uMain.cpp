@@ -48,6 +48,10 @@ TMainForm::TMainForm(std::string ProgramDir) : Core(*this, std::move(ProgramDir)
   TickTimer->setInterval(static_cast<int>(TMainCore::TickInterval.count()));
   connect(TickTimer, &QTimer::timeout, this, [this] { Core.Tick(); });
   TickTimer->start();
+  CloseRetry = new QTimer(this);
+  CloseRetry->setSingleShot(true);
+  CloseRetry->setInterval(static_cast<int>(TMainCore::CloseRetryInterval.count()));
+  connect(CloseRetry, &QTimer::timeout, this, [this] { close(); });
 }
 
 TMainForm::~TMainForm() = default;
@@ -195,8 +199,7 @@ void TMainForm::FormShow() {
 // open and asks again shortly.
 bool TMainForm::FormClose() {
   if (!Core.FormClose()) {
-    QTimer::singleShot(static_cast<int>(TMainCore::CloseRetryInterval.count()), this,
-                       [this] { close(); });
+    CloseRetry->start();
     return false;
   }
   TickTimer->stop();

@@ -141,6 +141,9 @@ class TMainForm : public QMainWindow, private TMainView {
   static int SelectedRow(const QListWidget* List);
 
   QTimer* TickTimer;
+  // Asks to close again while the core refuses; one timer, restarted, so no retry outlives the
+  // window.
+  QTimer* CloseRetry;
   QIcon ScanIcon, StopIcon, BackIcon;
 };
 
