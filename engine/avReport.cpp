@@ -27,8 +27,6 @@ std::string LinePath(const std::string& Path) {
   return Safe;
 }
 
-namespace {
-
 std::string ProblemWords(const platform::OpenFailure& Problem) {
   using enum platform::OpenProblem;
   switch (Problem.Kind) {
@@ -49,8 +47,6 @@ std::string ProblemWords(const platform::OpenFailure& Problem) {
   }
   return Problem.Words;
 }
-
-}  // namespace
 
 std::string CannotOpenReason(const platform::OpenFailure& Problem) {
   return "не удается открыть файл: " + ProblemWords(Problem);
@@ -76,6 +72,14 @@ std::string InfectedText(const std::string& Path, const std::string& VirName,
 
 std::string CheckedLine(const std::string& Path) {
   return " >> Проверка файла >> " + LinePath(Path);
+}
+
+std::string QuarantinedText(const std::string& Path) {
+  return " Помещен в карантин >> " + LinePath(Path);
+}
+
+std::string RestoredText(const std::string& Path) {
+  return " Восстановлен из карантина >> " + LinePath(Path);
 }
 
 void WriteReportFile(const std::string& FileName, const std::vector<std::string>& Lines) {

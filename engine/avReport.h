@@ -35,6 +35,9 @@ std::string TimedLine(const std::string& Text);
 std::string LinePath(const std::string& Path);
 // Before the reason a file was skipped, where the information dialog tells it.
 inline constexpr const char* TxtSkipReason = "Причина: ";
+// A file system's refusal in Russian: "нет доступа", "не найден", "занят другой программой", ...;
+// a problem without a Russian name keeps the system's words.
+std::string ProblemWords(const platform::OpenFailure& Problem);
 // Why a file could not be opened, as the reason of its skip: "не удается открыть файл: нет
 // доступа", "... занят другой программой", ...; a problem without a Russian name keeps the
 // system's words.
@@ -54,6 +57,9 @@ std::string DetectionName(const std::string& VirName, const std::string& Member)
 std::string InfectedText(const std::string& Path, const std::string& VirName,
                          const std::string& Member = {});
 std::string CheckedLine(const std::string& Path);
+// " Помещен в карантин >> PATH", " Восстановлен из карантина >> PATH".
+std::string QuarantinedText(const std::string& Path);
+std::string RestoredText(const std::string& Path);
 
 // Writes the lines as a report file, whole or not at all; characters that Windows-1251 cannot
 // hold become "?". Raises std::runtime_error naming the file.

@@ -101,9 +101,26 @@ bool DirectoryExists(const std::string& Path) {
   return StatusOf(Path, St) && S_ISDIR(St.st_mode);
 }
 
-bool DeleteFile(const std::string& Path) {
+std::optional<OpenFailure> RemoveFile(const std::string& Path) {
   const PathAt At(Path);
-  return At && ::unlinkat(At.Folder(), At.Rest(), 0) == 0;
+  if (!At) return OpenFailureOf(At.Error());
+  if (::unlinkat(At.Folder(), At.Rest(), 0) != 0) return OpenFailureOf(errno);
+  return std::nullopt;
+}
+
+bool DeleteFile(const std::string& Path) { return !RemoveFile(Path); }
+
+// Each folder on the way is made in turn; one that exists already (made meanwhile by another
+// program too) is passed.
+std::optional<OpenFailure> CreateFolders(const std::string& Path) {
+  for (std::size_t End = Path.find('/', 1);; End = Path.find('/', End + 1)) {
+    const std::string Folder = Path.substr(0, End);
+    if (!Folder.empty() && ::mkdir(Folder.c_str(), 0777) != 0 && errno != EEXIST)
+      return OpenFailureOf(errno);
+    if (End == std::string::npos) break;
+  }
+  if (DirectoryExists(Path)) return std::nullopt;
+  return OpenFailureOf(ENOTDIR);
 }
 
 // Asked as the effective user, as opening the file would be: access() asks as the real user,

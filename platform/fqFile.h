@@ -137,6 +137,11 @@ OpenFailure WhyFileFailsToOpen(const std::string& Path);
 // The failure a system's error code stands for: an errno on POSIX, a GetLastError code on
 // Windows.
 OpenFailure OpenFailureOf(unsigned long SystemCode);
+// Removes one file as DeleteFile does; nothing when it is gone, else the system's reason.
+std::optional<OpenFailure> RemoveFile(const std::string& Path);
+// Creates the folder Path and every folder missing above it; nothing when it is there
+// afterwards (also when it was there before), else why not.
+std::optional<OpenFailure> CreateFolders(const std::string& Path);
 // The same in words: "No such file or directory", "it is a folder",
 // "it is a FIFO, not a regular file", "Too many levels of symbolic links", ...
 inline std::string WhyFileCannotOpen(const std::string& Path) {
@@ -144,5 +149,8 @@ inline std::string WhyFileCannotOpen(const std::string& Path) {
 }
 // The whole content of a file; raises std::runtime_error naming the file when it cannot be read.
 std::string ReadWholeFile(const std::string& FileName);
+// Hands the content of FileName to OnBlock a block at a time; raises as ReadWholeFile.
+void ReadFileBlocks(const std::string& FileName,
+                    const std::function<void(std::string_view Block)>& OnBlock);
 
 }  // namespace fq::platform

@@ -78,10 +78,8 @@ void WriteFileAtomically(const std::string& FileName, std::string_view Content) 
   Writer.Commit();
 }
 
-namespace {
-
-// Hands the content of FileName to OnBlock a block at a time.
-void ReadBlocks(const std::string& FileName, const std::function<void(std::string_view)>& OnBlock) {
+void ReadFileBlocks(const std::string& FileName,
+                    const std::function<void(std::string_view)>& OnBlock) {
   const auto Fail = [&](const std::string& Why) {
     return std::runtime_error("cannot read \"" + FileName + "\": " + Why);
   };
@@ -96,18 +94,16 @@ void ReadBlocks(const std::string& FileName, const std::function<void(std::strin
   }
 }
 
-}  // namespace
-
 std::string ReadWholeFile(const std::string& FileName) {
   std::string Content;
-  ReadBlocks(FileName, [&](std::string_view Block) { Content.append(Block); });
+  ReadFileBlocks(FileName, [&](std::string_view Block) { Content.append(Block); });
   return Content;
 }
 
 void ReadLines(const std::string& FileName, std::size_t MaxLength,
                const LineSplitter::TOnLine& OnLine) {
   LineSplitter Splitter(MaxLength, OnLine);
-  ReadBlocks(FileName, [&](std::string_view Block) { Splitter.Feed(Block); });
+  ReadFileBlocks(FileName, [&](std::string_view Block) { Splitter.Feed(Block); });
   Splitter.Finish();
 }
 

@@ -133,7 +133,7 @@ bool DirectoryExists(const std::string& Path) {
 }
 
 // A link is removed, not the file it leads to; a read-only file is not removed.
-bool DeleteFile(const std::string& Path) {
+std::optional<OpenFailure> RemoveFile(const std::string& Path) {
   {
     const Handle Found = OpenPath(
         Path, {DELETE | SYNCHRONIZE, ShareAll, FILE_OPEN,
@@ -141,11 +141,30 @@ bool DeleteFile(const std::string& Path) {
     FILE_DISPOSITION_INFO Disposition{TRUE};
     if (!Found || !::SetFileInformationByHandle(Found.get(), FileDispositionInfo, &Disposition,
                                                 sizeof Disposition))
-      return false;
+      return OpenFailureOf(::GetLastError());
   }
   // The file goes when the handle is closed. Wine keeps a file that lies deeper than the Linux
   // path limit and answers success all the same.
-  return AttributesOf(Path) == INVALID_FILE_ATTRIBUTES;
+  if (AttributesOf(Path) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  return OpenFailure{OpenProblem::Other, "the file is still there after its removal"};
+}
+
+bool DeleteFile(const std::string& Path) { return !RemoveFile(Path); }
+
+// Each folder below the root is made in turn, in extended-length form, so any depth is reached;
+// one that exists already (made meanwhile by another program too) is passed.
+std::optional<OpenFailure> CreateFolders(const std::string& Path) {
+  const std::wstring Long = WidePath(Path);
+  for (std::size_t End = Long.find(L'\\', LongPathRootLength(Long));;
+       End = Long.find(L'\\', End + 1)) {
+    const std::wstring Folder = Long.substr(0, End);
+    if (Folder.size() > LongPathRootLength(Long) && !::CreateDirectoryW(Folder.c_str(), nullptr) &&
+        ::GetLastError() != ERROR_ALREADY_EXISTS)
+      return OpenFailureOf(::GetLastError());
+    if (End == std::string::npos) break;
+  }
+  if (DirectoryExists(Path)) return std::nullopt;
+  return OpenFailureOf(ERROR_DIRECTORY);
 }
 
 // A folder's read-only attribute does not keep files out of it.
