@@ -1,0 +1,36 @@
+// What the quarantine tests do differently on each system: keep a file from being removed, and
+// end a move in before one of its steps as a killed program would.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "HeldFiles.h"
+#include "fqQuarantine.h"
+
+namespace fq::test {
+
+// Keeps the file Path from being removed while this object lives: on Linux its folder is closed
+// for writing (with root's right to pass over that dropped in this thread); on Windows the
+// file is read-only. Refused() says why that cannot be done here, or is empty.
+class TUndeletableFile {
+ public:
+  explicit TUndeletableFile(const std::string& Path);
+  ~TUndeletableFile();
+  TUndeletableFile(const TUndeletableFile&) = delete;
+  TUndeletableFile& operator=(const TUndeletableFile&) = delete;
+
+  const std::string& Refused() const { return Why; }
+
+ private:
+  std::string Held;  // the folder closed on Linux, the file made read-only on Windows
+  std::string Why;
+  std::optional<TWithoutRootRights> Rights;
+};
+
+// Moves Path into the quarantine at Folder and ends the move before Step: on Linux a child
+// process does it and is ended there at once, as a killed program is (no clean-up runs); on
+// Windows the move is abandoned there by the store's step hook.
+void MoveEndedBefore(const std::string& Folder, const std::string& Path, TMoveStep Step);
+
+}  // namespace fq::test

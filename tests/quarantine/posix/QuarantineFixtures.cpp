@@ -1,0 +1,46 @@
+#include "QuarantineFixtures.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace fq::test {
+
+TUndeletableFile::TUndeletableFile(const std::string& Path)
+    : Held(Path.substr(0, Path.find_last_of('/'))) {
+  ::chmod(Held.c_str(), 0555);
+  Rights.emplace();
+  if (::faccessat(AT_FDCWD, Held.c_str(), W_OK, AT_EACCESS) == 0)
+    Why = "running as root, and the right to write any folder cannot be dropped";
+}
+
+TUndeletableFile::~TUndeletableFile() {
+  Rights.reset();
+  ::chmod(Held.c_str(), 0755);
+}
+
+void MoveEndedBefore(const std::string& Folder, const std::string& Path, TMoveStep Step) {
+  const pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    try {
+      TQuarantine Store(Folder);
+      Store.OnMoveStep([Step](TMoveStep Next) {
+        if (Next == Step) std::_Exit(0);
+      });
+      Store.MoveIn(Path, "EICAR-Test-File");
+    } catch (...) {
+    }
+    std::_Exit(1);  // the move was not ended where it should
+  }
+  int Status = 0;
+  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+  ASSERT_TRUE(WIFEXITED(Status));
+  EXPECT_EQ(WEXITSTATUS(Status), 0) << "the move failed before it reached its step";
+}
+
+}  // namespace fq::test

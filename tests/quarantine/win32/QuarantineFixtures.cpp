@@ -1,0 +1,35 @@
+#include "QuarantineFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TempDir.h"
+
+namespace fq::test {
+
+namespace fs = std::filesystem;
+
+TUndeletableFile::TUndeletableFile(const std::string& Path) : Held(Path) {
+  fs::permissions(FsPath(Held),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+}
+
+TUndeletableFile::~TUndeletableFile() {
+  fs::permissions(FsPath(Held), fs::perms::owner_write, fs::perm_options::add);
+}
+
+namespace {
+struct TEndedHere {};
+}  // namespace
+
+void MoveEndedBefore(const std::string& Folder, const std::string& Path, TMoveStep Step) {
+  TQuarantine Store(Folder);
+  Store.OnMoveStep([Step](TMoveStep Next) {
+    if (Next == Step) throw TEndedHere();
+  });
+  EXPECT_THROW(Store.MoveIn(Path, "EICAR-Test-File"), TEndedHere);
+}
+
+}  // namespace fq::test
