@@ -18,6 +18,11 @@ enum TLongOnly : int {
   OptListPlugins,
   OptVersion,
   OptNoArchives,
+  OptQuarantine,
+  OptQuarantineList,
+  OptRestore,
+  OptRestoreTo,
+  OptQuarantineDelete,
   OptFirstLimit,  // the container limits follow, in the order of ContainerLimitOptions
 };
 
@@ -30,6 +35,14 @@ unsigned JobsFrom(const char* Text) {
   const char* const End = Text + std::strlen(Text);
   const auto [Stop, Error] = std::from_chars(Text, End, Value);
   return Error == std::errc() && Stop == End && Value >= 1 && Value <= MaxJobs ? Value : BadJobs;
+}
+
+// A second quarantine command on one command line is marked, to be refused.
+constexpr auto TwoCommands = static_cast<TQuarantineCommand>(-1);
+
+void Command(TScanArgs& A, TQuarantineCommand Command, const char* Id) {
+  A.QuarantineCommand = A.QuarantineCommand == TQuarantineCommand::None ? Command : TwoCommands;
+  A.QuarantineId = Id;
 }
 
 struct TOptionRow {
@@ -72,6 +85,20 @@ const TOptionRow BaseOptions[] = {
      "do not open archives, compressed files and mail (default:\n"
      "SCANARCHIVES of Options.ini beside fqscan, else open them)",
      [](TScanArgs& A, const char*) { A.ScanArchives = false; }},
+    {"quarantine", OptQuarantine, nullptr,
+     "move every infected file into the quarantine\n(Quarantine/ beside fqscan) after the scan",
+     [](TScanArgs& A, const char*) { A.Quarantine = true; }},
+    {"quarantine-list", OptQuarantineList, nullptr,
+     "list the quarantine, one tab-separated line per entry:\n"
+     "ID, state, time moved, size, MD5, virus, member, path",
+     [](TScanArgs& A, const char*) { Command(A, TQuarantineCommand::List, ""); }},
+    {"restore", OptRestore, "ID",
+     "write the file of a quarantine entry back to its path\n(never over an existing file)",
+     [](TScanArgs& A, const char* V) { Command(A, TQuarantineCommand::Restore, V); }},
+    {"to", OptRestoreTo, "DIR", "with --restore: write the file into DIR instead",
+     [](TScanArgs& A, const char* V) { A.RestoreTo = V; }},
+    {"quarantine-delete", OptQuarantineDelete, "ID", "delete a quarantine entry for good",
+     [](TScanArgs& A, const char* V) { Command(A, TQuarantineCommand::Delete, V); }},
     {"help", 'h', nullptr, "print this help and exit",
      [](TScanArgs& A, const char*) { A.Help = true; }},
 };
@@ -94,8 +121,7 @@ const std::vector<TOptionRow>& OptionTable() {
       const TContainerLimitOption* Limit = &ContainerLimitOptions[K];
       All.push_back({Limit->LongOption + 2, OptFirstLimit + int(K), "N", LimitHelp[K],
                      [Limit](TScanArgs& A, const char* V) {
-                       A.ArchiveLimits.emplace_back(Limit,
-                                                    ParseLimitNumber(V).value_or(BadLimit));
+                       A.ArchiveLimits.emplace_back(Limit, ParseLimitNumber(V).value_or(BadLimit));
                      }});
     }
     All.push_back(std::end(BaseOptions)[-1]);
@@ -157,10 +183,22 @@ TParseResult ParseScanArgs(int Argc, char** Argv) {
   }
   for (const auto& [Limit, Number] : A.ArchiveLimits)
     if (Number == BadLimit) {
-      Result.Error = std::string("option '") + Limit->LongOption +
-                     "' needs a whole number from 1 on";
+      Result.Error =
+          std::string("option '") + Limit->LongOption + "' needs a whole number from 1 on";
       return Result;
     }
+  if (A.QuarantineCommand == TwoCommands) {
+    Result.Error = "give one of --quarantine-list, --restore and --quarantine-delete";
+    return Result;
+  }
+  if (!A.RestoreTo.empty() && A.QuarantineCommand != TQuarantineCommand::Restore) {
+    Result.Error = "option '--to' goes with '--restore'";
+    return Result;
+  }
+  if (A.QuarantineCommand != TQuarantineCommand::None) {
+    if (!A.Paths.empty()) Result.Error = "the quarantine commands take no PATH";
+    return Result;
+  }
   if (A.Paths.empty() && !A.Help && !A.Version && !A.ListPlugins) Result.Error = "no PATH given";
   return Result;
 }
@@ -168,6 +206,7 @@ TParseResult ParseScanArgs(int Argc, char** Argv) {
 std::string ScanUsage() {
   std::string Text =
       "Usage: fqscan [OPTIONS] PATH...\n"
+      "       fqscan --quarantine-list | --restore ID [--to DIR] | --quarantine-delete ID\n"
       "Scans files and folder trees for known viruses.\n\n";
   for (const TOptionRow& Row : OptionTable()) {
     std::string Help = Row.Help;
@@ -179,7 +218,9 @@ std::string ScanUsage() {
       Help.replace(Pos, 1, Indent);
     Text += "  " + Name + Help + "\n";
   }
-  Text += "\nExit status: 0 no infected file, 1 infected file found, 2 error, 130 interrupted.\n";
+  Text +=
+      "\nExit status: 0 no infected file, 1 infected file found, 2 error (also a file that\n"
+      "could not be moved into the quarantine), 130 interrupted.\n";
   return Text;
 }
 

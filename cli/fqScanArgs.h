@@ -10,6 +10,9 @@
 
 namespace fq::cli {
 
+// What fqscan does with the quarantine instead of a scan.
+enum class TQuarantineCommand { None, List, Restore, Delete };
+
 struct TScanArgs {
   std::vector<std::string> Paths;
   std::string DataBaseDir;             // empty: DataBases/ in the program folder
@@ -25,6 +28,10 @@ struct TScanArgs {
   bool ListPlugins = false;
   bool Version = false;
   bool Help = false;
+  bool Quarantine = false;  // --quarantine: infected files are moved in after the scan
+  TQuarantineCommand QuarantineCommand = TQuarantineCommand::None;
+  std::string QuarantineId;  // the entry of --restore and --quarantine-delete
+  std::string RestoreTo;     // --to: the folder a restore writes into; empty: the original path
   std::optional<bool> ScanArchives;  // --no-archives; unset: as the options file says
   // --max-depth and the other container limits, in the order given.
   std::vector<std::pair<const TContainerLimitOption*, std::uint64_t>> ArchiveLimits;

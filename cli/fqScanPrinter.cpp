@@ -134,6 +134,22 @@ void TScanPrinter::LogLine(const std::string& Text, int Kind) {
   }
 }
 
+void TScanPrinter::Quarantined(const std::string& Path, const std::string& Id) {
+  std::lock_guard<std::mutex> Guard(Lock);
+  if (Closed) return;
+  const std::string Line = TimedLine(QuarantinedText(Path));
+  Report(Line);
+  if (Settings.Json) {
+    std::string Json = JsonEvent("quarantined") + ",";
+    AppendJsonField(Json, "path", Path);
+    Json += ",";
+    AppendJsonField(Json, "id", Id);
+    Emit(Json + "}");
+  } else {
+    Emit(Line);
+  }
+}
+
 void TScanPrinter::Summary() {
   if (!ScanOpen) return;
   ScanOpen = false;

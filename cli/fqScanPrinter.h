@@ -37,6 +37,8 @@ class TScanPrinter {
   void ReadError(const std::string& Path, int Code, const std::string& Reason);
   void VirFound(const std::string& Path, const std::string& VirName, const std::string& Member);
   void LogLine(const std::string& Text, int Kind);
+  // An infected file was moved into the quarantine as entry Id.
+  void Quarantined(const std::string& Path, const std::string& Id);
   // The scan ended by itself: "Сканирование завершено" and its three counters.
   void ScanComplete();
   // The run was interrupted: the open scan gets its summary now and every later event is

@@ -1,17 +1,22 @@
 // fqscan: scans files and folder trees from a terminal or a script and prints what the
 // desktop program's results list and report show.
 //
-// Exit status: 130 when interrupted (Ctrl-C, or Ctrl-Break on Windows); otherwise 1 when any file
-// was infected, even if a PATH was missing, a scan failed, the output or the report could not be
-// written; otherwise 2 after such an error, or when nothing at all was scanned because the filter
-// was empty or let none of the files found through; otherwise 0. A bad command line or a signature
-// database that fails to load is always 2, and then nothing is scanned.
+// With --quarantine, the infected files are moved into the program's quarantine once the scans
+// have ended (no scanner holds a file then).
+//
+// Exit status: 130 when interrupted (Ctrl-C, or Ctrl-Break on Windows); otherwise 2 when an
+// infected file could not be moved into the quarantine; otherwise 1 when any file was infected,
+// even if a PATH was missing, a scan failed, the output or the report could not be written;
+// otherwise 2 after such an error, or when nothing at all was scanned because the filter was empty
+// or let none of the files found through; otherwise 0. A bad command line or a signature database
+// that fails to load is always 2, and then nothing is scanned.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +33,8 @@
 #include "fqFile.h"
 #include "fqProcessEnd.h"
 #include "fqProgramDir.h"
+#include "fqQuarantine.h"
+#include "fqQuarantineCommands.h"
 #include "fqScanArgs.h"
 #include "fqScanPrinter.h"
 #include "fqVisibleText.h"
@@ -83,7 +90,8 @@ TContainerLimits ContainerLimits(const cli::TScanArgs& Args,
                                  const std::optional<TOptionsFile>& Options) {
   TContainerLimits Limits = Options ? Options->ContainerLimits() : TContainerLimits();
   if (Args.ScanArchives) Limits.Enabled = *Args.ScanArchives;
-  for (const auto& [Limit, Number] : Args.ArchiveLimits) Limits.*(Limit->Field) = Number * Limit->Unit;
+  for (const auto& [Limit, Number] : Args.ArchiveLimits)
+    Limits.*(Limit->Field) = Number * Limit->Unit;
   return Limits;
 }
 
@@ -107,6 +115,12 @@ void PrintPlugins() {
     std::printf("\t\t\t%s\t%s\n", VisibleText(Failure.FileName).c_str(),
                 VisibleText(Failure.Reason).c_str());
 }
+
+struct TDetection {
+  std::string Path;
+  std::string VirName;
+  std::string Member;
+};
 
 // Drives the scans of one run: one scanner per PATH, plus the scans plug-ins request.
 class TScanRun {
@@ -169,6 +183,19 @@ class TScanRun {
 
   bool Interrupted() const { return WasInterrupted; }
 
+  // Keeps the first detection of each file, for --quarantine.
+  void NoteInfected(const std::string& Path, const std::string& VirName,
+                    const std::string& Member) {
+    std::lock_guard<std::mutex> Guard(StartedLock);
+    if (InfectedPaths.insert(Path).second) Infected.push_back({Path, VirName, Member});
+  }
+
+  // The infected files in the order they were reported.
+  std::vector<TDetection> InfectedFiles() const {
+    std::lock_guard<std::mutex> Guard(StartedLock);
+    return Infected;
+  }
+
   // Waits until the current scanner has ended and no scan a plug-in asked for is left.
   void WaitUntilIdle() {
     for (;;) {
@@ -204,8 +231,26 @@ class TScanRun {
   mutable std::mutex StartedLock;
   std::vector<std::shared_ptr<TAvScanner>> Started;  // until seen ended
   TFolderTally WalkedSoFar;
+  std::vector<TDetection> Infected;
+  std::set<std::string> InfectedPaths;
   bool WasInterrupted = false;
 };
+
+// Moves each file into the program's quarantine, a line for each; false when any stayed where
+// it was (a complaint says why).
+bool MoveIntoQuarantine(const std::vector<TDetection>& Found, cli::TScanPrinter& Printer) {
+  TQuarantine Store(TQuarantine::ProgramQuarantineDir());
+  bool AllMoved = true;
+  for (const TDetection& File : Found) {
+    try {
+      Printer.Quarantined(File.Path, Store.MoveIn(File.Path, File.VirName, File.Member).Id);
+    } catch (const EQuarantineError& Error) {
+      Complain(File.Path + ": не помещен в карантин: " + Error.what());
+      AllMoved = false;
+    }
+  }
+  return AllMoved;
+}
 
 // Why a run that scanned no file is an error: the filter had no entry, or it let none of the
 // files the folder walks found through; the filter's source is named. Empty when nothing was
@@ -234,17 +279,17 @@ cli::TPrinterSettings PrinterSettings(const cli::TScanArgs& Args) {
 }
 
 void RegisterScanEvents(cli::TScanPrinter& Printer, TScanRun& ScanRun) {
-  SetScanEvents(
-      [&](const std::string& Path, int) { Printer.FileChecked(Path); },
-      [&](const std::string& Path, const std::string& Name, const std::string& Member) {
-        Printer.VirFound(Path, Name, Member);
-      },
-      [&](const std::string& Path, int Code, const std::string& Reason) {
-        Printer.ReadError(Path, Code, Reason);
-      },
-      [&] { Printer.ScanComplete(); },
-      [&](const std::string& Text, int Kind) { Printer.LogLine(Text, Kind); },
-      [&] { ScanRun.StartPrepared(); });
+  SetScanEvents([&](const std::string& Path, int) { Printer.FileChecked(Path); },
+                [&](const std::string& Path, const std::string& Name, const std::string& Member) {
+                  Printer.VirFound(Path, Name, Member);
+                  ScanRun.NoteInfected(Path, Name, Member);
+                },
+                [&](const std::string& Path, int Code, const std::string& Reason) {
+                  Printer.ReadError(Path, Code, Reason);
+                },
+                [&] { Printer.ScanComplete(); },
+                [&](const std::string& Text, int Kind) { Printer.LogLine(Text, Kind); },
+                [&] { ScanRun.StartPrepared(); });
 }
 
 // The signature database, then the plug-ins, as the desktop program's start-up loads them;
@@ -334,6 +379,8 @@ int Run(const cli::TScanArgs& Args) {
   const bool Interrupted = ScanRun.Interrupted() || InterruptRequested.load();
   // Plug-in threads may still call host functions; from here on they do nothing.
   ShutDownKernel(StopGrace);
+  const bool MoveFailed =
+      Args.Quarantine && !Interrupted && !MoveIntoQuarantine(ScanRun.InfectedFiles(), Printer);
   Printer.Finish();
   if (const int Error = Printer.OutputError(); Error != 0) {
     Complain(std::string("cannot write the output: ") + std::strerror(Error));
@@ -358,6 +405,7 @@ int Run(const cli::TScanArgs& Args) {
     }
   }
   const int Exit = Interrupted           ? ExitInterrupted
+                   : MoveFailed          ? ExitError
                    : Totals.Infected > 0 ? ExitInfected
                    : RunFailed           ? ExitError
                                          : ExitClean;
@@ -384,6 +432,10 @@ int main(int Argc, char** Argv) {
   if (Parsed.Args.Help) {
     std::fputs(cli::ScanUsage().c_str(), stdout);
     return ExitClean;
+  }
+  if (Parsed.Args.QuarantineCommand != cli::TQuarantineCommand::None) {
+    TQuarantine Store(TQuarantine::ProgramQuarantineDir());
+    return cli::RunQuarantineCommand(Parsed.Args, Store, stdout, stderr);
   }
   return Run(Parsed.Args);
 }
