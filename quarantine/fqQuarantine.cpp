@@ -203,9 +203,13 @@ TQuarantineEntry TQuarantine::MoveIn(const std::string& Path, const std::string&
   }
 
   Step(TMoveStep::Verify);
-  const auto [CopyMD5, CopySize] = ReadOriginalBytes(Data, Record.Key, [](std::string_view) {});
-  if (CopyMD5 != Entry.MD5 || CopySize != Entry.Size)
-    Fail(TQuarantineFault::CopyMismatch, "копия в карантине не совпадает с файлом");
+  try {
+    const auto [CopyMD5, CopySize] = ReadOriginalBytes(Data, Record.Key, [](std::string_view) {});
+    if (CopyMD5 != Entry.MD5 || CopySize != Entry.Size)
+      Fail(TQuarantineFault::CopyMismatch, "копия в карантине не совпадает с файлом");
+  } catch (const EQuarantineError& Error) {
+    Fail(TQuarantineFault::CopyMismatch, Error.what());
+  }
 
   Step(TMoveStep::Record);
   const std::string RecordFile = RecordPath(Entry.Id);

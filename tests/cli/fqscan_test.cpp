@@ -455,8 +455,10 @@ TEST_F(FqScanTest, BadCommandLinesExitTwoWithAHint) {
 TEST_F(FqScanTest, HelpListsTheOptions) {
   const TRunResult Run = Scan({"--help"});
   EXPECT_EQ(Run.ExitCode, 0);
-  for (const char* Option : {"--database", "--ext", "--all-files", "--json", "--report",
-                             "--plugins", "--no-plugins", "--list-plugins", "--version"})
+  for (const char* Option :
+       {"--database", "--ext", "--all-files", "--json", "--report", "--plugins", "--no-plugins",
+        "--list-plugins", "--quarantine", "--quarantine-list", "--restore", "--to",
+        "--quarantine-delete", "--version"})
     EXPECT_NE(Run.Out.find(Option), std::string::npos) << Option;
 }
 
