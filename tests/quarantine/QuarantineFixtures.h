@@ -30,7 +30,8 @@ class TUndeletableFile {
 
 // Moves Path into the quarantine at Folder and ends the move before Step: on Linux a child
 // process does it and is ended there at once, as a killed program is (no clean-up runs); on
-// Windows the move is abandoned there by the store's step hook.
-void MoveEndedBefore(const std::string& Folder, const std::string& Path, TMoveStep Step);
+// Windows the move is abandoned there by the store's step hook, and the store takes back what it
+// wrote. Returns whether it did so.
+bool MoveEndedBefore(const std::string& Folder, const std::string& Path, TMoveStep Step);
 
 }  // namespace fq::test

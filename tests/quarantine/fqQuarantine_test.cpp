@@ -287,7 +287,7 @@ TEST_F(QuarantineTest, AMoveEndedAtAnyStepLosesNothing) {
   struct Case {
     TMoveStep Step;
     const char* Name;
-    bool EntryWhole;
+    bool KilledLeavesEntry;  // a kill leaves the entry whole (and the original, not yet removed)
   } Cases[] = {
       {TMoveStep::Copy, "before the copy", false},
       {TMoveStep::Flush, "with the copy written but not flushed", false},
@@ -299,17 +299,18 @@ TEST_F(QuarantineTest, AMoveEndedAtAnyStepLosesNothing) {
     SCOPED_TRACE(C.Name);
     fs::remove_all(FsPath(Folder));
     const std::string Path = PutInfected();
-    MoveEndedBefore(Folder, Path, C.Step);
+    const bool TakenBack = MoveEndedBefore(Folder, Path, C.Step);
     EXPECT_EQ(ReadWholeFile(Path), EicarTestString());
     const std::vector<TQuarantineEntry> Listed = Store().List();
-    ASSERT_EQ(Listed.size(), C.EntryWhole ? 1u : 0u);
-    if (C.EntryWhole) {
+    const bool EntryWhole = C.KilledLeavesEntry && !TakenBack;
+    ASSERT_EQ(Listed.size(), EntryWhole ? 1u : 0u);
+    if (EntryWhole) {
       EXPECT_FALSE(Listed[0].Damaged()) << Listed[0].Damage;
       EXPECT_EQ(Listed[0].MD5, "44D88612FEA8A8F36DE82E1278ABB02F");
     }
     Store().MoveIn(Path, Virus);
     EXPECT_FALSE(fs::exists(FsPath(Path)));
-    EXPECT_EQ(Store().List().size(), C.EntryWhole ? 2u : 1u);
+    EXPECT_EQ(Store().List().size(), EntryWhole ? 2u : 1u);
   }
 }
 

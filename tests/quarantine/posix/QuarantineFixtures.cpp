@@ -23,9 +23,9 @@ TUndeletableFile::~TUndeletableFile() {
   ::chmod(Held.c_str(), 0755);
 }
 
-void MoveEndedBefore(const std::string& Folder, const std::string& Path, TMoveStep Step) {
+bool MoveEndedBefore(const std::string& Folder, const std::string& Path, TMoveStep Step) {
   const pid_t Child = ::fork();
-  ASSERT_GE(Child, 0);
+  EXPECT_GE(Child, 0);
   if (Child == 0) {
     try {
       TQuarantine Store(Folder);
@@ -38,9 +38,10 @@ void MoveEndedBefore(const std::string& Folder, const std::string& Path, TMoveSt
     std::_Exit(1);  // the move was not ended where it should
   }
   int Status = 0;
-  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
-  ASSERT_TRUE(WIFEXITED(Status));
-  EXPECT_EQ(WEXITSTATUS(Status), 0) << "the move failed before it reached its step";
+  EXPECT_EQ(::waitpid(Child, &Status, 0), Child);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0)
+      << "the move failed before it reached its step";
+  return false;
 }
 
 }  // namespace fq::test

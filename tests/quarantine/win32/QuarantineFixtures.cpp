@@ -24,12 +24,13 @@ namespace {
 struct TEndedHere {};
 }  // namespace
 
-void MoveEndedBefore(const std::string& Folder, const std::string& Path, TMoveStep Step) {
+bool MoveEndedBefore(const std::string& Folder, const std::string& Path, TMoveStep Step) {
   TQuarantine Store(Folder);
   Store.OnMoveStep([Step](TMoveStep Next) {
     if (Next == Step) throw TEndedHere();
   });
   EXPECT_THROW(Store.MoveIn(Path, "EICAR-Test-File"), TEndedHere);
+  return true;
 }
 
 }  // namespace fq::test
