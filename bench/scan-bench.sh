@@ -6,9 +6,10 @@
 # Generates (once, seeded, kept under DATA) a tree of 20,000 files holding 1 GB with planted
 # detections, and two databases of 100,000 fingerprints plus 100 or 5,000 patterns
 # (fqbenchdata). --small: 2,000 files, 100 MB. Then, from a warm page cache, it times
-# `fqscan --all-files --json` on 1 and on all threads, `cat` and `md5sum` over the same files,
-# and the database load (fqscan on one tiny file), and prints one table of MB/s and ratios, by
-# wall-clock and by CPU time. The JSON output of 1 and N threads must be identical line for
+# `fqscan --all-files --json` on 1 and on all threads, the read limit (fqreadlimit: a plain
+# program that reads every file into one buffer, the least any scanner must do), `cat` and
+# `md5sum` over the same files, and the database load (fqscan on one tiny file), and prints one
+# table of MB/s and ratios, by wall-clock and by CPU time. The JSON output of 1 and N threads must be identical line for
 # line.
 #
 # Environment: BUILD (default build/default), DATA (default /tmp/fqbench-FILES-MB-SEED),
@@ -26,8 +27,9 @@ jobs=${JOBS:-$(nproc)}
 data=${DATA:-${TMPDIR:-/tmp}/fqbench-$files-$mb-$seed}
 fqscan=$build/bin/fqscan
 gen=$build/bench/fqbenchdata
-for tool in "$fqscan" "$gen"; do
-  [[ -x $tool ]] || { echo "scan-bench: no $tool (build fqscan and fqbenchdata)" >&2; exit 2; }
+readlimit=$build/bench/fqreadlimit
+for tool in "$fqscan" "$gen" "$readlimit"; do
+  [[ -x $tool ]] || { echo "scan-bench: no $tool (build fqscan, fqbenchdata, fqreadlimit)" >&2; exit 2; }
 done
 
 if [[ ! -f $data/done ]]; then
@@ -78,6 +80,7 @@ scan() { "$fqscan" --all-files --json --no-plugins -d "$db" -j "$1" "$tree"; }
 
 cat_all > /dev/null  # warm the page cache
 cat_t=$(best_run cat_all)
+read_t=$(best_run "$readlimit" "$tree")
 md5_t=$(best_run md5_all)
 declare -A one all load found
 for p in 100 5000; do
@@ -103,7 +106,7 @@ for p in 100 5000; do
 done
 
 # Each timing is "wall cpu" in seconds.
-awk -v bytes="$bytes" -v count="$count" -v jobs="$jobs" -v cat_t="$cat_t" -v md5_t="$md5_t" \
+awk -v bytes="$bytes" -v count="$count" -v jobs="$jobs" -v cat_t="$cat_t" -v read_t="$read_t" -v md5_t="$md5_t" \
     -v o1="${one[100]}" -v o5="${one[5000]}" -v a1="${all[100]}" -v a5="${all[5000]}" \
     -v l1="${load[100]}" -v l5="${load[5000]}" -v f1="${found[100]}" -v f5="${found[5000]}" \
     -v load_avg="$(cut -d' ' -f1-3 /proc/loadavg)" '
@@ -118,9 +121,10 @@ BEGIN {
   printf "| | 100 patterns | 5,000 patterns |\n|---|---|---|\n"
   printf "| fqscan, 1 thread | %.0f (%.0f) | %.0f (%.0f) |\n", rate(o1), cpurate(o1), rate(o5), cpurate(o5)
   printf "| fqscan, %d threads | %.0f (%.0f) | %.0f (%.0f) |\n", jobs, rate(a1), cpurate(a1), rate(a5), cpurate(a5)
+  printf "| read limit (fqreadlimit) | %.0f (%.0f) | %.0f (%.0f) |\n", rate(read_t), cpurate(read_t), rate(read_t), cpurate(read_t)
   printf "| cat | %.0f (%.0f) | %.0f (%.0f) |\n", rate(cat_t), cpurate(cat_t), rate(cat_t), cpurate(cat_t)
   printf "| md5sum | %.0f (%.0f) | %.0f (%.0f) |\n", rate(md5_t), cpurate(md5_t), rate(md5_t), cpurate(md5_t)
-  printf "| fqscan 1 thread / cat | %.0f %% (%.0f %%) | %.0f %% (%.0f %%) |\n", 100 * wall(cat_t) / wall(o1), 100 * cpu(cat_t) / cpu(o1), 100 * wall(cat_t) / wall(o5), 100 * cpu(cat_t) / cpu(o5)
+  printf "| fqscan 1 thread / read limit | %.0f %% (%.0f %%) | %.0f %% (%.0f %%) |\n", 100 * wall(read_t) / wall(o1), 100 * cpu(read_t) / cpu(o1), 100 * wall(read_t) / wall(o5), 100 * cpu(read_t) / cpu(o5)
   printf "| fqscan %d threads / 1 thread | %.2f | %.2f |\n", jobs, wall(o1) / wall(a1), wall(o5) / wall(a5)
   printf "| database load (fqscan on one tiny file) | %.3f s (%.3f) | %.3f s (%.3f) |\n", wall(l1), cpu(l1), wall(l5), cpu(l5)
   printf "| infected files found | %d | %d |\n", f1, f5

@@ -51,7 +51,13 @@ void OnInterrupt(void (*Handler)()) {
   ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
-bool StderrIsTerminal() { return ::_isatty(::_fileno(stderr)) != 0; }
+// Only a console is a terminal: the C runtime's _isatty also says yes for any character device,
+// NUL among them, so `2>NUL` would draw the progress line, a system call per byte, into nothing.
+bool StderrIsTerminal() {
+  DWORD Mode = 0;
+  const auto Handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stderr)));
+  return Handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(Handle, &Mode);
+}
 
 std::size_t TerminalColumns() {
   CONSOLE_SCREEN_BUFFER_INFO Info{};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -10,6 +12,7 @@
 #include "HeldFiles.h"
 #include "TempDir.h"
 #include "fqCodePage.h"
+#include "fqConsole.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
 #include "fqGuardedCall.h"
@@ -33,6 +36,20 @@ TEST(FileOpen, RefusesWhatIsNotARegularFile) {
   for (const std::string& Path : {Held, Dir.Path(), Dir.Path() + "missing", Device})
     EXPECT_FALSE(File::Open(Path, Access::Read, Share::ReadWrite)) << Path;
   EXPECT_TRUE(File::Open(Dir.Write("f", "x"), Access::Read, Share::None));
+}
+
+// The null device is a character device, not a terminal: a tool whose stderr goes there draws no
+// progress line.
+TEST(StderrIsTerminal, NotForTheNullDevice) {
+  std::fflush(stderr);
+  const int Kept = ::dup(::fileno(stderr));
+  ASSERT_GE(Kept, 0);
+  ASSERT_TRUE(std::freopen(PathDelim == '/' ? "/dev/null" : "NUL", "w", stderr));
+  const bool Terminal = StderrIsTerminal();
+  std::fflush(stderr);
+  ::dup2(Kept, ::fileno(stderr));
+  ::close(Kept);
+  EXPECT_FALSE(Terminal);
 }
 
 // Every message that names a file that could not be read says why, whatever letters the name
