@@ -503,8 +503,8 @@ bool TMainCore::ScanThreadRunning() const {
   return RunningScanner && !RunningScanner->WaitFor(std::chrono::milliseconds(0));
 }
 
-void TMainCore::StartScan(const std::string& Path) {
-  if (Scanning) return;
+bool TMainCore::StartScan(const std::string& Path) {
+  if (Scanning) return false;
   std::shared_ptr<TAvScanner> Scanner = AvScanner.Get();
   // The start-up scanner runs once; a further scan from here needs a fresh one.
   if (!Scanner || Scanner->State() != TAvScanner::TState::Created) {
@@ -522,9 +522,27 @@ void TMainCore::StartScan(const std::string& Path) {
     Scanner->ScanMode = 1;
     Scanner->DirPath = platform::MountPointOf(platform::ExecutablePath());
   } else {
-    return;
+    return false;
   }
   DoScanStart();
+  return true;
+}
+
+void TMainCore::SecondStart(const std::string& Argument) {
+  if (Argument.empty()) return;
+  const char* Refusal = Scanning            ? "идет другое сканирование"
+                        : ClosingSince      ? "программа закрывается"
+                        : View.DialogOpen() ? "открыто диалоговое окно"
+                                            : nullptr;
+  if (!Refusal && StartScan(Argument)) return;
+  AddStampedReportLine(std::string(" Повторный запуск: сканирование отклонено, ") +
+                       (Refusal ? Refusal : "объект не найден") + " >> " + LinePath(Argument));
+}
+
+void TMainCore::SecondStartChannelFailed() {
+  AddStampedReportLine(
+      " Не удалось открыть канал для повторного запуска: повторный запуск программы откроет "
+      "второе окно.");
 }
 
 void TMainCore::ScanBTNClick(int SelectedArea) {

@@ -54,8 +54,17 @@ class TMainCore {
 
   // --- start-up and the scan run ---
   void InitScannerKernel();
-  // A scan of a path from the command line: a folder, a file or "DRV".
-  void StartScan(const std::string& Path);
+  // A scan of a path from the command line: a folder, a file or "DRV". False, and no scan,
+  // when Path is none of them or a scan is running.
+  bool StartScan(const std::string& Path);
+  // A later start of the program from the same folder handed its argument to this window
+  // (empty: none). It is scanned as the first start's argument is, or, when that cannot be
+  // (a scan runs, a dialog is open, the window is closing, no such file or folder), a report
+  // line says so and why; nothing is kept for later.
+  void SecondStart(const std::string& Argument);
+  // The channel later starts hand their argument over could not be opened: a report line
+  // tells that a second start will open a second window.
+  void SecondStartChannelFailed();
   // The scan button: scan the area at row SelectedArea (none: -1, the last chosen area), stop
   // the running scan, or go back after a finished one.
   void ScanBTNClick(int SelectedArea);

@@ -49,6 +49,9 @@ class TMainView {
   virtual std::string AskResultsFileName() = 0;
   // Opens a document (the help page) with the system's viewer; false when none could.
   virtual bool ShowDocument(const std::string& Path) = 0;
+  // A modal dialog or box of the window is open: a scan must not start under it (it may be
+  // acting on the results rows).
+  virtual bool DialogOpen() const = 0;
 };
 
 }  // namespace fq::app

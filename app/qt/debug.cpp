@@ -1,5 +1,6 @@
 // The program entry: the application object, the six windows, the engine start-up, a scan of
-// the first command-line argument, then the message loop until the main window closes.
+// the first command-line argument, then the message loop until the main window closes. A start
+// from a folder whose program already runs hands its argument to that window and ends.
 //
 // FQ_QUIT_AFTER_SCAN=1 in the environment makes the program quit a second after the scan of
 // its command-line argument has ended and print, on standard output, how long start-up, the
@@ -19,9 +20,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "InstanceChannel.h"
+#include "SingleInstance.h"
 #include "avKernel.h"
 #include "fqProcessEnd.h"
 #include "fqProgramDir.h"
+#include "uDialogs.h"
 #include "uMain.h"
 
 namespace {
@@ -85,19 +89,28 @@ int main(int argc, char* argv[]) {
   if (QtTexts.load("qtbase_ru", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     Application.installTranslator(&QtTexts);
 
+  const QByteArray Argument = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+  fq::app::TInstanceChannel Channel(fq::platform::ProgramDir());
+  const auto ShowError = [](const std::string& Text) {
+    fq::app::Dialogs::ShowError(nullptr, QString::fromStdString(Text));
+  };
+  if (const auto Exit = fq::app::LaterStartExit(Channel.Claim(Argument), ShowError)) return *Exit;
+
   QElapsedTimer SinceStart;
   SinceStart.start();
   fq::app::TForms Forms = fq::app::CreateForms(fq::platform::ProgramDir());
   fq::app::TMainForm* MainForm = Forms.MainForm.get();
   MainForm->InitScannerKernel();
+  MainForm->TakeSecondStarts(Channel);
   const bool Bench = qEnvironmentVariableIntValue("FQ_QUIT_AFTER_SCAN") == 1;
   if (Bench) std::printf("start-up: %lld ms\n", static_cast<long long>(SinceStart.restart()));
 
-  if (argc > 1 && argv[1][0] != '\0') MainForm->StartScan(argv[1]);
+  if (!Argument.isEmpty()) MainForm->StartScan(Argument.toStdString());
   if (Bench) QuitAfterScan(MainForm, SinceStart);
 
   MainForm->show();
   const int Result = Application.exec();
+  Channel.StopListening();
   // From here on the host refuses plug-in calls. The process ends without static destructors,
   // the thread library's exit clean-up or the modules' detach code: a plug-in call still running
   // after the grace, a plug-in's own thread, or a scanner thread not yet gone (a read that hangs,

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "AboutFrm.h"
+#include "InstanceChannel.h"
 #include "NavPane.h"
 #include "ReportView.h"
 #include "avReport.h"
@@ -146,6 +147,26 @@ std::string TMainForm::AskResultsFileName() {
 
 bool TMainForm::ShowDocument(const std::string& Path) {
   return OpenDocument(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(Path))));
+}
+
+bool TMainForm::DialogOpen() const { return QApplication::activeModalWidget() != nullptr; }
+
+// ---------------------------------------------------------------------------------------------
+// Later starts of the program.
+
+void TMainForm::TakeSecondStarts(TInstanceChannel& Channel) {
+  Channel.Received = [this](const std::string& Argument) { SecondStart(Argument); };
+  if (!Channel.Listening()) Core.SecondStartChannelFailed();
+}
+
+// The window (or the dialog open over it) comes to the front, restored if minimised.
+void TMainForm::SecondStart(const std::string& Argument) {
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  QWidget* Front = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+  Front->raise();
+  Front->activateWindow();
+  Core.SecondStart(Argument);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -29,6 +29,7 @@ namespace fq::app {
 class TAboutForm;
 class TAddUserPathForm;
 class TInformationForm;
+class TInstanceChannel;
 class TNavPane;
 class TOptionsForm;
 class TPluginAPIForm;
@@ -58,6 +59,12 @@ class TMainForm : public QMainWindow, private TMainView {
   // --- start-up and the scan run ---
   void InitScannerKernel() { Core.InitScannerKernel(); }
   void StartScan(const std::string& Path) { Core.StartScan(Path); }
+  // Later starts of the program from this folder reach the window through Channel (after
+  // start-up: a channel that does not listen gets its report line).
+  void TakeSecondStarts(TInstanceChannel& Channel);
+  // A later start's argument (empty: none): the window comes to the front, and the core scans
+  // the argument or says in the report why not.
+  void SecondStart(const std::string& Argument);
   void ScanBTNClick();
   void SaveBTNClick() { Core.SaveBTNClick(); }
   void ExitBTNClick();
@@ -136,6 +143,7 @@ class TMainForm : public QMainWindow, private TMainView {
   void Beep() override;
   std::string AskResultsFileName() override;
   bool ShowDocument(const std::string& Path) override;
+  bool DialogOpen() const override;
 
   // The selected row of a list; -1 for none.
   static int SelectedRow(const QListWidget* List);

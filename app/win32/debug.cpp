@@ -1,13 +1,17 @@
 // The program entry: the windows, the engine start-up, a scan of the first command-line
-// argument, then the message loop until the main window closes.
+// argument, then the message loop until the main window closes. A start from a folder whose
+// program already runs hands its argument to that window and ends.
 #include <chrono>
 #include <string>
 
 #include "Forms.h"
+#include "InstanceChannel.h"
+#include "SingleInstance.h"
 #include "WinApi.h"
 #include "avKernel.h"
 #include "fqProcessEnd.h"
 #include "fqProgramDir.h"
+#include "uDialogs.h"
 
 namespace {
 
@@ -23,11 +27,18 @@ std::string FirstArgument() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int ShowCommand) {
+  const std::string Argument = FirstArgument();
+  fq::app::TInstanceChannel Channel(fq::platform::ProgramDir());
+  const auto ShowError = [](const std::string& Text) {
+    fq::app::Dialogs::ShowError(nullptr, Text);
+  };
+  if (const auto Exit = fq::app::LaterStartExit(Channel.Claim(Argument), ShowError)) return *Exit;
+
   fq::app::TForms Forms = fq::app::CreateForms(fq::platform::ProgramDir());
   fq::app::TMainForm& MainForm = *Forms.MainForm;
   MainForm.Core.InitScannerKernel();
-  if (const std::string Argument = FirstArgument(); !Argument.empty())
-    MainForm.Core.StartScan(Argument);
+  MainForm.TakeSecondStarts(Channel);
+  if (!Argument.empty()) MainForm.Core.StartScan(Argument);
   MainForm.Show(ShowCommand);
 
   MSG Message{};
@@ -37,6 +48,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int ShowCommand) {
     DispatchMessageW(&Message);
   }
   const int Result = static_cast<int>(Message.wParam);
+  Channel.StopListening();
   // From here on the host refuses plug-in calls. The process ends without static destructors,
   // the thread library's exit clean-up or the modules' detach code: a plug-in call still running
   // after the grace, a plug-in's own thread, or a scanner thread not yet gone (a read that hangs,

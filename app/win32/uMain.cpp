@@ -1,11 +1,19 @@
 #include "uMain.h"
 
+#include "InstanceChannel.h"
 #include "NavPane.h"
 #include "WinApi.h"
 #include "avReport.h"
 #include "uDialogs.h"
 
 namespace fq::app {
+
+namespace {
+
+// Posted to itself for each later start's argument kept in SecondStarts.
+constexpr UINT WM_SECOND_START = WM_APP + 0x101;
+
+}  // namespace
 
 TMainForm::TMainForm(std::string ProgramDir)
     : Core(*this, std::move(ProgramDir)), Ticker([this] { Core.Tick(); }), CloseRetry([this] {
@@ -32,6 +40,18 @@ TMainForm::~TMainForm() {
 void TMainForm::Show(int ShowCommand) {
   ShowWindow(Handle(), ShowCommand);
   UpdateWindow(Handle());
+}
+
+void TMainForm::TakeSecondStarts(TInstanceChannel& Channel) {
+  Channel.Publish(Handle());
+  if (!Channel.Listening()) Core.SecondStartChannelFailed();
+}
+
+// The window (or the dialog open over it) comes to the front, restored if minimised.
+void TMainForm::SecondStart(const std::string& Argument) {
+  if (IsIconic(Handle())) ShowWindow(Handle(), SW_RESTORE);
+  SetForegroundWindow(GetLastActivePopup(Handle()));
+  Core.SecondStart(Argument);
 }
 
 bool TMainForm::PreTranslate(MSG& Message) {
@@ -199,6 +219,9 @@ std::string TMainForm::AskResultsFileName() {
 
 bool TMainForm::ShowDocument(const std::string& Path) { return OpenDocument(Path); }
 
+// A modal dialog or box owned by the window disables it while it is open.
+bool TMainForm::DialogOpen() const { return !IsWindowEnabled(Handle()); }
+
 // --- messages ---
 
 void TMainForm::Command(int Id) {
@@ -328,6 +351,21 @@ LRESULT TMainForm::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
         FormShow();
       }
       break;
+    case WM_COPYDATA:
+      // The sending start waits for the answer: the argument is acted on once it has it.
+      if (auto Argument = TInstanceChannel::Received(*reinterpret_cast<COPYDATASTRUCT*>(LParam))) {
+        SecondStarts.push_back(std::move(*Argument));
+        PostMessageW(Handle(), WM_SECOND_START, 0, 0);
+        return TRUE;
+      }
+      break;
+    case WM_SECOND_START:
+      if (!SecondStarts.empty()) {
+        const std::string Argument = std::move(SecondStarts.front());
+        SecondStarts.pop_front();
+        SecondStart(Argument);
+      }
+      return 0;
     case WM_CLOSE:
       // A running scan is stopped first; while it winds down the window asks again shortly.
       if (Core.FormClose())

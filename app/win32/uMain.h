@@ -4,6 +4,7 @@
 // TMainView and passes every user action on to the core.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 
 namespace fq::app {
 
+class TInstanceChannel;
 class TNavPane;
 
 // Command ids: the menu items, the navigation items and the bottom-bar buttons. A button
@@ -65,6 +67,12 @@ class TMainForm : public TWindow, public TMainView {
 
   // Shows the window (FormShow runs) and activates it.
   void Show(int ShowCommand = SW_SHOWNORMAL);
+  // Later starts of the program from this folder send their argument to this window through
+  // Channel (after start-up: a channel that does not listen gets its report line).
+  void TakeSecondStarts(TInstanceChannel& Channel);
+  // A later start's argument (empty: none): the window comes to the front, and the core scans
+  // the argument or says in the report why not.
+  void SecondStart(const std::string& Argument);
   // Keyboard handling before a message is dispatched (Enter on the scan-area list scans, Tab
   // moves between controls); true when the message was used. The message loop calls it.
   bool PreTranslate(MSG& Message);
@@ -120,6 +128,7 @@ class TMainForm : public TWindow, public TMainView {
   void Beep() override;
   std::string AskResultsFileName() override;
   bool ShowDocument(const std::string& Path) override;
+  bool DialogOpen() const override;
 
  protected:
   LRESULT HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) override;
@@ -152,6 +161,9 @@ class TMainForm : public TWindow, public TMainView {
   bool Shown = false;
   TUiTimer Ticker;      // drains the core's scan events
   TUiTimer CloseRetry;  // asks to close again while a stopped scan winds down
+  // Arguments of later starts, taken from WM_COPYDATA (whose sender waits) and handed to the
+  // core from a posted message.
+  std::deque<std::string> SecondStarts;
 };
 
 }  // namespace fq::app

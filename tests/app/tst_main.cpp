@@ -1,17 +1,22 @@
 // The main window driven as its user drives it: start-up, scans of real folder trees with a
 // real signature database, Stop and Back, the results actions, saving, and the scan areas.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -26,9 +31,11 @@
 
 #include "AboutFrm.h"
 #include "DesktopFixtures.h"
+#include "InstanceChannel.h"
 #include "NavPane.h"
 #include "ReportFile.h"
 #include "ReportView.h"
+#include "SingleInstance.h"
 #include "TempDir.h"
 #include "avHash.h"
 #include "avReport.h"
@@ -86,6 +93,18 @@ std::string Separator() { return std::string(79, '='); }
 
 void MakeFifo(const std::string& Path) { QVERIFY(::mkfifo(Path.c_str(), 0600) == 0); }
 
+// A local socket file at Path that nothing listens on, as an instance that was killed leaves.
+void LeaveDeadSocket(const QString& Path) {
+  const int Socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  QVERIFY(Socket >= 0);
+  sockaddr_un Address{};
+  Address.sun_family = AF_UNIX;
+  std::strncpy(Address.sun_path, QFile::encodeName(Path).constData(), sizeof Address.sun_path - 1);
+  QVERIFY(::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address) == 0);
+  ::close(Socket);
+  QVERIFY(QFileInfo(Path).exists());
+}
+
 }  // namespace
 
 class TMainTest : public QObject {
@@ -97,6 +116,7 @@ class TMainTest : public QObject {
   std::unique_ptr<TempDir> Area;     // folders to scan
   fq::app::TForms Forms;
   TMainForm* Main = nullptr;
+  std::unique_ptr<fq::app::TInstanceChannel> Channel;
   QList<QPair<QMessageBox::Icon, QString>> Messages;
   bool ConfirmAnswer = true;
   QString SaveAnswer;
@@ -186,6 +206,41 @@ class TMainTest : public QObject {
   }
   void Release() { Area->Write("stuck/release", ""); }
 
+  // The program folder as the program finds it from its own executable.
+  std::string RealProgramDir() const {
+    return std::filesystem::canonical(Program->Path()).string() + "/";
+  }
+  // Where the channel of the program folder has its socket file.
+  QString ChannelSocket() const {
+    return QDir::temp().filePath(QString::fromStdString(fq::app::InstanceName(RealProgramDir())));
+  }
+
+  // The started window takes later starts from the program folder, as the program's does.
+  void ListenForLaterStarts() {
+    Channel = std::make_unique<fq::app::TInstanceChannel>(RealProgramDir());
+    QVERIFY(Channel->Claim({}) == fq::app::TInstanceClaim::Listening);
+    Main->TakeSecondStarts(*Channel);
+  }
+
+  // Starts the program, copied into the program folder, with Arguments, and waits for it to end
+  // (the window keeps working meanwhile); its exit code, or -1 when it had to be killed.
+  int StartAgain(const QStringList& Arguments) {
+    const std::string Copy = Program->Path() + "ferroquill";
+    if (!std::filesystem::exists(Copy)) std::filesystem::copy_file(FQ_PROGRAM, Copy);
+    QProcess Later;
+    Later.setProcessChannelMode(QProcess::ForwardedChannels);
+    Later.start(QString::fromStdString(Copy), Arguments);
+    for (int Waited = 0; Later.state() != QProcess::NotRunning && Waited < ScanTimeoutMs;
+         Waited += 20)
+      QTest::qWait(20);
+    if (Later.state() != QProcess::NotRunning) {
+      Later.kill();
+      Later.waitForFinished();
+      return -1;
+    }
+    return Later.exitStatus() == QProcess::NormalExit ? Later.exitCode() : -1;
+  }
+
  private slots:
   void init() {
     Program = std::make_unique<TempDir>();
@@ -205,6 +260,7 @@ class TMainTest : public QObject {
   void cleanup() {
     ::setenv("HOME", SavedHome.constData(), 1);
     if (Main) Main->close();
+    Channel.reset();
     Forms = {};
     Main = nullptr;
     fq::app::Dialogs::Seam() = {};
@@ -894,6 +950,76 @@ class TMainTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!Main->ScanThreadRunning(), ScanTimeoutMs);
     ScanArea(AreaCaption() + "small/");
     QCOMPARE(Main->Core.FilesInfected, 1);
+  }
+
+  // A later start of the program from the same folder, a real second process, hands its
+  // argument to the running window and ends; the window scans it. A socket file left by an
+  // instance that was killed is taken over.
+  void secondStartScansInTheRunningWindow_data() {
+    QTest::addColumn<bool>("DeadSocketLeft");
+    QTest::newRow("first start") << false;
+    QTest::newRow("socket left by a killed instance") << true;
+  }
+
+  void secondStartScansInTheRunningWindow() {
+    QFETCH(bool, DeadSocketLeft);
+    const std::string Infected = PlantInfected("infected.exe");
+    if (DeadSocketLeft) LeaveDeadSocket(ChannelSocket());
+    Start();
+    ListenForLaterStarts();
+    QCOMPARE(StartAgain({QString::fromStdString(Infected)}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished, ScanTimeoutMs);
+    QCOMPARE(Rows(Main->ScanList)[1],
+             "T  Объект сканирования: " + QString::fromStdString(Infected));
+    QCOMPARE(Main->Core.FilesInfected, 1);
+    QVERIFY(Messages.isEmpty());
+  }
+
+  // While a scan runs, a later start's argument is refused with a report line and not kept:
+  // when the scan ends, nothing else starts.
+  void secondStartWhileScanningIsRefused() {
+    const std::string Infected = PlantInfected("small/infected.exe");
+    StartStuckScan();
+    ListenForLaterStarts();
+    QCOMPARE(StartAgain({QString::fromStdString(Infected)}), 0);
+    QTRY_VERIFY(ReportLines(Main->ReportMemo)
+                    .contains("T Повторный запуск: сканирование отклонено, идет другое "
+                              "сканирование >> " +
+                              QString::fromStdString(Infected)));
+    Release();
+    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished, ScanTimeoutMs);
+    QTest::qWait(300);
+    QVERIFY(!Main->Core.Scanning);
+    QCOMPARE(Rows(Main->ScanList)[1], "T  Объект сканирования: " + AreaCaption() + "stuck/");
+    QCOMPARE(ReportLines(Main->ReportMemo).filter("Сканирование запущено").size(), 1);
+  }
+
+  // A later start without an argument brings the running window back from the task bar.
+  void secondStartWithoutArgumentShowsTheWindow() {
+    Start();
+    ListenForLaterStarts();
+    const QStringList Before = ReportLines(Main->ReportMemo);
+    Main->showMinimized();
+    QTRY_VERIFY(Main->isMinimized());
+    QCOMPARE(StartAgain({}), 0);
+    QTRY_VERIFY(!Main->isMinimized());
+    QCOMPARE(ReportLines(Main->ReportMemo), Before);
+    QVERIFY(!Main->Core.Scanning);
+  }
+
+  // A channel that cannot be opened (its socket's place is taken by a folder) leaves the window
+  // running alone, with a report line that says what a second start will do.
+  void channelThatCannotOpenIsReported() {
+    QVERIFY(QDir().mkpath(ChannelSocket()));
+    Start();
+    Channel = std::make_unique<fq::app::TInstanceChannel>(RealProgramDir());
+    const auto Claim = Channel->Claim({});
+    QDir().rmdir(ChannelSocket());
+    QVERIFY(Claim == fq::app::TInstanceClaim::Alone);
+    Main->TakeSecondStarts(*Channel);
+    QCOMPARE(ReportLines(Main->ReportMemo).last(),
+             QString("T Не удалось открыть канал для повторного запуска: повторный запуск "
+                     "программы откроет второе окно."));
   }
 
   // Closing while a file read hangs keeps the window open with a notice until the scanner has

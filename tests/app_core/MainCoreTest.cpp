@@ -60,6 +60,7 @@ class TFakeView : public TMainView {
   void Beep() override { ++Beeps; }
   std::string AskResultsFileName() override { return ResultsFile; }
   bool ShowDocument(const std::string&) override { return true; }
+  bool DialogOpen() const override { return DialogShown; }
 
   int Batches = 0;
   std::vector<std::size_t> ChangedRows;
@@ -70,6 +71,7 @@ class TFakeView : public TMainView {
   bool Answer = true;
   int Beeps = 0;
   std::string ResultsFile;
+  bool DialogShown = false;
 };
 
 class MainCoreTest : public testing::Test {
@@ -420,8 +422,7 @@ TEST_F(MainCoreTest, AFolderThatCannotBeListedIsASkippedRowWithItsReason) {
   ASSERT_NE(Skipped, Rows.end());
   const TResultRow& Row = Core->ResultRows()[static_cast<std::size_t>(Skipped - Rows.begin())];
   EXPECT_EQ(Row.Image, imgSkipped);
-  EXPECT_EQ(Row.Detail,
-            "Причина: " + std::string(test::UnlistableSkipReason));
+  EXPECT_EQ(Row.Detail, "Причина: " + std::string(test::UnlistableSkipReason));
 }
 
 // The report file read at start is saved back byte for byte, followed by the lines of this run:
@@ -594,6 +595,45 @@ TEST_F(MainCoreTest, EventsKeepTheirOrderAcrossBatches) {
   for (int I = 0; I < 2 * Half; ++I)
     ASSERT_EQ(Unstamped(Rows[static_cast<std::size_t>(I)].Text), "T  line " + std::to_string(I));
   EXPECT_GE(View.Batches, 2);
+}
+
+// A later start's argument is scanned as the first start's is; when it cannot be, one report line
+// says why, and nothing is kept for a later scan.
+TEST_F(MainCoreTest, ASecondStartScansItsArgumentOrSaysWhyNot) {
+  const std::string Infected = PlantInfected("infected.exe");
+  const std::string Missing = Area.Path() + "missing.exe";
+  Start();
+  const std::string Refused = "T Повторный запуск: сканирование отклонено, ";
+  const auto Lines = [this](const std::function<void()>& Act) {
+    const std::size_t Before = Core->Report().Count();
+    Act();
+    return ReportFrom(Before);
+  };
+
+  // No argument: the face brings the window to the front, the core has nothing to do.
+  EXPECT_TRUE(Lines([&] { Core->SecondStart(""); }).empty());
+  EXPECT_EQ(Lines([&] { Core->SecondStart(Missing); }),
+            std::vector<std::string>{Refused + "объект не найден >> " + Missing});
+  View.DialogShown = true;
+  EXPECT_EQ(Lines([&] { Core->SecondStart(Infected); }),
+            std::vector<std::string>{Refused + "открыто диалоговое окно >> " + Infected});
+  EXPECT_FALSE(Core->Scanning);
+  View.DialogShown = false;
+
+  Core->SecondStart(Infected);
+  ASSERT_TRUE(Core->Scanning);
+  EXPECT_EQ(Lines([&] { Core->SecondStart(Area.Path()); }),
+            std::vector<std::string>{Refused + "идет другое сканирование >> " + Area.Path()});
+  WaitForScan();
+  EXPECT_EQ(RowTexts()[1], "T  Объект сканирования: " + Infected);
+  EXPECT_EQ(Core->FilesInfected, 1);
+  for (int I = 0; I < 5; ++I) Core->Tick();
+  EXPECT_FALSE(Core->Scanning) << "the refused folder was kept for later";
+
+  Core->FormClose();
+  EXPECT_EQ(Lines([&] { Core->SecondStart(Infected); }),
+            std::vector<std::string>{Refused + "программа закрывается >> " + Infected});
+  EXPECT_FALSE(Core->Scanning);
 }
 
 // --- result actions --------------------------------------------------------------------------

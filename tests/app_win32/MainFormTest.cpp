@@ -15,6 +15,7 @@
 #include "DialogDriver.h"
 #include "Forms.h"
 #include "HeldFiles.h"
+#include "InstanceChannel.h"
 #include "NavPane.h"
 #include "TempDir.h"
 #include "WinApi.h"
@@ -61,6 +62,52 @@ std::string HostPath(std::string Path) {
     if (Char == '/') Char = '\\';
   return "Z:" + Path;
 }
+
+// The program, copied into the program folder, started with Arguments from the folder Current;
+// ended by force if a test leaves it running.
+class TProgramRun {
+ public:
+  TProgramRun(const TempDir& Program, const std::string& Current,
+              const std::vector<std::string>& Arguments) {
+    const std::string Exe = Program.Path() + "ferroquill.exe";
+    if (!std::filesystem::exists(fq::test::FsPath(Exe)))
+      CopyFileW(Wide(HostPath(FQ_PROGRAM)).c_str(), Wide(Exe).c_str(), FALSE);
+    std::string CommandLine = "\"" + Exe + "\"";
+    for (const std::string& Argument : Arguments) CommandLine += " \"" + Argument + "\"";
+    std::wstring Command = Wide(CommandLine);
+    STARTUPINFOW Startup{};
+    Startup.cb = sizeof(Startup);
+    Started = CreateProcessW(nullptr, Command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             Wide(Current).c_str(), &Startup, &Process);
+  }
+  ~TProgramRun() {
+    if (!Started) return;
+    if (WaitForSingleObject(Process.hProcess, 0) != WAIT_OBJECT_0)
+      TerminateProcess(Process.hProcess, 1);
+    CloseHandle(Process.hThread);
+    CloseHandle(Process.hProcess);
+  }
+  TProgramRun(const TProgramRun&) = delete;
+  TProgramRun& operator=(const TProgramRun&) = delete;
+
+  // Runs the test's message loop until the program has ended, at most TimeoutMs.
+  bool WaitEnded(DWORD TimeoutMs) const {
+    return Started &&
+           PumpMessagesUntil(
+               [this] { return WaitForSingleObject(Process.hProcess, 0) == WAIT_OBJECT_0; },
+               TimeoutMs);
+  }
+  DWORD ExitCode() const {
+    DWORD Code = STILL_ACTIVE;
+    GetExitCodeProcess(Process.hProcess, &Code);
+    return Code;
+  }
+
+  bool Started = false;
+
+ private:
+  PROCESS_INFORMATION Process{};
+};
 
 class MainFormTest : public ::testing::Test {
  protected:
@@ -155,6 +202,20 @@ class MainFormTest : public ::testing::Test {
 
   bool WaitFinished() {
     return PumpMessagesUntil([this] { return Main->Core.ScanFinished; }, ScanTimeoutMs);
+  }
+
+  // The started window takes later starts from the program folder, as the program's does.
+  void ListenForLaterStarts(TInstanceChannel& Channel) {
+    ASSERT_EQ(Channel.Claim(""), TInstanceClaim::Listening);
+    Main->TakeSecondStarts(Channel);
+  }
+
+  // The program started again from the program folder with Arguments: it must end at once.
+  void StartAgain(const std::vector<std::string>& Arguments) {
+    const TProgramRun Later(Program, Work.Path(), Arguments);
+    ASSERT_TRUE(Later.Started);
+    ASSERT_TRUE(Later.WaitEnded(ScanTimeoutMs));
+    EXPECT_EQ(Later.ExitCode(), 0u);
   }
 
   void ScanArea(const std::string& Caption) {
@@ -530,17 +591,10 @@ TEST_F(MainFormTest, ProgramScansItsArgumentAndSavesTheReport) {
   const std::string Infected = PlantInfected("infected.exe");
   const std::string Report = Work.Path() + "saved.log";
   WriteOptions({"AUTOSAVEREPORT=ON", "AUTOSAVEREPORTTO=" + Report, "EXT=*.exe"});
-  const std::string Exe = Program.Path() + "ferroquill.exe";
-  ASSERT_TRUE(CopyFileW(Wide(HostPath(FQ_PROGRAM)).c_str(), Wide(Exe).c_str(), FALSE));
-
   std::string Folder = Area.Path();
   Folder.pop_back();  // the program appends the separator itself
-  std::wstring CommandLine = Wide("\"" + Exe + "\" \"" + Folder + "\"");
-  STARTUPINFOW Startup{};
-  Startup.cb = sizeof(Startup);
-  PROCESS_INFORMATION Process{};
-  ASSERT_TRUE(CreateProcessW(nullptr, CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                             Wide(Work.Path()).c_str(), &Startup, &Process));
+  const TProgramRun Run(Program, Work.Path(), {Folder});
+  ASSERT_TRUE(Run.Started);
   const bool Saved = PumpMessagesUntil(
       [&] {
         return std::filesystem::exists(fq::test::FsPath(Report)) &&
@@ -556,22 +610,88 @@ TEST_F(MainFormTest, ProgramScansItsArgumentAndSavesTheReport) {
       },
       ScanTimeoutMs);
   if (Window) PostMessageW(Window, WM_CLOSE, 0, 0);
-  const DWORD Ended = WaitForSingleObject(Process.hProcess, 20000);
-  DWORD Code = 1;
-  GetExitCodeProcess(Process.hProcess, &Code);
-  if (Ended != WAIT_OBJECT_0) TerminateProcess(Process.hProcess, 1);
-  CloseHandle(Process.hThread);
-  CloseHandle(Process.hProcess);
+  const bool Ended = Run.WaitEnded(20000);
   ASSERT_TRUE(Saved);
   EXPECT_NE(Window, nullptr);
-  EXPECT_EQ(Ended, WAIT_OBJECT_0);
-  EXPECT_EQ(Code, 0u);
+  EXPECT_TRUE(Ended);
+  EXPECT_EQ(Run.ExitCode(), 0u);
 
   const std::vector<std::string> Lines =
       SplitLines(platform::Cp1251ToUtf8(fq::test::ReadWholeFile(Report)), "\r\n");
   EXPECT_TRUE(Contains(Lines, "T  Объект сканирования: " + Area.Path()));
   EXPECT_TRUE(Contains(Lines, "T  [Заражен - EICAR-Test ] " + Infected));
   EXPECT_TRUE(Contains(Lines, Separator));
+}
+
+// A later start of the program from the same folder, a real second process, hands its argument
+// to the running window and ends; the window scans it.
+TEST_F(MainFormTest, ASecondStartHandsItsArgumentToTheRunningWindow) {
+  const std::string Infected = PlantInfected("infected.exe");
+  Start();
+  TInstanceChannel Channel(Program.Path());
+  ListenForLaterStarts(Channel);
+  StartAgain({Infected});
+  ASSERT_TRUE(WaitFinished());
+  const std::vector<std::string> Results = Rows();
+  ASSERT_GE(Results.size(), 2u);
+  EXPECT_EQ(Results[1], "T  Объект сканирования: " + Infected);
+  EXPECT_EQ(Main->Core.FilesInfected, 1);
+  EXPECT_TRUE(Messages.empty());
+}
+
+// While a scan runs, a later start's argument is refused with a report line and not kept.
+TEST_F(MainFormTest, ASecondStartWhileAScanRunsIsRefused) {
+  for (int File = 0; File < 10; ++File) Area.Write("big\\f" + std::to_string(File) + ".exe", "x");
+  std::filesystem::create_directories(fq::test::FsPath(Program.Path() + "ModulesAPI"));
+  ASSERT_TRUE(CopyFileW(Wide(HostPath(FQ_HOLD_PLUGIN)).c_str(),
+                        Wide(Program.Path() + "ModulesAPI\\hold.dll").c_str(), FALSE));
+  const std::string Infected = PlantInfected("small\\infected.exe");
+  const std::string Big = Area.Path() + "big\\";
+  WriteOptions({"EXT=*.exe", "PATH=" + Big});
+  Start();
+  TInstanceChannel Channel(Program.Path());
+  ListenForLaterStarts(Channel);
+  SelectRow(Main->PathList, AreaRow(Big));
+  Click(Main->ScanBTN);
+  ASSERT_TRUE(PumpMessagesUntil([this] { return Main->Core.FilesChecked == 5; }, ScanTimeoutMs));
+
+  StartAgain({Infected});
+  const std::string Refusal =
+      "T Повторный запуск: сканирование отклонено, идет другое сканирование >> " + Infected;
+  EXPECT_TRUE(PumpMessagesUntil([&] { return Contains(ReportLines(), Refusal); }, 5000));
+  Click(Main->ScanBTN);  // Stop
+  PumpMessagesUntil([] { return false; }, 300);
+  EXPECT_FALSE(Main->Core.Scanning);
+  EXPECT_EQ(Rows()[1], "T  Объект сканирования: " + Big);
+  const std::vector<std::string> Report = ReportLines();
+  EXPECT_EQ(std::count(Report.begin(), Report.end(), "T  Сканирование запущено"), 1);
+}
+
+// A later start without an argument brings the running window back from the task bar.
+TEST_F(MainFormTest, ASecondStartWithoutArgumentRestoresTheWindow) {
+  Start();
+  TInstanceChannel Channel(Program.Path());
+  ListenForLaterStarts(Channel);
+  const std::vector<std::string> Before = ReportLines();
+  ShowWindow(Main->Handle(), SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(Main->Handle()));
+  StartAgain({});
+  EXPECT_TRUE(PumpMessagesUntil([this] { return !IsIconic(Main->Handle()); }, 5000));
+  EXPECT_EQ(ReportLines(), Before);
+}
+
+// Only a later start's message is taken: its tag, whole UTF-16 characters, a bounded size.
+TEST(InstanceChannelTest, TakesOnlyALaterStartsMessage) {
+  std::wstring Path = L"C:\\Папка\\файл.exe";
+  const DWORD Bytes = static_cast<DWORD>(Path.size() * sizeof(wchar_t));
+  const ULONG_PTR Tag = TInstanceChannel::ArgumentTag;
+  EXPECT_EQ(TInstanceChannel::Received({Tag, Bytes, Path.data()}), "C:\\Папка\\файл.exe");
+  EXPECT_EQ(TInstanceChannel::Received({Tag, 0, nullptr}), "");
+  EXPECT_FALSE(TInstanceChannel::Received({Tag + 1, Bytes, Path.data()}));
+  EXPECT_FALSE(TInstanceChannel::Received({Tag, Bytes - 1, Path.data()}));
+  std::wstring Huge(100000, L'x');
+  EXPECT_FALSE(TInstanceChannel::Received(
+      {Tag, static_cast<DWORD>(Huge.size() * sizeof(wchar_t)), Huge.data()}));
 }
 
 // Its manifest lets paths past 260 characters reach every call of the program.

@@ -343,6 +343,7 @@ struct TQuietView : TMainView {
   void Beep() override {}
   std::string AskResultsFileName() override { return {}; }
   bool ShowDocument(const std::string&) override { return false; }
+  bool DialogOpen() const override { return false; }
 };
 
 // The default value of a key below HKEY_CLASSES_ROOT, or nothing when the key is missing.
