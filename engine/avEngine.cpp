@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "avDataBase.h"
 #include "avScanner.h"
@@ -25,7 +26,7 @@ void TScannerSlot::Set(std::shared_ptr<TAvScanner> Scanner) {
 
 namespace {
 // The scanner whose run the calling thread executes; null on every other thread.
-thread_local const TAvScanner* RunningScanner = nullptr;
+thread_local TAvScanner* RunningScanner = nullptr;
 std::atomic<bool> Closed{false};
 // Set before the first scanner starts (possibly before main), read only afterwards.
 TKernelHooks& Hooks() {
@@ -136,6 +137,23 @@ TAvScanner::TState TAvScanner::State() const {
 TFolderTally TAvScanner::FolderTally() const {
   std::lock_guard<std::mutex> Guard(StateLock);
   return Walked;
+}
+
+std::string TAvScanner::PluginInCall() const {
+  std::lock_guard<std::mutex> Guard(StateLock);
+  return CalledPlugin;
+}
+
+TPluginCallNote::TPluginCallNote(const std::string& Plugin) : Scanner(RunningScanner) {
+  if (!Scanner) return;
+  std::lock_guard<std::mutex> Guard(Scanner->StateLock);
+  Outer = std::exchange(Scanner->CalledPlugin, Plugin);
+}
+
+TPluginCallNote::~TPluginCallNote() {
+  if (!Scanner) return;
+  std::lock_guard<std::mutex> Guard(Scanner->StateLock);
+  Scanner->CalledPlugin = std::move(Outer);
 }
 
 // --- TAvEngine ---

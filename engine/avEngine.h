@@ -119,8 +119,13 @@ class TAvScanner : public std::enable_shared_from_this<TAvScanner> {
   // What the folder walk of the run met (ScanMode 1): set before OnScanComplete is raised,
   // zero until then.
   TFolderTally FolderTally() const;
+  // The plug-in the run is calling at this moment, as the plug-in host names it (TPluginCallNote);
+  // empty while the run is in no plug-in call. Tells a user which plug-in holds a stopped scan.
+  std::string PluginInCall() const;
 
  private:
+  friend class TPluginCallNote;
+
   TAvScanner() = default;
   void Run();  // the thread: Execute under the thread's guard, then the end state
   void Execute();
@@ -132,7 +137,23 @@ class TAvScanner : public std::enable_shared_from_this<TAvScanner> {
   mutable std::mutex StateLock;
   std::condition_variable Ended;
   TState CurrentState = TState::Created;
-  TFolderTally Walked;  // under StateLock
+  TFolderTally Walked;       // under StateLock
+  std::string CalledPlugin;  // under StateLock
+};
+
+// Marks the run of the scanner on the calling thread as inside a call into the plug-in named
+// Plugin while it lives (a nested call restores the outer name when it ends). Does nothing on a
+// thread that runs no scanner.
+class TPluginCallNote {
+ public:
+  explicit TPluginCallNote(const std::string& Plugin);
+  ~TPluginCallNote();
+  TPluginCallNote(const TPluginCallNote&) = delete;
+  TPluginCallNote& operator=(const TPluginCallNote&) = delete;
+
+ private:
+  TAvScanner* Scanner;
+  std::string Outer;
 };
 
 // The engine's reference to the current scanner, read and replaced from any thread.

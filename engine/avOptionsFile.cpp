@@ -16,8 +16,7 @@ std::string DecodeValue(const std::string& Raw) {
 // "KEY=value" in Windows-1251 with CR LF, refusing a value the file cannot hold as it is.
 std::string OptionLine(const std::string& Key, const std::string& Value) {
   if (const auto Reason = UnstorableOptionValue(Value))
-    throw std::runtime_error("Настройки не сохранены: значение \"" + Value + "\" (" + Key + ") " +
-                             *Reason + ".");
+    throw EUnstorableOption(Key, Value, *Reason);
   return Key + '=' + platform::Utf8ToCp1251(Value) + "\r\n";
 }
 
@@ -90,6 +89,11 @@ std::optional<std::string> UnstorableOptionValue(const std::string& Value) {
   platform::Utf8ToCp1251(Value, &Lossless);
   if (!Lossless) return "содержит символы, которых нет в кодировке Windows-1251";
   return std::nullopt;
+}
+
+std::string UnstorableOptionText(const std::string& Key, const std::string& Value,
+                                 const std::string& Reason) {
+  return "Настройки не сохранены: значение \"" + Value + "\" (" + Key + ") " + Reason + ".";
 }
 
 std::string FormatOptionsFile(const TOptionsFile& Options) {

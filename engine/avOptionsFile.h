@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,11 +49,24 @@ TOptionsFile ParseOptionsFile(const std::string& Content);
 // would start another option, a character outside Windows-1251 would be changed. Nothing when
 // it can.
 std::optional<std::string> UnstorableOptionValue(const std::string& Value);
+// "Настройки не сохранены: значение "VALUE" (KEY) REASON."
+std::string UnstorableOptionText(const std::string& Key, const std::string& Value,
+                                 const std::string& Reason);
+// A value the options file cannot hold; what() is UnstorableOptionText with the whole value, and
+// the parts let a window show the value shortened.
+struct EUnstorableOption : std::runtime_error {
+  EUnstorableOption(const std::string& Key, const std::string& Value, const std::string& Reason)
+      : std::runtime_error(UnstorableOptionText(Key, Value, Reason)),
+        Key(Key),
+        Value(Value),
+        Reason(Reason) {}
+  std::string Key, Value, Reason;
+};
 // The content of an options file with every value of Options that is set: AUTOSAVEREPORT,
 // AUTOSAVEREPORTTO, DISPLAYSCANFILES, REGISTERSYSMENU, then the EXT lines and the PATH lines,
 // then SCANARCHIVES and the container limits;
-// Windows-1251, each line ended by CR LF. Raises std::runtime_error with a message for the user
-// naming a value the file cannot hold.
+// Windows-1251, each line ended by CR LF. Raises EUnstorableOption for a value the file cannot
+// hold.
 std::string FormatOptionsFile(const TOptionsFile& Options);
 
 }  // namespace fq

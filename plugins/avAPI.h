@@ -112,6 +112,18 @@ auto CallPlugin(platform::ModuleHandle Module, TCall Call) {
   return platform::CallGuarded(Call);
 }
 
+// How a user is told which plug-in a scan is inside: its name and module file, "Stuck
+// (stuck.so)"; the file name alone for a plug-in without a name.
+std::string PluginCallName(const TApiPlugin& Plugin);
+
+// CallPlugin for a registered plug-in; the running scanner also notes that it is inside a call
+// of this plug-in (TAvScanner::PluginInCall), for as long as the call lasts.
+template <typename TCall>
+auto CallPlugin(const TApiPlugin& Plugin, TCall Call) {
+  const TPluginCallNote InPlugin(PluginCallName(Plugin));
+  return CallPlugin(Plugin.Handle, Call);
+}
+
 // True while the host waits for a plug-in's ExitWaitForPlugin. Armed before each file offer,
 // and kept after an answer 1103 or 1104 only for a plug-in that has called ExitWaitForPlugin
 // from inside one of its own calls before (InitApiPlug included): a plug-in that never does is

@@ -11,6 +11,7 @@
 #include "avReport.h"
 #include "avScanner.h"
 #include "fqCodePage.h"
+#include "fqDirWalk.h"
 
 namespace fq {
 
@@ -49,7 +50,7 @@ bool EndsItsWaits(platform::ModuleHandle Module) {
 // Runs what a plug-in's answer asks for. A plug-in that lacks the entry point naming the target
 // of a 1101 or 1102 is passed over: its answer still counts, and the pass goes on.
 void RunRequestedScan(const TApiPlugin& Plugin, std::int32_t Answer) {
-  auto Target = [&Plugin](auto Get) { return PluginText(CallPlugin(Plugin.Handle, Get)); };
+  auto Target = [&Plugin](auto Get) { return PluginText(CallPlugin(Plugin, Get)); };
   if (Answer == PlugResultScanDir && Plugin.PlugGetScanDir != nullptr) {
     const std::string Dir = Target(Plugin.PlugGetScanDir);
     RunNestedScan([&] { AvScanDir(Dir); });
@@ -107,7 +108,7 @@ bool OfferPass(const std::string& Path) {
       // (from inside the call or from its own thread) ends the wait that follows the answer.
       WaitingForPlugin = true;
       const std::int32_t Answer =
-          CallPlugin(Plugin.Handle, [&] { return Plugin.PlugScanFile(PluginPath.Text()); });
+          CallPlugin(Plugin, [&] { return Plugin.PlugScanFile(PluginPath.Text()); });
       // A plug-in that never ends its waits is not waited for: it answers 1104 only to pass
       // the file over.
       if (!IsWaitAnswer(Answer) || !EndsItsWaits(Plugin.Handle)) WaitingForPlugin = false;
@@ -132,7 +133,7 @@ void DetectionNotice(const std::string& Path) {
     if (Plugin.PlugSendInfected == nullptr) continue;
     if (PluginPath.Text() == nullptr) return;
     try {
-      CallPlugin(Plugin.Handle, [&] { Plugin.PlugSendInfected(PluginPath.Text()); });
+      CallPlugin(Plugin, [&] { Plugin.PlugSendInfected(PluginPath.Text()); });
     } catch (...) {
       return;
     }
@@ -145,7 +146,7 @@ void StartOfScanCall() {
     if (ScanStopRequested()) return;
     const TApiPlugin& Plugin = ApiPlugins.At(I);
     if (Plugin.PlugType != PlugTypeScanInit || Plugin.PlugInitOnScan == nullptr) continue;
-    CallPlugin(Plugin.Handle, Plugin.PlugInitOnScan);
+    CallPlugin(Plugin, Plugin.PlugInitOnScan);
   }
 }
 
@@ -166,6 +167,11 @@ TInPluginCall::TInPluginCall(platform::ModuleHandle Module) : Outer(CallingModul
 }
 
 TInPluginCall::~TInPluginCall() { CallingModule = Outer; }
+
+std::string PluginCallName(const TApiPlugin& Plugin) {
+  const std::string File = platform::ExtractFileName(Plugin.FileName);
+  return Plugin.Name.empty() ? File : Plugin.Name + " (" + File + ")";
+}
 
 void InstallPluginStages() {
   SetPluginStages(TPluginStages{.OfferPass = OfferPass,

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "ReportFile.h"
+#include "ShownPath.h"
 #include "avExt.h"
 #include "avKernel.h"
 #include "avOptionsFile.h"
@@ -40,6 +41,15 @@ const char* const EmptyDataBaseText =
 const char* const StillStoppingText =
     "Предыдущая проверка еще не остановилась: текущий файл читается слишком долго. "
     "Повторите запуск немного позже.";
+
+// Why a new scan must wait: the plug-in whose call holds the stopped scan, when one does,
+// otherwise the read of its current file.
+std::string StillStoppingMessage(const std::string& HoldingPlugin) {
+  if (HoldingPlugin.empty()) return StillStoppingText;
+  return "Предыдущая проверка еще не остановилась: модуль " + HoldingPlugin +
+         " не вернул управление. Повторите запуск немного позже.";
+}
+
 const char* const ClosingText =
     "Остановка сканирования... Программа закроется, как только прервется проверка текущего "
     "файла.";
@@ -320,7 +330,7 @@ void TMainCore::DoScanStart() {
     return;
   }
   if (!StoppedScanEnded(StartWaitLimit)) {
-    ShowWarning(StillStoppingText);
+    ShowWarning(StillStoppingMessage(RunningScanner->PluginInCall()));
     return;
   }
 
@@ -579,7 +589,7 @@ void TMainCore::SaveBTNClick() {
   try {
     WriteReportFile(FileName, Lines);
   } catch (const std::exception&) {
-    ShowError("Не удалось сохранить результаты в файл \"" + FileName +
+    ShowError("Не удалось сохранить результаты в файл \"" + ShownPath(FileName) +
               "\": " + WriteFailureReason(FileName) + ".");
   }
 }
@@ -735,7 +745,7 @@ void TMainCore::HelpBTNClick() {
     ShowWarning(
         "Не удалось открыть файл помощи: в системе не найдена программа для просмотра "
         "веб-страниц.\nОткройте его вручную: " +
-        HelpFile);
+        ShownPath(HelpFile));
 }
 
 }  // namespace fq::app

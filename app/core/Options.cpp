@@ -6,6 +6,7 @@
 #include "ImageIndex.h"
 #include "ShellMenu.h"
 #include "ShellPlatform.h"
+#include "ShownPath.h"
 #include "avKernel.h"
 #include "avOptionsFile.h"
 #include "fqDirWalk.h"
@@ -35,15 +36,22 @@ TOptions::TOptions()
 void TOptions::SaveOptions(const std::string& FileName) {
   if (!OptionsRead && platform::FileExists(FileName))
     throw std::runtime_error("Настройки не были прочитаны при запуске программы, поэтому файл \"" +
-                             FileName + "\" не перезаписан.");
+                             ShownPath(FileName) + "\" не перезаписан.");
   TOptionsFile File{AutoSaveReport, ReportSavePath, DisplayScnFiles, RegisterSysMenu, Ext,
                     UserFolders()};
   File.SetContainerLimits(Containers);
-  const std::string Content = FormatOptionsFile(File);
+  std::string Content;
+  try {
+    Content = FormatOptionsFile(File);
+  } catch (const EUnstorableOption& Refused) {
+    // A value is mostly a path (a user folder, the report file): shown shortened in the box.
+    throw std::runtime_error(
+        UnstorableOptionText(Refused.Key, ShownPath(Refused.Value), Refused.Reason));
+  }
   try {
     platform::WriteFileAtomically(FileName, Content);
   } catch (const std::exception&) {
-    throw std::runtime_error("Не удалось сохранить настройки в файл \"" + FileName +
+    throw std::runtime_error("Не удалось сохранить настройки в файл \"" + ShownPath(FileName) +
                              "\": " + WriteFailureReason(FileName) + ".");
   }
   OptionsRead = true;
@@ -54,7 +62,7 @@ void TOptions::LoadOptions(const std::string& FileName) {
   try {
     Content = platform::ReadWholeFile(FileName);
   } catch (const std::exception&) {
-    throw std::runtime_error("Не удалось прочитать файл настроек \"" + FileName +
+    throw std::runtime_error("Не удалось прочитать файл настроек \"" + ShownPath(FileName) +
                              "\": " + ReadFailureReason(FileName) + ".");
   }
   const TOptionsFile File = ParseOptionsFile(Content);

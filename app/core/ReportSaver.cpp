@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "ShownPath.h"
 #include "avReport.h"
 #include "fqFile.h"
 #include "fqMemory.h"
@@ -23,7 +24,8 @@ bool CopyHead(const TReportHead& Head, std::string_view Kept, platform::AtomicFi
   if (!In->Seek(0)) return false;
   Block.resize(std::size_t{1} << 20);
   for (std::uint64_t Left = Head.Size; Left > 0;) {
-    const std::size_t Wanted = static_cast<std::size_t>(std::min<std::uint64_t>(Left, Block.size()));
+    const std::size_t Wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(Left, Block.size()));
     if (In->ReadUpTo(Block.data(), Wanted) != Wanted) return false;
     Writer.Write(std::string_view(Block.data(), Wanted));
     Left -= Wanted;
@@ -50,15 +52,16 @@ void TReportSaver::Start(std::string FileName, TReportLines Lines, TDone Done) {
       const std::string_view KeptBytes = Kept ? std::string_view(*Kept) : std::string_view();
       platform::AtomicFileWriter Writer(FileName);
       if (Head && !CopyHead(*Head, KeptBytes, Writer)) {
-        Error = "Не удалось сохранить отчет в файл \"" + FileName +
-                "\": начало отчета в файле \"" + Head->Source + "\" изменено или недоступно.";
+        Error = "Не удалось сохранить отчет в файл \"" + ShownPath(FileName) +
+                "\": начало отчета в файле \"" + ShownPath(Head->Source) +
+                "\" изменено или недоступно.";
       } else {
         WriteReportText(Writer, KeptBytes, Text);
         Writer.Commit();
         Written = Describe(FileName, Count);
       }
     } catch (const std::exception&) {
-      Error = "Не удалось сохранить отчет в файл \"" + FileName +
+      Error = "Не удалось сохранить отчет в файл \"" + ShownPath(FileName) +
               "\": " + WriteFailureReason(FileName) + ".";
     }
     platform::ReturnFreedMemory();

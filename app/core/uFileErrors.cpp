@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ShownPath.h"
 #include "fqFile.h"
 
 namespace fq::app {
@@ -40,8 +41,9 @@ std::string WriteFailureReason(const std::string& FileName) {
   std::error_code Error;
   const fs::path Path = fs::absolute(PathOf(FileName), Error);
   const fs::path Folder = Path.parent_path();
-  if (!fs::exists(Folder, Error)) return "папка \"" + Text(Folder) + "\" не существует";
-  if (!fs::is_directory(Folder, Error)) return "\"" + Text(Folder) + "\" не является папкой";
+  if (!fs::exists(Folder, Error)) return "папка \"" + ShownPath(Text(Folder)) + "\" не существует";
+  if (!fs::is_directory(Folder, Error))
+    return "\"" + ShownPath(Text(Folder)) + "\" не является папкой";
   if (fs::is_directory(Path, Error)) return "на этом месте находится папка";
   if (!platform::MayWrite(Text(Folder))) return "нет прав на запись в папку";
   if (fs::exists(Path, Error) && !platform::MayWrite(Text(Path))) return "файл защищен от записи";

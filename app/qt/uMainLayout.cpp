@@ -106,6 +106,7 @@ void TMainForm::BuildWindow() {
   ScanFile->setObjectName("ScanFile");
   ScanFile->setTextFormat(Qt::PlainText);
   ScanFile->setMinimumWidth(1);  // a long file name must not widen the page
+  ScanFile->setWordWrap(true);   // a notice longer than the line (closing) takes the lines it needs
   ScanProgress = new QLabel(ScanningTab);
   ScanProgress->setObjectName("ScanProgress");
   ScanProgress->setTextFormat(Qt::PlainText);

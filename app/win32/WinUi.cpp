@@ -169,6 +169,18 @@ std::string GetText(HWND Window) {
 
 void SetText(HWND Window, std::string_view Text) { SetWindowTextW(Window, Wide(Text).c_str()); }
 
+int WrappedTextHeight(HWND Window, int Width) {
+  const std::wstring Text = Wide(GetText(Window));
+  HDC Dc = GetDC(Window);
+  const HGDIOBJ Before =
+      SelectObject(Dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Window, WM_GETFONT, 0, 0)));
+  RECT Box{0, 0, Width, 0};
+  DrawTextW(Dc, Text.c_str(), -1, &Box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  SelectObject(Dc, Before);
+  ReleaseDC(Window, Dc);
+  return Box.bottom;
+}
+
 // --- TWindow ---
 
 TWindow::~TWindow() {

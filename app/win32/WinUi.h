@@ -43,6 +43,8 @@ void SetFontTree(HWND Parent, HFONT Font);
 // --- window texts in UTF-8 ---
 std::string GetText(HWND Window);
 void SetText(HWND Window, std::string_view Text);
+// The height of Window's text in its font, wrapped at words to Width as a static control wraps it.
+int WrappedTextHeight(HWND Window, int Width);
 
 // Base of the program's windows: the object lives as long as its window and gets every
 // message in HandleMessage. Create makes the window of a class that InitUi registered with

@@ -156,7 +156,12 @@ void TMainForm::ReportReplaced() {
   AppendReportText(0);
 }
 
-void TMainForm::ShowStatus(const std::string& Text) { SetText(ScanFile, Text); }
+void TMainForm::ShowStatus(const std::string& Text) {
+  SetText(ScanFile, Text);
+  RECT Shown;
+  GetClientRect(ScanFile, &Shown);
+  if (StatusLineHeight() != Shown.bottom) LayOut();  // the results list gives way
+}
 
 void TMainForm::ShowProgress(const std::string& Text) { SetText(ScanProgress, Text); }
 

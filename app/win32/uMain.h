@@ -150,6 +150,9 @@ class TMainForm : public TWindow, public TMainView {
   LRESULT Notify(NMHDR* Header);
   void ContextMenu(HWND List, POINT At);
   void AppendReportText(std::size_t First);
+  // The height the status line needs for its text at the page's width: one line, or the lines
+  // of a notice that wraps (the closing notice), at most three.
+  int StatusLineHeight() const;
   void FormShow();
   int S(int Pixels) const { return Scaled(Pixels, Dpi); }
 

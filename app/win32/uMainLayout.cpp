@@ -1,5 +1,6 @@
 // The main window's look: the header band, the pages, the navigation pane, the bottom bar and
 // the popup menus, each control bound to its handler. Sizes are at 96 dots per inch.
+#include <algorithm>
 #include <map>
 
 #include "NavPane.h"
@@ -95,8 +96,8 @@ void TMainForm::BuildWindow() {
   // The pages: controls of all three live on the window; ShowPage shows one page's.
   PathList = MakeList(Handle(), idPathList, 0);
   ScanList = MakeList(Handle(), idScanList, LVS_OWNERDATA);
-  ScanFile = Child(L"STATIC", L">> Scanning in progress...", SS_LEFTNOWORDWRAP | SS_NOPREFIX, {},
-                   Handle(), idScanFile);
+  ScanFile = Child(L"STATIC", L">> Scanning in progress...", SS_LEFT | SS_NOPREFIX, {}, Handle(),
+                   idScanFile);
   ScanProgress =
       Child(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, {}, Handle(), idScanProgress);
   ReportMemo = Child(L"EDIT", L"",
@@ -115,6 +116,11 @@ void TMainForm::BuildWindow() {
   ShowPage(TPage::ScanAreas);
 }
 
+int TMainForm::StatusLineHeight() const {
+  const int Width = S(PagesWidth) - 2 * S(4);
+  return std::clamp(WrappedTextHeight(ScanFile, Width), S(16), S(3 * 16));
+}
+
 void TMainForm::LayOut() {
   Place(VersionLabel, {S(174), S(10), S(240), S(24)});
 
@@ -122,9 +128,11 @@ void TMainForm::LayOut() {
   const RECT Page{Pad, S(PagesTop) + Pad, S(PagesWidth) - Pad, S(BarTop) - Pad};
   PlaceList(PathList, Page, Dpi);
   RECT Results = Page;
-  Results.bottom -= S(8 + 16 + 2 + 16);
+  const int StatusHeight = StatusLineHeight();
+  Results.bottom -= S(8 + 2 + 16) + StatusHeight;
   PlaceList(ScanList, Results, Dpi);
-  Place(ScanFile, {Page.left, Results.bottom + S(8), Page.right, Results.bottom + S(8 + 16)});
+  Place(ScanFile,
+        {Page.left, Results.bottom + S(8), Page.right, Results.bottom + S(8) + StatusHeight});
   Place(ScanProgress, {Page.left, Page.bottom - S(16), Page.right, Page.bottom});
   Place(ReportMemo, Page);
 

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
@@ -90,6 +91,14 @@ QStringList StoredLines(const std::string& FileName) {
 }
 
 std::string Separator() { return std::string(79, '='); }
+
+// Whether Label's text, wrapped as the label wraps it, fits inside the label.
+bool WholeTextShown(const QLabel* Label) {
+  const QRect Room = Label->contentsRect();
+  const int Flags = Label->wordWrap() ? Qt::TextWordWrap : 0;
+  const QRect Needed = Label->fontMetrics().boundingRect(Room, Flags, Label->text());
+  return Needed.width() <= Room.width() && Needed.height() <= Room.height();
+}
 
 void MakeFifo(const std::string& Path) { QVERIFY(::mkfifo(Path.c_str(), 0600) == 0); }
 
@@ -933,6 +942,37 @@ class TMainTest : public QObject {
     QVERIFY(Checked);
   }
 
+  // A results file whose path is 70,000 characters long: the real error box shows the path cut
+  // in the middle, so the box stays readable and inside the screen.
+  void aBoxShowsAHugePathCutInTheMiddle() {
+    fq::test::WriteEicarDataBase(*Program);
+    WriteOptions({"EXT=*.exe", "PATH=" + AreaCaption()});
+    Start();
+    ScanArea(AreaCaption());
+    std::string Huge = Area->Path() + "missing/";
+    while (Huge.size() < 140000) Huge += "папка/";
+    SaveAnswer = QString::fromStdString(Huge + "results.log");
+    fq::app::Dialogs::Seam().Message = nullptr;
+    QString Text;
+    QRect Box;
+    QTimer Watch;  // reads the box from inside its own event loop, then closes it
+    connect(&Watch, &QTimer::timeout, [&] {
+      auto* Shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (Shown == nullptr || !Shown->isVisible()) return;
+      Text = Shown->text();
+      Box = Shown->frameGeometry();
+      Shown->accept();
+    });
+    Watch.start(20);
+    QTest::mouseClick(Main->SaveBTN, Qt::LeftButton);
+    Watch.stop();
+    QVERIFY2(Text.startsWith("Не удалось сохранить результаты в файл \"" + AreaCaption()),
+             qPrintable(Text));
+    QVERIFY2(Text.contains("…/results.log\": папка \"" + AreaCaption()), qPrintable(Text));
+    QVERIFY2(Text.size() < 300, qPrintable(Text));
+    QVERIFY(Box.width() <= Main->screen()->availableGeometry().width());
+  }
+
   // Stop while a file read hangs: a new scan is refused with a word instead of freezing the
   // window, and runs once the stopped one has ended.
   void newScanWhileAStoppedOneHangs() {
@@ -945,6 +985,10 @@ class TMainTest : public QObject {
     QVERIFY(!Main->Core.Scanning);
     QCOMPARE(Messages.size(), 1);
     QCOMPARE(Messages[0].first, QMessageBox::Warning);
+    // The plug-in that holds the scan is named, not the file.
+    QCOMPARE(Messages[0].second, "Предыдущая проверка еще не остановилась: модуль Stuck (" +
+                                     QFileInfo(FQ_STUCK_PLUGIN).fileName() +
+                                     ") не вернул управление. Повторите запуск немного позже.");
 
     Release();
     QTRY_VERIFY_WITH_TIMEOUT(!Main->ScanThreadRunning(), ScanTimeoutMs);
@@ -1038,6 +1082,8 @@ class TMainTest : public QObject {
     QVERIFY(Main->isVisible());
     QVERIFY2(Main->ScanFile->text().startsWith("Остановка сканирования"),
              qPrintable(Main->ScanFile->text()));
+    // The whole notice is shown: the line wraps and grows to hold it.
+    QTRY_VERIFY(WholeTextShown(Main->ScanFile));
     if (Ends) Release();
     QTRY_VERIFY_WITH_TIMEOUT(!Main->isVisible(), ScanTimeoutMs);
     QCOMPARE(Main->ScanThreadRunning(), !Ends);

@@ -10,6 +10,7 @@
 #include "Options.h"
 #include "Registry.h"
 #include "ShellMenu.h"
+#include "ShownPath.h"
 #include "TempDir.h"
 #include "avContainer.h"
 #include "avOptionsFile.h"
@@ -130,6 +131,24 @@ INSTANTIATE_TEST_SUITE_P(Values, RefusalTest,
                          [](const testing::TestParamInfo<TRefusal>& Info) {
                            return test::CaseName(Info.param.What);
                          });
+
+// A pasted report path of 70,000 characters that the file cannot hold is named shortened, so
+// the box that shows the refusal stays readable.
+TEST(OptionsFileTest, ARefusedHugeValueIsNamedShortened) {
+  TempDir Dir;
+  TOptions Options;
+  std::string Huge = "/日本/";
+  while (Huge.size() < 140000) Huge += "папка/";
+  Options.ReportSavePath = Huge + "отчёт.log";
+  try {
+    Options.SaveOptions(Dir.Path() + "Options.ini");
+    FAIL() << "a value outside Windows-1251 was written";
+  } catch (const std::runtime_error& Error) {
+    EXPECT_EQ(std::string(Error.what()),
+              "Настройки не сохранены: значение \"" + ShownPath(Options.ReportSavePath) +
+                  "\" (AUTOSAVEREPORTTO) содержит символы, которых нет в кодировке Windows-1251.");
+  }
+}
 
 TEST(OptionsFileTest, UnreadFileIsNeverReplacedWithDefaults) {
   TempDir Dir;

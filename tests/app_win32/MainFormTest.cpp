@@ -694,6 +694,84 @@ TEST(InstanceChannelTest, TakesOnlyALaterStartsMessage) {
       {Tag, static_cast<DWORD>(Huge.size() * sizeof(wchar_t)), Huge.data()}));
 }
 
+// What the message box on screen showed, read from inside its own modal loop by a thread timer
+// that then closes it.
+struct TBoxSeen {
+  std::string Text;
+  RECT Frame{};
+};
+TBoxSeen BoxSeen;
+
+BOOL CALLBACK LongestStaticText(HWND Child, LPARAM Longest) {
+  wchar_t Class[16] = L"";
+  GetClassNameW(Child, Class, 16);
+  auto& Text = *reinterpret_cast<std::string*>(Longest);
+  if (_wcsicmp(Class, L"Static") == 0 && GetText(Child).size() > Text.size()) Text = GetText(Child);
+  return TRUE;
+}
+
+BOOL CALLBACK ReadAndCloseBox(HWND Window, LPARAM) {
+  wchar_t Class[16] = L"";
+  GetClassNameW(Window, Class, 16);
+  if (std::wcscmp(Class, L"#32770") != 0 || !IsWindowVisible(Window)) return TRUE;
+  EnumChildWindows(Window, LongestStaticText, reinterpret_cast<LPARAM>(&BoxSeen.Text));
+  GetWindowRect(Window, &BoxSeen.Frame);
+  PostMessageW(Window, WM_COMMAND, IDOK, 0);
+  return FALSE;
+}
+
+void CALLBACK LookForBox(HWND, UINT, UINT_PTR, DWORD) {
+  if (BoxSeen.Text.empty()) EnumThreadWindows(GetCurrentThreadId(), ReadAndCloseBox, 0);
+}
+
+// A results file whose path is 70,000 characters long: the real message box shows the path cut in
+// the middle, so it stays readable and inside the screen.
+TEST_F(MainFormTest, ABoxShowsAHugePathCutInTheMiddle) {
+  fq::test::WriteEicarDataBase(Program);
+  WriteOptions({"EXT=*.exe", "PATH=" + Area.Path()});
+  Start();
+  ScanArea(Area.Path());
+  std::string Huge = Area.Path() + "missing\\";
+  while (Huge.size() < 140000) Huge += "папка\\";
+  Dialogs::Seam().SaveFileName = [&Huge](const std::string&) { return Huge + "results.log"; };
+  Dialogs::Seam().Message = nullptr;
+  BoxSeen = {};
+  const UINT_PTR Timer = SetTimer(nullptr, 0, 20, LookForBox);
+  Click(Main->SaveBTN);
+  KillTimer(nullptr, Timer);
+  const std::string& Text = BoxSeen.Text;
+  EXPECT_EQ(Text.rfind("Не удалось сохранить результаты в файл \"" + Area.Path(), 0), 0u) << Text;
+  EXPECT_NE(Text.find("…\\results.log\": "), std::string::npos) << Text;
+  EXPECT_LT(Text.size(), 600u);
+  EXPECT_LE(BoxSeen.Frame.right - BoxSeen.Frame.left, GetSystemMetrics(SM_CXSCREEN));
+}
+
+// The closing notice is longer than the status line: the line wraps and grows to hold it, the
+// results list giving way; a file name brings it back to one line.
+TEST_F(MainFormTest, AStatusNoticeLongerThanTheLineWraps) {
+  Start();
+  Main->ShowPage(TPage::Scanning);
+  const auto Height = [](HWND Window) {
+    RECT Client;
+    GetClientRect(Window, &Client);
+    return Client.bottom;
+  };
+  const int OneLine = Height(Main->ScanFile);
+  Main->ShowStatus(
+      "Остановка сканирования... Программа закроется, как только прервется проверка текущего "
+      "файла.");
+  RECT Client;
+  GetClientRect(Main->ScanFile, &Client);
+  EXPECT_GT(Client.bottom, OneLine);
+  EXPECT_GE(Client.bottom, WrappedTextHeight(Main->ScanFile, Client.right));
+  RECT List, Status;
+  GetWindowRect(Main->ScanList, &List);
+  GetWindowRect(Main->ScanFile, &Status);
+  EXPECT_LE(List.bottom, Status.top);
+  Main->ShowStatus("a.exe");
+  EXPECT_EQ(Height(Main->ScanFile), OneLine);
+}
+
 // Its manifest lets paths past 260 characters reach every call of the program.
 TEST(ProgramFileTest, TheProgramIsLongPathAware) {
   EXPECT_NE(fq::test::ManifestOf(HostPath(FQ_PROGRAM)).find(fq::test::LongPathAware),

@@ -54,6 +54,45 @@ TEST_F(TThreadTest, StopEndsAWaitThatThePlugInNeverEnds) {
   EXPECT_FALSE(WaitingForPlugin);
 }
 
+// The scanner names the plug-in whose call it is inside, so a user can be told what holds a
+// stopped scan: a nested call names its own plug-in and gives the outer one back; once the call
+// has returned, nothing is named.
+TEST_F(TThreadTest, TheScannerNamesThePlugInWhoseCallHoldsIt) {
+  TPluginScript& A = AddPlugin("A.so");
+  TPluginScript& B = AddPlugin("B.so");
+  A.Name = "Slow";
+  B.Name = "";
+  const std::string Inner = CleanFile("inner.txt");
+  std::atomic<bool> Holding{false}, Release{false};
+  std::string InB, AfterNested;
+  A.ScanFile = [&](const std::string& Path) {
+    if (Path != Inner) {
+      A.Host->ScanFileInThread(Inner.c_str());
+      AfterNested = AvScanner.Get()->PluginInCall();
+      Holding = true;
+      while (!Release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return 0;
+  };
+  B.ScanFile = [&](const std::string& Path) {
+    if (Path == Inner) InB = AvScanner.Get()->PluginInCall();
+    return 0;
+  };
+  LoadInOrder();
+  auto Scanner = StartScanner(0, CleanFile("outer.txt"));
+  for (int Tick = 0; Tick < 6000 && !Holding; ++Tick)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(Holding);
+  Scanner->RequestStop();  // a stop does not end a call in progress
+  EXPECT_TRUE(Scanner->PluginInCall().starts_with("Slow (A.")) << Scanner->PluginInCall();
+  Release = true;
+  ASSERT_TRUE(Scanner->WaitFor(ScanTimeout));
+  EXPECT_TRUE(InB.starts_with("B.")) << InB;  // no name: the module file alone
+  EXPECT_EQ(CountOf(Lines(), "B:offer inner.txt"), 1u);
+  EXPECT_TRUE(AfterNested.starts_with("Slow (A.")) << AfterNested;
+  EXPECT_EQ(Scanner->PluginInCall(), "");
+}
+
 TEST_F(TThreadTest, ExitWaitForPluginFromAnotherThreadEndsTheWait) {
   TPluginScript& A = AddPlugin("A.so");
   A.Init = [&A] { A.Host->ExitWaitForPlugin(); };  // this plug-in ends its waits
