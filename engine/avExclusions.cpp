@@ -6,12 +6,16 @@
 namespace fq {
 namespace {
 
+bool IsSeparator(char Char) {
+  return platform::FolderSeparators.find(Char) != std::string_view::npos;
+}
+
 // Path in its comparable form without trailing separators; a root ("/", "C:\") keeps its own.
 std::string Normalised(const std::string& Path) {
+  constexpr bool Drives = platform::NameEnds.find(':') != std::string_view::npos;
   std::string Comparable = platform::ComparablePath(Path);
-  while (Comparable.size() > 1 &&
-         platform::FolderSeparators.find(Comparable.back()) != std::string_view::npos &&
-         Comparable[Comparable.size() - 2] != ':')
+  while (Comparable.size() > 1 && IsSeparator(Comparable.back()) &&
+         !(Drives && Comparable[Comparable.size() - 2] == ':'))
     Comparable.pop_back();
   return Comparable;
 }
@@ -66,9 +70,8 @@ bool TExclusions::EntryExcludes(const TEntry& Entry, const std::string& Path) {
            WildcardMatch(Entry.Comparable, Path + platform::PathDelim);
   const std::string& Folder = Entry.Comparable;
   if (Path.compare(0, Folder.size(), Folder) != 0) return false;
-  return Path.size() == Folder.size() ||
-         platform::FolderSeparators.find(Folder.back()) != std::string_view::npos ||
-         platform::FolderSeparators.find(Path[Folder.size()]) != std::string_view::npos;
+  return Path.size() == Folder.size() || IsSeparator(Folder.back()) ||
+         IsSeparator(Path[Folder.size()]);
 }
 
 bool TExclusions::Excludes(const std::string& Path) const {
