@@ -295,6 +295,23 @@ TEST_F(MainCoreTest, ArchivesAreOpenedUnlessSwitchedOff) {
   }
 }
 
+// The EXCLUDE lines read at start-up keep a folder scan out of a folder and off a pattern's
+// files: no row, no count. The scan area itself is walked although an entry takes it in.
+TEST_F(MainCoreTest, ExcludedFilesAndFoldersAreNeitherScannedNorCounted) {
+  test::WriteEicarDataBase(Program);
+  const std::string Kept = Area.Write("kept.com", test::EicarTestString());
+  Area.Write("vm/disk.com", test::EicarTestString());
+  Area.Write("old.bak.com", test::EicarTestString());
+  WriteOptions({"EXT=*.com", "PATH=" + Area.Path(), "EXCLUDE=" + Area.In("vm"), "EXCLUDE=*.bak.com",
+                "EXCLUDE=" + Area.Path()});
+  Start();
+  Core->ScanBTNClick(AreaRow(Area.Path()));
+  WaitForScan();
+  EXPECT_EQ(Core->FilesInfected, 1);
+  EXPECT_EQ(Core->FilesChecked + Core->FilesSkipped, 0);
+  EXPECT_EQ(CountOf(RowTexts(), "T  [Заражен - EICAR-Test ] " + Kept), 1);
+}
+
 TEST_F(MainCoreTest, ResultsFileHoldsTheRows) {
   test::WriteEicarDataBase(Program);
   Area.Write("clean.exe", "x");
