@@ -7,7 +7,7 @@
 #
 # Shots: main-scan.png (the results after the scan), main-report.png (the report page),
 # main-areas.png (the scan-area page), about.png, options-<tab>.png (the options dialog's tabs
-# 0 to 3), addpath.png, plugininfo.png and information.png (the smaller dialogs).
+# 0 to 4), addpath.png, plugininfo.png and information.png (the smaller dialogs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 shots=$(realpath -m "${1:-build/shots-win}")

@@ -74,9 +74,10 @@ TEST_F(OptionsDialogTest, ShowsTheValuesOnTheMainTab) {
   Run([&] {
     EXPECT_EQ(GetText(Form.Handle()), "Настройка");
     HWND Pages = Item(TOptionsForm::idOptionsPages);
-    const char* Captions[] = {"Главное", "Фильтр сканирования", "Пути сканирования", "Модули"};
-    ASSERT_EQ(TabCtrl_GetItemCount(Pages), 4);
-    for (int Tab = 0; Tab < 4; ++Tab) {
+    const char* Captions[] = {"Главное", "Фильтр сканирования", "Пути сканирования", "Модули",
+                              "Исключения"};
+    ASSERT_EQ(TabCtrl_GetItemCount(Pages), 5);
+    for (int Tab = 0; Tab < 5; ++Tab) {
       wchar_t Text[64] = {};
       TCITEMW Data{};
       Data.mask = TCIF_TEXT;
