@@ -509,6 +509,8 @@ void TOptionsForm::EditSaveReportBTNClick() {
 }
 
 void TOptionsForm::ApplyBTNClick() {
+  // An exclusion typed up to this click reaches the values first (TakeExclusionRow).
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
   try {
     Values->SaveOptions(OptionsFileName);
   } catch (const std::exception& Error) {

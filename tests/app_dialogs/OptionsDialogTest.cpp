@@ -266,9 +266,15 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(Entries(), (std::vector<std::string>{"*/node_modules/*"}));
     QCOMPARE(List->count(), 1);
 
+    // An entry still being typed counts when "Принять" is pressed.
+    QTest::mouseClick(Form.AddBTN, Qt::LeftButton);
+    QLineEdit* Editor = OpenEditor(List);
+    QVERIFY(Editor);
+    Editor->insert("*.tmp");
     QTest::mouseClick(Form.ApplyBTN, Qt::LeftButton);
     QVERIFY(!Form.isVisible());
-    QCOMPARE(LastLines(Form.OptionsFileName, 1), QString("EXCLUDE=*/node_modules/*"));
+    QCOMPARE(LastLines(Form.OptionsFileName, 2),
+             QString("EXCLUDE=*/node_modules/*|EXCLUDE=*.tmp"));
     QCOMPARE(Boxes.size(), 1);
   }
 
