@@ -12,6 +12,7 @@ namespace {
 
 enum TLongOnly : int {
   OptAllFiles = 256,
+  OptExclude,
   OptJson,
   OptPlugins,
   OptNoPlugins,
@@ -63,6 +64,11 @@ const TOptionRow BaseOptions[] = {
      [](TScanArgs& A, const char* V) { A.ExtList = V; }},
     {"all-files", OptAllFiles, nullptr, "folder walks scan every file once, whatever its extension",
      [](TScanArgs& A, const char*) { A.AllFiles = true; }},
+    {"exclude", OptExclude, "PATTERN",
+     "folder walks pass over this folder, file or pattern ('*'\n"
+     "and '?' on the whole path); repeatable, added to the\n"
+     "EXCLUDE lines of Options.ini beside fqscan",
+     [](TScanArgs& A, const char* V) { A.Exclude.push_back(V); }},
     {"jobs", 'j', "N", "scan folder trees with N threads (default: one per core)",
      [](TScanArgs& A, const char* V) { A.Jobs = JobsFrom(V); }},
     {"verbose", 'v', nullptr, "also print a line for every checked file",

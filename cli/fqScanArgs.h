@@ -18,6 +18,7 @@ struct TScanArgs {
   std::string DataBaseDir;             // empty: DataBases/ in the program folder
   std::optional<std::string> ExtList;  // -e: comma-separated captions
   bool AllFiles = false;               // folder walks scan every file once
+  std::vector<std::string> Exclude;    // --exclude, after the EXCLUDE lines of Options.ini
   unsigned Jobs = 0;                   // -j: threads of a folder scan; 0: one per core
   bool Verbose = false;                // -v: a line for every checked file
   bool InfectedOnly = false;           // -i: only infected and skipped lines, counters

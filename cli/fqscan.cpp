@@ -85,6 +85,14 @@ std::vector<std::string> ExtCaptions(const cli::TScanArgs& Args,
   return Options->Ext;
 }
 
+// The EXCLUDE lines of the options file, then the command line's --exclude.
+std::vector<std::string> Exclusions(const cli::TScanArgs& Args,
+                                    const std::optional<TOptionsFile>& Options) {
+  std::vector<std::string> Entries = Options ? Options->Exclude : std::vector<std::string>();
+  Entries.insert(Entries.end(), Args.Exclude.begin(), Args.Exclude.end());
+  return Entries;
+}
+
 // The options file's container settings, then the command line's.
 TContainerLimits ContainerLimits(const cli::TScanArgs& Args,
                                  const std::optional<TOptionsFile>& Options) {
@@ -337,6 +345,7 @@ int Run(const cli::TScanArgs& Args) {
     Captions = ExtCaptions(Args, Options);
     FilterFromOptionsFile = Options && !Args.ExtList;
     DefaultEngine().SetContainerLimits(ContainerLimits(Args, Options));
+    DefaultEngine().SetExclusions(Exclusions(Args, Options));
   } catch (const std::exception& Error) {
     Complain(Error.what());
     return ExitError;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "avDataBase.h"
+#include "avExclusions.h"
 #include "avScanner.h"
 #include "avTesting.h"
 #include "fqThread.h"
@@ -178,13 +179,24 @@ unsigned TAvEngine::ScanThreads() const {
 }
 
 void TAvEngine::SetContainerLimits(const TContainerLimits& Limits) {
-  std::lock_guard<std::mutex> Guard(ContainersLock);
+  std::lock_guard<std::mutex> Guard(ScanSettingsLock);
   Containers = Limits;
 }
 
 TContainerLimits TAvEngine::ContainerLimits() const {
-  std::lock_guard<std::mutex> Guard(ContainersLock);
+  std::lock_guard<std::mutex> Guard(ScanSettingsLock);
   return Containers;
+}
+
+void TAvEngine::SetExclusions(const std::vector<std::string>& Entries) {
+  auto Made = std::make_shared<const TExclusions>(Entries);
+  std::lock_guard<std::mutex> Guard(ScanSettingsLock);
+  Excluded = std::move(Made);
+}
+
+std::shared_ptr<const TExclusions> TAvEngine::Exclusions() const {
+  std::lock_guard<std::mutex> Guard(ScanSettingsLock);
+  return Excluded;
 }
 
 TScanContext TAvEngine::ScanContext(std::function<bool()> StopRequested) const {
@@ -194,7 +206,8 @@ TScanContext TAvEngine::ScanContext(std::function<bool()> StopRequested) const {
                       .Stages = Stages,
                       .StopRequested = std::move(StopRequested),
                       .Threads = ScanThreads(),
-                      .Containers = ContainerLimits()};
+                      .Containers = ContainerLimits(),
+                      .Exclusions = Exclusions()};
 }
 
 void TAvEngine::ScanFile(const std::string& FilePath) const {

@@ -61,6 +61,9 @@ class TAvEngine {
   // Which containers the engine's scans open, and how far; may change between scans.
   void SetContainerLimits(const TContainerLimits& Limits);
   TContainerLimits ContainerLimits() const;
+  // What the engine's folder walks pass over; may change between scans.
+  void SetExclusions(const std::vector<std::string>& Entries);
+  std::shared_ptr<const TExclusions> Exclusions() const;
 
   // What a scan of this engine starting now works with; StopRequested as in TScanContext.
   TScanContext ScanContext(std::function<bool()> StopRequested = nullptr) const;
@@ -80,8 +83,9 @@ class TAvEngine {
   TScanEvents Events;
   TPluginStages Stages;
   std::atomic<unsigned> ThreadCount{0};
-  mutable std::mutex ContainersLock;
+  mutable std::mutex ScanSettingsLock;
   TContainerLimits Containers;
+  std::shared_ptr<const TExclusions> Excluded;
 };
 
 // The engine of the kernel facade; created at first use, never destroyed.

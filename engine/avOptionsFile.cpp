@@ -9,6 +9,8 @@
 namespace fq {
 namespace {
 
+constexpr const char* ExcludeKey = "EXCLUDE";
+
 std::string DecodeValue(const std::string& Raw) {
   return platform::IsValidUtf8(Raw) ? Raw : platform::Cp1251ToUtf8(Raw);
 }
@@ -46,6 +48,8 @@ TOptionsFile ParseOptionsFile(const std::string& Content) {
       Options.Ext.push_back(Value);
     else if (Key == "PATH")
       Options.Path.push_back(Value);
+    else if (Key == ExcludeKey)
+      Options.Exclude.push_back(Value);
     else if (Key == "AUTOSAVEREPORT")
       Options.AutoSaveReport = Value == "ON";
     else if (Key == "DISPLAYSCANFILES")
@@ -106,6 +110,7 @@ std::string FormatOptionsFile(const TOptionsFile& Options) {
   Content += OnOffLine(ScanArchivesKey, Options.ScanArchives);
   for (const auto& [Limit, Number] : Options.ArchiveLimits)
     Content += OptionLine(Limit->Key, std::to_string(Number));
+  for (const std::string& Entry : Options.Exclude) Content += OptionLine(ExcludeKey, Entry);
   return Content;
 }
 

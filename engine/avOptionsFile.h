@@ -15,8 +15,8 @@ namespace fq {
 inline constexpr const char* DefaultExtCaptions[] = {"*.exe", "*.dll", "*.com", "*.scr", "*.bat"};
 inline constexpr const char* DefaultReportFile = "FQReport.Log";
 
-// The values one options file sets; an option without a line stays unset. EXT and PATH lines
-// accumulate in file order, duplicates included; for the other keys the last line wins.
+// The values one options file sets; an option without a line stays unset. EXT, PATH and EXCLUDE
+// lines accumulate in file order, duplicates included; for the other keys the last line wins.
 struct TOptionsFile {
   std::optional<bool> AutoSaveReport;
   std::optional<std::string> ReportSavePath;
@@ -28,6 +28,8 @@ struct TOptionsFile {
   // number from 1 on is taken as unset.
   std::optional<bool> ScanArchives{};
   std::vector<std::pair<const TContainerLimitOption*, std::uint64_t>> ArchiveLimits{};
+  // EXCLUDE lines, in file order: what folder walks pass over (avExclusions.h).
+  std::vector<std::string> Exclude{};
 
   // The defaults with what this file sets.
   TContainerLimits ContainerLimits() const;
@@ -64,7 +66,7 @@ struct EUnstorableOption : std::runtime_error {
 };
 // The content of an options file with every value of Options that is set: AUTOSAVEREPORT,
 // AUTOSAVEREPORTTO, DISPLAYSCANFILES, REGISTERSYSMENU, then the EXT lines and the PATH lines,
-// then SCANARCHIVES and the container limits;
+// then SCANARCHIVES and the container limits, then the EXCLUDE lines;
 // Windows-1251, each line ended by CR LF. Raises EUnstorableOption for a value the file cannot
 // hold.
 std::string FormatOptionsFile(const TOptionsFile& Options);

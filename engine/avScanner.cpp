@@ -2,6 +2,7 @@
 
 #include "avDataBase.h"
 #include "avEngine.h"
+#include "avExclusions.h"
 #include "avExt.h"
 #include "avHash.h"
 #include "avHex.h"
@@ -205,9 +206,13 @@ TFolderTally WalkFilesToScan(
     const std::function<void(const std::string&)>& Scan,
     const std::function<void(const std::string&, const TFileVerdict&)>& Unlisted) {
   TFolderTally Tally;
+  const TExclusions Excluded =
+      Context.Exclusions ? Context.Exclusions->Inside(DirPath) : TExclusions();
   platform::WalkVisitor Visitor;
   Visitor.ShouldStop = [&] { return Stopped(Context); };
+  Visitor.ShouldEnter = [&](const std::string& Dir) { return !Excluded.Excludes(Dir); };
   Visitor.OnFile = [&](const platform::WalkEntry& Entry) {
+    if (Excluded.Excludes(Entry.Path)) return;
     ++Tally.Found;
     const TExtLists* Filters = Context.ExtLists.get();
     if (!Filters) return;

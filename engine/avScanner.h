@@ -15,6 +15,7 @@ namespace fq {
 struct TVirusRecord;
 class TSignatureSet;
 class TExtLists;
+class TExclusions;
 
 // The handlers of the six events; an unset one is not called.
 struct TScanEvents {
@@ -86,6 +87,8 @@ struct TScanContext {
   std::function<bool()> StopRequested;
   unsigned Threads = 1;  // the threads of a folder scan
   TContainerLimits Containers;  // which containers are opened, and how far
+  // What folder walks pass over (unset: nothing); a file scan is never refused.
+  std::shared_ptr<const TExclusions> Exclusions;
 };
 // The context of a scan of the default engine: the loaded signatures, the filters, the events of
 // SetScanEvents, the plug-in stages installed, the calling thread's stop request
@@ -102,7 +105,8 @@ void ScanFile(const TScanContext& Scan, const std::string& Path);
 // The same in the default instance.
 void AvScanFile(const std::string& FilePath);
 // What the walk of a folder scan met: the files it found, and how many of them passed the
-// extension filters (each once, however many entries it matched).
+// extension filters (each once, however many entries it matched). Excluded files and what is
+// under excluded folders are not found.
 struct TFolderTally {
   std::uint64_t Found = 0;
   std::uint64_t Passed = 0;
@@ -119,7 +123,9 @@ struct TFolderTally {
 // file whose extension passes the filters to ScanFile once per matching entry. A folder of the
 // tree that exists but cannot be listed is reported as a file that cannot be read is
 // (OnReadError, SkipUnreadable), at its place in the walk, with its path ending with the
-// separator. Unless a plug-in takes part in file scans, the files are scanned on the context's
+// separator. The walk neither enters an excluded folder nor hands on an excluded file; the
+// entries that exclude DirPath itself are set aside, since it was named to be scanned. Unless a
+// plug-in takes part in file scans, the files are scanned on the context's
 // threads while the events come in exactly the order, and on the thread, of a scan on one
 // thread.
 TFolderTally ScanDir(const TScanContext& Scan, const std::string& DirPath);

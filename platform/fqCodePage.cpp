@@ -137,6 +137,20 @@ bool NameSortsBefore(std::string_view A, std::string_view B) {
   return A < B;
 }
 
+std::string UpperCaseName(std::string_view Text) {
+  std::string Upper;
+  Upper.reserve(Text.size());
+  for (std::size_t Pos = 0; Pos < Text.size();) {
+    const std::size_t From = Pos;
+    const std::uint32_t Char = UpperCharAt(Text, Pos);
+    if (Utf8SequenceLength(Text, From) == 0)
+      Upper += Text[From];
+    else
+      AppendUtf8(Upper, Char);
+  }
+  return Upper;
+}
+
 std::string Cp1251ToUtf8(std::string_view Text) {
   std::string Out;
   Out.reserve(Text.size() * 2);

@@ -25,6 +25,10 @@ std::size_t Utf8SequenceLength(std::string_view Text, std::size_t Pos);
 // not UTF-8 counts as the character of its value.
 bool NameSortsBefore(std::string_view A, std::string_view B);
 
+// Text with every letter in the upper-case form NameSortsBefore compares by; a byte that is not
+// UTF-8 stays as it is.
+std::string UpperCaseName(std::string_view Text);
+
 // Case mapping of one Windows-1251 byte (Latin and Cyrillic letters have two forms);
 // bytes without case are returned unchanged.
 unsigned char Cp1251Upper(unsigned char Byte);

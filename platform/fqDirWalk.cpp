@@ -171,6 +171,7 @@ class Walker {
     if (Entry.Name == "." || Entry.Name == "..") return true;
     const std::string Full = Dir + Entry.Name;
     if (IsFolder(Folder, Entry)) {
+      if (Visitor.ShouldEnter && !Visitor.ShouldEnter(Full + PathDelim)) return true;
       const int Sub = ::openat(Folder, Entry.Name.c_str(), FolderOpenFlags);
       if (Sub < 0) {
         CannotList(Full + PathDelim, errno);

@@ -20,10 +20,13 @@ inline constexpr char PathDelim = '\\';
 // Windows takes '/' as a separator too, and a drive's colon ends a name ("C:a.txt").
 inline constexpr std::string_view FolderSeparators = "\\/";
 inline constexpr std::string_view NameEnds = "\\/:";
+// Names that differ only in the case of their letters name the same file.
+inline constexpr bool NamesIgnoreCase = true;
 #else
 inline constexpr char PathDelim = '/';
 inline constexpr std::string_view FolderSeparators = "/";
 inline constexpr std::string_view NameEnds = "/";
+inline constexpr bool NamesIgnoreCase = false;
 #endif
 
 // What the walk tells its visitor about a non-folder entry.
@@ -44,6 +47,10 @@ struct WalkVisitor {
   // system's reason. Nothing under it is walked. Unset, such a folder yields nothing.
   std::function<void(const std::string& DirPath, const OpenFailure& Reason)> OnFolderError =
       nullptr;
+  // Asked for every folder below the starting one, with its path ending with PathDelim, before
+  // it is opened; false passes it over: it is neither opened nor listed, and nothing is said of
+  // it. Unset, every folder is entered.
+  std::function<bool(const std::string& DirPath)> ShouldEnter = nullptr;
   // Each folder's entries sorted by name as NTFS lists them (NameSortsBefore, fqCodePage.h)
   // instead of in the system's order. Windows lists them so on NTFS already and is left as it is.
   bool NameOrder = false;
@@ -59,6 +66,11 @@ void WalkTree(const std::string& Dir, const WalkVisitor& Visitor);
 
 // Appends PathDelim unless Path already ends with a folder separator.
 std::string WithTrailingDelim(std::string Path);
+
+// Path in the form in which two paths are equal exactly when the system takes them for the same
+// name: on Windows its letters in upper case (UpperCaseName) and '/' turned into '\\'; on Linux
+// the path as it is.
+std::string ComparablePath(std::string_view Path);
 
 // The extension of a path: the text from its last dot to the end, provided none of NameEnds
 // follows that dot; otherwise empty. "/a/b.tar.gz" gives ".gz", "/a.b/README" gives "".

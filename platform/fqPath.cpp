@@ -1,4 +1,7 @@
 // Path texts, the same on every system apart from the separators fqDirWalk.h names.
+#include <algorithm>
+
+#include "fqCodePage.h"
 #include "fqDirWalk.h"
 #include "fqProgramDir.h"
 
@@ -8,6 +11,13 @@ std::string WithTrailingDelim(std::string Path) {
   if (Path.empty() || FolderSeparators.find(Path.back()) == std::string_view::npos)
     Path += PathDelim;
   return Path;
+}
+
+std::string ComparablePath(std::string_view Path) {
+  if (!NamesIgnoreCase) return std::string(Path);
+  std::string Comparable = UpperCaseName(Path);
+  std::replace(Comparable.begin(), Comparable.end(), '/', PathDelim);
+  return Comparable;
 }
 
 std::string ExtractFileExt(const std::string& Path) {

@@ -7,7 +7,7 @@
 #
 # Shots: main-scan.png (the results after the scan), main-report.png (the report page),
 # main-areas.png (the scan-area page), about.png, options-<tab>.png (the options dialog's tabs
-# 0 to 3), addpath.png, plugininfo.png and information.png (the smaller dialogs).
+# 0 to 4), addpath.png, plugininfo.png and information.png (the smaller dialogs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 shots=$(realpath -m "${1:-build/shots-win}")
@@ -37,7 +37,7 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # tool's: every picture must be there.
 (cd "$work" && /usr/lib/wine/wine64 explorer /desktop=shots,1024x768 "$tool" "Z:${work//\//\\}" \
   </dev/null >"$work/log" 2>&1) || true
-for name in main-scan main-report main-areas about options-0 options-1 options-2 options-3 \
+for name in main-scan main-report main-areas about options-0 options-1 options-2 options-3 options-4 \
   addpath plugininfo information; do
   [ -s "$work/$name.bmp" ] || { cat "$work/log" >&2; echo "no $name.bmp" >&2; exit 1; }
   convert "$work/$name.bmp" "$shots/$name.png"

@@ -13,6 +13,8 @@ if(WIN32)
   set(FQ_HELP_MENU_ENTRIES [=[Пункт есть у всех файлов, папок и
 дисков; программа записывает его в реестр Windows, в раздел <code>HKEY_CLASSES_ROOT</code>.</p>]=])
   set(FQ_HELP_MENU_REMOVED "пункт удаляется")
+  set(FQ_HELP_EXCLUDE_CASE [=[не различается, а <code>/</code> и <code>\</code> — один и тот же
+разделитель]=])
 else()
   set(FQ_HELP_DATABASES "DataBases/")
   set(FQ_HELP_MODULES "ModulesAPI/")
@@ -33,4 +35,5 @@ else()
   <li>значок программы в меню приложений: <code>applications/ferroquill.desktop</code>.</li>
 </ul>]=])
   set(FQ_HELP_MENU_REMOVED "все эти пункты удаляются")
+  set(FQ_HELP_EXCLUDE_CASE "различается, как в именах файлов Linux (в Windows — нет)")
 endif()

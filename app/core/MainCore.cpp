@@ -336,6 +336,7 @@ void TMainCore::DoScanStart() {
 
   FillUserExt(Options.Ext);
   DefaultEngine().SetContainerLimits(Options.Containers);
+  DefaultEngine().SetExclusions(Options.Exclusions);
 
   FlushPending();
   Rows.clear();

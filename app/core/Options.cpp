@@ -24,6 +24,8 @@ TPathEntry PathEntry(const std::string& Caption) {
 
 }  // namespace
 
+TListButtons ExclusionButtons(bool RowSelected) { return {true, RowSelected, RowSelected}; }
+
 std::string TModuleInfo::Caption() const {
   return Name + " (" + platform::ExtractFileName(Path) + ")";
 }
@@ -40,6 +42,7 @@ void TOptions::SaveOptions(const std::string& FileName) {
   TOptionsFile File{AutoSaveReport, ReportSavePath, DisplayScnFiles, RegisterSysMenu, Ext,
                     UserFolders()};
   File.SetContainerLimits(Containers);
+  File.Exclude = Exclusions;
   std::string Content;
   try {
     Content = FormatOptionsFile(File);
@@ -74,6 +77,7 @@ void TOptions::LoadOptions(const std::string& FileName) {
   if (File.RegisterSysMenu) RegisterSysMenu = *File.RegisterSysMenu;
   if (File.ReportSavePath) ReportSavePath = *File.ReportSavePath;
   Containers = File.ContainerLimits();
+  Exclusions = File.Exclude;
   OptionsRead = true;
 }
 
@@ -97,6 +101,25 @@ std::vector<std::string> TOptions::UserFolders() const {
   std::vector<std::string> Captions;
   for (const TPathEntry& Entry : Paths) Captions.push_back(Entry.Caption);
   return Captions;
+}
+
+std::optional<std::string> TOptions::SetExclusion(std::size_t Row, const std::string& Entry) {
+  if (Entry.empty()) {
+    RemoveExclusion(Row);
+    return std::nullopt;
+  }
+  if (const auto Reason = UnstorableOptionValue(Entry))
+    return "Исключение \"" + Entry + "\" не добавлено: оно " + *Reason + ".";
+  if (Row < Exclusions.size())
+    Exclusions[Row] = Entry;
+  else
+    Exclusions.push_back(Entry);
+  return std::nullopt;
+}
+
+void TOptions::RemoveExclusion(std::size_t Row) {
+  if (Row < Exclusions.size())
+    Exclusions.erase(Exclusions.begin() + static_cast<std::ptrdiff_t>(Row));
 }
 
 void TOptions::FillModuleList() {

@@ -3,6 +3,7 @@
 // which fqscan shares). A face's options dialog edits these values; it holds none of its own.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,16 @@ struct TPathEntry {
   std::string Caption;
   int Image;
 };
+
+// Which of the options dialog's small list buttons (add, delete, edit) a tab enables.
+struct TListButtons {
+  bool Add;
+  bool Delete;
+  bool Edit;
+  bool operator==(const TListButtons&) const = default;
+};
+// The exclusions tab: adding always, deleting and editing when a row is selected.
+TListButtons ExclusionButtons(bool RowSelected);
 
 // One loaded plug-in as the module list shows it.
 struct TModuleInfo {
@@ -39,8 +50,9 @@ class TOptions {
   bool RegisterSysMenu = false;  // REGISTERSYSMENU
   std::vector<std::string> Ext;  // EXT captions, in row order
   std::vector<TPathEntry> Paths;
-  TContainerLimits Containers;  // SCANARCHIVES and the container limits
-  std::vector<TModuleInfo> Modules;  // the loaded plug-ins (read-only)
+  TContainerLimits Containers;          // SCANARCHIVES and the container limits
+  std::vector<std::string> Exclusions;  // EXCLUDE entries, in row order
+  std::vector<TModuleInfo> Modules;     // the loaded plug-ins (read-only)
 
   // Cleared when start-up ended before the options file was read: the values are then only
   // defaults, so ApplyShellRegistration removes nothing and SaveOptions refuses to replace an
@@ -61,6 +73,13 @@ class TOptions {
   // Caption; never another folder. False when none has it.
   bool RemovePathEntry(std::size_t Position, const std::string& Caption);
   std::vector<std::string> UserFolders() const;
+
+  // Puts Entry (a folder or a pattern, avExclusions.h) into the exclusion row Row, or after the
+  // last row when Row is past it; an empty Entry removes the row instead. Returns why Entry is
+  // refused, in words for the user, leaving the rows as they were: the options file cannot hold
+  // it. Nothing when it was taken.
+  std::optional<std::string> SetExclusion(std::size_t Row, const std::string& Entry);
+  void RemoveExclusion(std::size_t Row);
 
   // Fills Modules from the loaded plug-ins (start-up stage 8).
   void FillModuleList();

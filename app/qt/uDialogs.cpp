@@ -46,4 +46,9 @@ QString AskSaveFileName(QWidget* Parent, const QString& ProposedName, const QStr
   return Dialog.selectedFiles().first();
 }
 
+QString AskFolder(QWidget* Parent, const QString& Title) {
+  if (Seam().Folder) return Seam().Folder(Title);
+  return QFileDialog::getExistingDirectory(Parent, Title);
+}
+
 }  // namespace fq::app::Dialogs

@@ -19,12 +19,15 @@ bool AskYesCancel(QWidget* Parent, const QString& Text);
 // A file-save dialog; the chosen full path, or empty when the user cancels.
 QString AskSaveFileName(QWidget* Parent, const QString& ProposedName, const QString& Filter,
                         const QString& DefaultSuffix);
+// A folder dialog; the chosen folder, or empty when the user cancels.
+QString AskFolder(QWidget* Parent, const QString& Title);
 
 // Answers installed by tests; while one is set, no window opens for that kind of question.
 struct TSeam {
   std::function<void(QMessageBox::Icon Icon, const QString& Text)> Message;
   std::function<bool(const QString& Text)> Confirm;
   std::function<QString(const QString& ProposedName)> SaveFileName;
+  std::function<QString(const QString& Title)> Folder;
 };
 TSeam& Seam();
 

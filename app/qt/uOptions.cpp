@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <stdexcept>
+#include <utility>
 
 #include "avOptionsFile.h"
 #include "fqFile.h"
@@ -153,6 +154,9 @@ TOptionsForm::TOptionsForm(QWidget* Parent)
   APIList = SheetList(TabSheet4, "APIList");
   OptionsPages->addTab(TabSheet4, QStringLiteral("Модули"));
 
+  TabSheet5 = BuildExclusionSheet();
+  OptionsPages->addTab(TabSheet5, QStringLiteral("Исключения"));
+
   AddBTN = SmallButton(this, "AddBTN", '+', QStringLiteral("Добавить"), 8);
   DelBTN = SmallButton(this, "DelBTN", '-', QStringLiteral("Удалить"), 36);
   EditBTN = SmallButton(this, "EditBTN", 'e', QStringLiteral("Изменить"), 64);
@@ -176,6 +180,7 @@ TOptionsForm::TOptionsForm(QWidget* Parent)
     if (Shown == TabSheet2) TabSheet2Show();
     if (Shown == TabSheet3) TabSheet3Show();
     if (Shown == TabSheet4) TabSheet4Show();
+    if (Shown == TabSheet5) TabSheet5Show();
   });
   connect(AddBTN, &QPushButton::clicked, this, &TOptionsForm::AddBTNClick);
   connect(DelBTN, &QPushButton::clicked, this, &TOptionsForm::DelBTNClick);
@@ -184,6 +189,32 @@ TOptionsForm::TOptionsForm(QWidget* Parent)
   connect(ApplyBTN, &QPushButton::clicked, this, &TOptionsForm::ApplyBTNClick);
   connect(CanselBTN, &QPushButton::clicked, this, &TOptionsForm::CanselBTNClick);
   connect(APIList, &QListWidget::itemDoubleClicked, this, &TOptionsForm::APIListDblClick);
+  connect(ExcludeFolderBTN, &QPushButton::clicked, this, &TOptionsForm::ExcludeFolderBTNClick);
+  connect(ExclusionList, &QListWidget::itemSelectionChanged, this, [this] {
+    if (OptionsPages->currentWidget() == TabSheet5) TabSheet5Show();
+  });
+  connect(ExclusionList, &QListWidget::itemChanged, this, &TOptionsForm::TakeExclusionRow);
+  // Once an edit ends, committed or not, the rows show the core's entries again (an empty or
+  // refused row goes); queued, since the view is still closing its editor.
+  connect(ExclusionList->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+    QMetaObject::invokeMethod(
+        this, [this] { ShowExclusions(); }, Qt::QueuedConnection);
+  });
+}
+
+// The exclusion rows, and under them the button that adds a folder.
+QWidget* TOptionsForm::BuildExclusionSheet() {
+  QWidget* Sheet = NamedSheet("TabSheet5");
+  ExclusionList = SheetList(Sheet, "ExclusionList");
+  ExclusionList->setEditTriggers(QAbstractItemView::EditKeyPressed);
+  ExcludeFolderBTN = new QPushButton(QStringLiteral("Добавить папку..."));
+  ExcludeFolderBTN->setObjectName(QStringLiteral("ExcludeFolderBTN"));
+  ExcludeFolderBTN->setAutoDefault(false);
+  auto* Row = new QHBoxLayout;
+  Row->addStretch(1);
+  Row->addWidget(ExcludeFolderBTN);
+  static_cast<QVBoxLayout*>(Sheet->layout())->addLayout(Row);
+  return Sheet;
 }
 
 QWidget* TOptionsForm::BuildMainSheet() {
@@ -303,6 +334,7 @@ void TOptionsForm::ShowValues() {
                                      PathList);
     Item->setData(ImageRole, Entry.Image);
   }
+  ShowExclusions();
   APIList->clear();
   for (const TModuleInfo& Module : Values->Modules) {
     auto* Item = new QListWidgetItem(QString::fromStdString(Module.Caption()), APIList);
@@ -311,6 +343,32 @@ void TOptionsForm::ShowValues() {
     Item->setData(PathRole, QString::fromStdString(Module.Path));
   }
   Showing = false;
+}
+
+void TOptionsForm::ShowExclusions() {
+  const bool WasShowing = std::exchange(Showing, true);
+  const int Selected = ExclusionList->currentRow();
+  ExclusionList->clear();
+  for (const std::string& Entry : Values->Exclusions) {
+    auto* Item = new QListWidgetItem(QString::fromStdString(Entry), ExclusionList);
+    Item->setFlags(Item->flags() | Qt::ItemIsEditable);
+  }
+  if (Selected >= 0 && Selected < ExclusionList->count()) ExclusionList->setCurrentRow(Selected);
+  Showing = WasShowing;
+  if (OptionsPages->currentWidget() == TabSheet5) TabSheet5Show();
+}
+
+// Queued: a refusal's box must not open while the view is still committing its editor.
+void TOptionsForm::TakeExclusionRow(QListWidgetItem* Item) {
+  if (Showing) return;
+  const auto Row = static_cast<std::size_t>(ExclusionList->row(Item));
+  QMetaObject::invokeMethod(
+      this, [this, Row, Entry = Item->text()] { SetExclusion(Row, Entry); }, Qt::QueuedConnection);
+}
+
+void TOptionsForm::SetExclusion(std::size_t Row, const QString& Entry) {
+  if (const auto Refusal = Values->SetExclusion(Row, Entry.toStdString()))
+    Dialogs::ShowError(this, QString::fromStdString(*Refusal));
 }
 
 void TOptionsForm::SaveOptions(const std::string& FileName) { Values->SaveOptions(FileName); }
@@ -394,6 +452,13 @@ void TOptionsForm::TabSheet3Show() {
 
 void TOptionsForm::TabSheet4Show() { TabSheet2Show(); }
 
+void TOptionsForm::TabSheet5Show() {
+  const TListButtons Buttons = ExclusionButtons(!ExclusionList->selectedItems().isEmpty());
+  AddBTN->setEnabled(Buttons.Add);
+  DelBTN->setEnabled(Buttons.Delete);
+  EditBTN->setEnabled(Buttons.Edit);
+}
+
 void TOptionsForm::AddBTNClick() {
   if (OptionsPages->currentWidget() == TabSheet1) {
     AddExtRow(QString());
@@ -402,10 +467,24 @@ void TOptionsForm::AddBTNClick() {
     ExtList->editItem(Row);
   } else if (OptionsPages->currentWidget() == TabSheet3 && ShowAddScanArea) {
     ShowAddScanArea();
+  } else if (OptionsPages->currentWidget() == TabSheet5) {
+    // A row of its own until the typed entry reaches the core.
+    const bool WasShowing = std::exchange(Showing, true);
+    auto* Row = new QListWidgetItem(QString(), ExclusionList);
+    Row->setFlags(Row->flags() | Qt::ItemIsEditable);
+    Showing = WasShowing;
+    ExclusionList->setCurrentItem(Row);
+    ExclusionList->editItem(Row);
   }
 }
 
 void TOptionsForm::DelBTNClick() {
+  if (OptionsPages->currentWidget() == TabSheet5) {
+    if (ExclusionList->selectedItems().isEmpty()) return;
+    Values->RemoveExclusion(static_cast<std::size_t>(ExclusionList->currentRow()));
+    ShowExclusions();
+    return;
+  }
   QListWidget* List = OptionsPages->currentWidget() == TabSheet1   ? ExtList
                       : OptionsPages->currentWidget() == TabSheet3 ? PathList
                                                                    : nullptr;
@@ -414,6 +493,10 @@ void TOptionsForm::DelBTNClick() {
 }
 
 void TOptionsForm::EditBTNClick() {
+  if (OptionsPages->currentWidget() == TabSheet5 && !ExclusionList->selectedItems().isEmpty()) {
+    ExclusionList->editItem(ExclusionList->selectedItems().first());
+    return;
+  }
   if (OptionsPages->currentWidget() != TabSheet1 || ExtList->selectedItems().isEmpty()) return;
   ExtList->editItem(ExtList->selectedItems().first());
 }
@@ -426,6 +509,8 @@ void TOptionsForm::EditSaveReportBTNClick() {
 }
 
 void TOptionsForm::ApplyBTNClick() {
+  // An exclusion typed up to this click reaches the values first (TakeExclusionRow).
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
   try {
     Values->SaveOptions(OptionsFileName);
   } catch (const std::exception& Error) {
@@ -438,6 +523,13 @@ void TOptionsForm::ApplyBTNClick() {
 }
 
 void TOptionsForm::CanselBTNClick() { reject(); }
+
+void TOptionsForm::ExcludeFolderBTNClick() {
+  const QString Folder = Dialogs::AskFolder(this, QStringLiteral("Исключаемая папка"));
+  if (Folder.isEmpty()) return;
+  SetExclusion(Values->Exclusions.size(), Folder);
+  ShowExclusions();
+}
 
 void TOptionsForm::APIListDblClick() {
   if (APIList->selectedItems().isEmpty()) return;

@@ -1,7 +1,8 @@
 // TOptionsForm: the options dialog. Its controls show and edit the core's live option values
 // (TOptions): every change reaches them at once, as the controls were the values themselves.
 // The extension list shares its tab with the switch of container scanning: both say which
-// files are checked.
+// files are checked. The exclusion rows are typed in place or chosen with a folder dialog; what
+// the core refuses is said in a box and never shown as a row.
 #pragma once
 
 #include <QDialog>
@@ -16,6 +17,7 @@
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -47,12 +49,15 @@ class TOptionsForm : public QDialog {
   QListWidget* ExtList;        // EXT rows, image 3
   QListWidget* PathList;       // PATH rows, image 4 (folder present) or 5 (missing)
   QListWidget* APIList;        // loaded plug-ins (read-only)
+  QListWidget* ExclusionList;  // EXCLUDE rows
+  QPushButton* ExcludeFolderBTN;  // adds a folder chosen in a dialog to ExclusionList
 
   QTabWidget* OptionsPages;
   QWidget* TabSheet2;  // "Главное"
   QWidget* TabSheet1;  // "Фильтр сканирования"
   QWidget* TabSheet3;  // "Пути сканирования"
   QWidget* TabSheet4;  // "Модули"
+  QWidget* TabSheet5;  // "Исключения"
   QPushButton* AddBTN;
   QPushButton* DelBTN;
   QPushButton* EditBTN;
@@ -98,6 +103,7 @@ class TOptionsForm : public QDialog {
   void TabSheet2Show();
   void TabSheet3Show();
   void TabSheet4Show();
+  void TabSheet5Show();
   void AddBTNClick();
   void DelBTNClick();
   void EditBTNClick();
@@ -105,8 +111,14 @@ class TOptionsForm : public QDialog {
   void ApplyBTNClick();
   void CanselBTNClick();
   void APIListDblClick();
+  void ExcludeFolderBTNClick();
 
   QWidget* BuildMainSheet();
+  QWidget* BuildExclusionSheet();
+  // Hands an edited exclusion row to the core; a refusal is shown in a box.
+  void TakeExclusionRow(QListWidgetItem* Item);
+  void SetExclusion(std::size_t Row, const QString& Entry);
+  void ShowExclusions();
   void AddExtRow(const QString& Text);
   // Control changes reach the values; ShowValues sets the controls without echo.
   void ConnectValues();

@@ -66,4 +66,23 @@ std::string AskSaveFileName(HWND Owner, const std::string& ProposedName, const s
   return Utf8(File.data());
 }
 
+std::string AskFolder(HWND Owner, const std::string& Title) {
+  if (Seam().Folder) return Seam().Folder(Title);
+  const bool ComInitialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  const std::wstring Shown = Wide(Title);
+  BROWSEINFOW Browse{};
+  Browse.hwndOwner = Owner;
+  Browse.lpszTitle = Shown.c_str();
+  Browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+  std::string Chosen;
+  if (PIDLIST_ABSOLUTE Item = SHBrowseForFolderW(&Browse)) {
+    std::vector<wchar_t> Path(32768, L'\0');
+    if (SHGetPathFromIDListEx(Item, Path.data(), static_cast<DWORD>(Path.size()), GPFIDL_DEFAULT))
+      Chosen = Utf8(Path.data());
+    CoTaskMemFree(Item);
+  }
+  if (ComInitialized) CoUninitialize();
+  return Chosen;
+}
+
 }  // namespace fq::app::Dialogs

@@ -22,6 +22,8 @@ bool AskYesCancel(HWND Owner, const std::string& Text);
 // empty when the user cancels.
 std::string AskSaveFileName(HWND Owner, const std::string& ProposedName, const std::string& Filter,
                             const std::string& DefaultExtension);
+// A folder dialog with Title over its tree; the chosen folder, or empty when the user cancels.
+std::string AskFolder(HWND Owner, const std::string& Title);
 
 // Answers installed by tests; while one is set, no window opens for that kind of question.
 // Message gets the box's icon flag (MB_ICONERROR or MB_ICONWARNING) and its text.
@@ -29,6 +31,7 @@ struct TSeam {
   std::function<void(UINT Icon, const std::string& Text)> Message;
   std::function<bool(const std::string& Text)> Confirm;
   std::function<std::string(const std::string& ProposedName)> SaveFileName;
+  std::function<std::string(const std::string& Title)> Folder;
 };
 TSeam& Seam();
 

@@ -23,7 +23,10 @@ constexpr int ButtonsTop = FormHeight - 32;
 constexpr int FilterStripHeight = 26;
 
 constexpr const char* TabCaptions[] = {"Главное", "Фильтр сканирования", "Пути сканирования",
-                                       "Модули"};
+                                       "Модули", "Исключения"};
+// Posted when an in-place edit of an exclusion row has ended: the rows are shown anew once the
+// list view is done with its editor.
+constexpr UINT WmExclusionEdited = WM_APP + 1;
 
 void SetChecked(HWND Box, bool On) {
   SendMessageW(Box, BM_SETCHECK, On ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -145,7 +148,7 @@ void TOptionsForm::CreateControls() {
                           idOptionsPages, 2, DialogHeaderHeight + 2, FormWidth - 4,
                           FormHeight - DialogHeaderHeight - 42);
   SetTabPadding(Pages, Dpi);
-  for (int I = 0; I < 4; ++I) {
+  for (int I = 0; I < static_cast<int>(std::size(TabCaptions)); ++I) {
     std::wstring Caption = Wide(TabCaptions[I]);
     TCITEMW Tab{};
     Tab.mask = TCIF_TEXT;
@@ -164,6 +167,7 @@ void TOptionsForm::CreateControls() {
   CreateFilterSheet(Page);
   Sheets[TabSheet3] = CreateSheetList(idPathList, Page, 0);
   Sheets[TabSheet4] = CreateSheetList(idAPIList, Page, 0);
+  CreateExclusionSheet(Page);
   SetListPictures(Dpi);
 
   for (const TPictureButton& Spec : PictureButtons) {
@@ -238,6 +242,17 @@ void TOptionsForm::CreateFilterSheet(const RECT& Page) {
              WS_TABSTOP | BS_AUTOCHECKBOX, idScanArchives, 2, 3, Page.right - Page.left - 10, 20);
 }
 
+// The exclusion list, and under it the button that adds a folder.
+void TOptionsForm::CreateExclusionSheet(const RECT& Page) {
+  RECT ListArea = Page;
+  ListArea.bottom -= FilterStripHeight + 4;
+  Sheets[TabSheet5] = CreateSheetList(idExclusionList, ListArea, LVS_EDITLABELS);
+  ExclusionStrip = CreatePage({Page.left + 3, ListArea.bottom, Page.right - 3, Page.bottom - 3});
+  const int Width = 120;
+  AddControl(ExclusionStrip, WC_BUTTONW, "Добавить папку...", WS_TABSTOP | BS_PUSHBUTTON,
+             idExcludeFolderBTN, Page.right - Page.left - 6 - Width, 2, Width, 24);
+}
+
 void TOptionsForm::SetListPictures(UINT Dpi) {
   ListView_SetImageList(Sheets[TabSheet1], ResultImages(Dpi), LVSIL_SMALL);
   ListView_SetImageList(Sheets[TabSheet3], AreaImages(Dpi), LVSIL_SMALL);
@@ -254,6 +269,7 @@ void TOptionsForm::DpiChanged(UINT NewDpi) {
 HWND TOptionsForm::Control(int Id) const {
   if (HWND Found = Item(Id)) return Found;
   if (HWND Found = GetDlgItem(MainSheet, Id)) return Found;
+  if (HWND Found = GetDlgItem(ExclusionStrip, Id)) return Found;
   return GetDlgItem(FilterStrip, Id);
 }
 
@@ -286,6 +302,7 @@ void TOptionsForm::ShowValues() {
   for (std::size_t I = 0; I < Options->Ext.size(); ++I)
     InsertRow(Ext, static_cast<int>(I), Options->Ext[I], imgExtEntry);
   FillPathList();
+  FillExclusionList();
   HWND Modules = Item(idAPIList);
   ListView_DeleteAllItems(Modules);
   for (std::size_t I = 0; I < Options->Modules.size(); ++I)
@@ -299,6 +316,26 @@ void TOptionsForm::FillPathList() {
     InsertRow(List, static_cast<int>(I), Options->Paths[I].Caption, Options->Paths[I].Image);
 }
 
+void TOptionsForm::FillExclusionList() {
+  HWND List = Item(idExclusionList);
+  const int Selected = SelectedRow(idExclusionList);
+  ListView_DeleteAllItems(List);
+  for (std::size_t I = 0; I < Options->Exclusions.size(); ++I)
+    InsertRow(List, static_cast<int>(I), Options->Exclusions[I], -1);
+  if (Selected >= 0 && Selected < ListView_GetItemCount(List))
+    ListView_SetItemState(List, Selected, LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
+  if (ShownTab() == TabSheet5) TabSheet5Show();
+  if (!PendingRefusal.empty()) Dialogs::ShowError(Handle(), std::exchange(PendingRefusal, {}));
+}
+
+void TOptionsForm::ExclusionEdited(int Row, const wchar_t* Text) {
+  if (Text && Row >= 0)
+    if (const auto Refusal = Options->SetExclusion(static_cast<std::size_t>(Row), Utf8(Text)))
+      PendingRefusal = *Refusal;
+  PostMessageW(Handle(), WmExclusionEdited, 0, 0);
+}
+
 int TOptionsForm::SelectedRow(int ListId) const {
   return ListView_GetNextItem(Item(ListId), -1, LVNI_SELECTED);
 }
@@ -310,15 +347,16 @@ TOptionsForm::TTab TOptionsForm::ShownTab() const {
 }
 
 void TOptionsForm::SelectTab(int Index) {
-  if (Index < TabSheet2 || Index > TabSheet4) return;
+  if (Index < TabSheet2 || Index > TabSheet5) return;
   TabCtrl_SetCurSel(Item(idOptionsPages), Index);
   ShowSheet(static_cast<TTab>(Index));
 }
 
 void TOptionsForm::ShowSheet(TTab Tab) {
-  for (int Sheet = TabSheet2; Sheet <= TabSheet4; ++Sheet)
+  for (int Sheet = TabSheet2; Sheet <= TabSheet5; ++Sheet)
     ShowWindow(Sheets[Sheet], Sheet == Tab ? SW_SHOW : SW_HIDE);
   ShowWindow(FilterStrip, Tab == TabSheet1 ? SW_SHOW : SW_HIDE);
+  ShowWindow(ExclusionStrip, Tab == TabSheet5 ? SW_SHOW : SW_HIDE);
   switch (Tab) {
     case TabSheet2:
       TabSheet2Show();
@@ -331,6 +369,9 @@ void TOptionsForm::ShowSheet(TTab Tab) {
       break;
     case TabSheet4:
       TabSheet4Show();
+      break;
+    case TabSheet5:
+      TabSheet5Show();
       break;
   }
 }
@@ -350,6 +391,10 @@ void TOptionsForm::TabSheet2Show() { SetSmallButtons(false, false, false); }
 void TOptionsForm::TabSheet1Show() { SetSmallButtons(true, true, true); }
 void TOptionsForm::TabSheet3Show() { SetSmallButtons(true, true, false); }
 void TOptionsForm::TabSheet4Show() { SetSmallButtons(false, false, false); }
+void TOptionsForm::TabSheet5Show() {
+  const TListButtons Buttons = ExclusionButtons(SelectedRow(idExclusionList) >= 0);
+  SetSmallButtons(Buttons.Add, Buttons.Delete, Buttons.Edit);
+}
 
 // --- messages ---------------------------------------------------------------------------------
 
@@ -362,6 +407,9 @@ INT_PTR TOptionsForm::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) 
       return FALSE;
     case WM_COMMAND:
       Command(LOWORD(WParam), HIWORD(WParam));
+      return TRUE;
+    case WmExclusionEdited:
+      FillExclusionList();
       return TRUE;
     case WM_NOTIFY:
       SetWindowLongPtrW(Handle(), DWLP_MSGRESULT, Notify(*reinterpret_cast<const NMHDR*>(LParam)));
@@ -403,6 +451,9 @@ void TOptionsForm::Command(int Id, int Code) {
     case idApplyBTN:
       ApplyBTNClick();
       break;
+    case idExcludeFolderBTN:
+      ExcludeFolderBTNClick();
+      break;
     case idCanselBTN:
     case IDCANCEL:
       CanselBTNClick();
@@ -421,6 +472,12 @@ LRESULT TOptionsForm::Notify(const NMHDR& Header) {
     if (!Edit.item.pszText || Row >= Options->Ext.size()) return FALSE;  // the edit was cancelled
     Options->Ext[Row] = Utf8(Edit.item.pszText);
     return TRUE;
+  } else if (Header.idFrom == idExclusionList && Header.code == LVN_ENDLABELEDITW) {
+    const auto& Edit = reinterpret_cast<const NMLVDISPINFOW&>(Header);
+    ExclusionEdited(Edit.item.iItem, Edit.item.pszText);
+    return FALSE;  // the rows are shown anew from the core's entries
+  } else if (Header.idFrom == idExclusionList && Header.code == LVN_ITEMCHANGED) {
+    if (ShownTab() == TabSheet5) TabSheet5Show();
   } else if (Header.idFrom == idAPIList && Header.code == NM_DBLCLK) {
     APIListDblClick();
   }
@@ -441,11 +498,26 @@ void TOptionsForm::AddBTNClick() {
   } else if (ShownTab() == TabSheet3 && ShowAddScanArea) {
     ShowAddScanArea(Handle());
     FillPathList();
+  } else if (ShownTab() == TabSheet5) {
+    // A row of its own until the typed entry reaches the core.
+    HWND List = Item(idExclusionList);
+    const int Row = ListView_GetItemCount(List);
+    InsertRow(List, Row, "", -1);
+    ListView_SetItemState(List, Row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    SetFocus(List);
+    ListView_EditLabel(List, Row);
   }
 }
 
 void TOptionsForm::DelBTNClick() {
   const TTab Tab = ShownTab();
+  if (Tab == TabSheet5) {
+    const int Row = SelectedRow(idExclusionList);
+    if (Row < 0) return;
+    Options->RemoveExclusion(static_cast<std::size_t>(Row));
+    FillExclusionList();
+    return;
+  }
   if (Tab != TabSheet1 && Tab != TabSheet3) return;
   const int ListId = Tab == TabSheet1 ? idExtList : idPathList;
   const int Row = SelectedRow(ListId);
@@ -458,10 +530,11 @@ void TOptionsForm::DelBTNClick() {
 }
 
 void TOptionsForm::EditBTNClick() {
-  const int Row = SelectedRow(idExtList);
-  if (ShownTab() != TabSheet1 || Row < 0) return;
-  SetFocus(Item(idExtList));
-  ListView_EditLabel(Item(idExtList), Row);
+  const int ListId = ShownTab() == TabSheet5 ? idExclusionList : idExtList;
+  const int Row = SelectedRow(ListId);
+  if ((ShownTab() != TabSheet1 && ShownTab() != TabSheet5) || Row < 0) return;
+  SetFocus(Item(ListId));
+  ListView_EditLabel(Item(ListId), Row);
 }
 
 void TOptionsForm::EditSaveReportBTNClick() {
@@ -471,12 +544,22 @@ void TOptionsForm::EditSaveReportBTNClick() {
 }
 
 void TOptionsForm::ApplyBTNClick() {
-  // An extension still being typed counts: the editor commits when it loses the focus.
-  if (ListView_GetEditControl(Item(idExtList))) SetFocus(Item(idApplyBTN));
+  // An extension or exclusion still being typed counts: the editor commits when it loses the
+  // focus.
+  if (ListView_GetEditControl(Item(idExtList)) || ListView_GetEditControl(Item(idExclusionList)))
+    SetFocus(Item(idApplyBTN));
   if (!ApplyOptions || ApplyOptions()) Close(IDOK);
 }
 
 void TOptionsForm::CanselBTNClick() { Close(IDCANCEL); }
+
+void TOptionsForm::ExcludeFolderBTNClick() {
+  const std::string Folder = Dialogs::AskFolder(Handle(), "Исключаемая папка");
+  if (Folder.empty()) return;
+  if (const auto Refusal = Options->SetExclusion(Options->Exclusions.size(), Folder))
+    PendingRefusal = *Refusal;
+  FillExclusionList();
+}
 
 void TOptionsForm::APIListDblClick() {
   const int Row = SelectedRow(idAPIList);

@@ -2,7 +2,8 @@
 // the user edits: a ticked box, a typed path, an added, edited or deleted row take effect at
 // once; "Принять" runs the apply sequence (options file, scan areas, shell registration).
 // The extension list shares its tab with the switch of container scanning: both say which
-// files are checked.
+// files are checked. The exclusion rows are typed in place or chosen with a folder dialog; what
+// the core refuses is said in a box and never shown as a row.
 #pragma once
 
 #include <array>
@@ -36,9 +37,11 @@ class TOptionsForm : public TDialog {
     idEditBTN,
     idCanselBTN,
     idApplyBTN,
+    idExclusionList,
+    idExcludeFolderBTN,
   };
   // The tabs in their order.
-  enum TTab : int { TabSheet2 = 0, TabSheet1 = 1, TabSheet3 = 2, TabSheet4 = 3 };
+  enum TTab : int { TabSheet2 = 0, TabSheet1 = 1, TabSheet3 = 2, TabSheet4 = 3, TabSheet5 = 4 };
 
   TOptionsForm();
 
@@ -62,6 +65,7 @@ class TOptionsForm : public TDialog {
   void TabSheet2Show();
   void TabSheet3Show();
   void TabSheet4Show();
+  void TabSheet5Show();
   void AddBTNClick();
   void DelBTNClick();
   void EditBTNClick();
@@ -69,6 +73,7 @@ class TOptionsForm : public TDialog {
   void ApplyBTNClick();
   void CanselBTNClick();
   void APIListDblClick();
+  void ExcludeFolderBTNClick();
 
  protected:
   INT_PTR HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) override;
@@ -83,20 +88,27 @@ class TOptionsForm : public TDialog {
   HWND CreatePage(const RECT& Area);
   void CreateMainSheet(const RECT& Page);
   void CreateFilterSheet(const RECT& Page);
+  void CreateExclusionSheet(const RECT& Page);
   HWND CreateSheetList(int Id, const RECT& Page, DWORD Style);
   void ShowSheet(TTab Tab);
   void SetSmallButtons(bool Add, bool Del, bool Edit);
   void ShowValues();
   void FillPathList();
+  // Shows the core's exclusions, then the refusal of the last edit, if any.
+  void FillExclusionList();
+  // An in-place edit of the exclusion row Row ended; Text is null when it was cancelled.
+  void ExclusionEdited(int Row, const wchar_t* Text);
   void Command(int Id, int Code);
   LRESULT Notify(const NMHDR& Header);
   int SelectedRow(int ListId) const;
 
-  // What each tab shows: the page of "Главное", the three lists, and under the extension
-  // list the page of the container switch.
-  std::array<HWND, 4> Sheets{};
+  // What each tab shows: the page of "Главное", the four lists, under the extension list the
+  // page of the container switch, and under the exclusion list the page of its folder button.
+  std::array<HWND, 5> Sheets{};
   HWND MainSheet = nullptr;
   HWND FilterStrip = nullptr;
+  HWND ExclusionStrip = nullptr;
+  std::string PendingRefusal;                   // said once the rows show the core's entries again
   std::vector<std::pair<HWND, HWND>> Sections;  // the main page's captions and their rules
 };
 

@@ -66,6 +66,7 @@ class Walker {
       const std::string Name = Utf8(Entry.Name);
       const std::string Full = Top.Path + Name;
       if (Entry.Attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (Visitor.ShouldEnter && !Visitor.ShouldEnter(Full + PathDelim)) continue;
         Enter(OpenIn(Top.Folder.get(), Entry.Name, ListFolder), Full + PathDelim);
       } else if (Visitor.OnFile) {
         Visitor.OnFile(WalkEntry{Full, Name});

@@ -297,6 +297,26 @@ TEST_F(MainCoreTest, ArchivesAreOpenedUnlessSwitchedOff) {
   }
 }
 
+// The EXCLUDE lines read at start-up keep a folder scan out of a folder and off a pattern's
+// files: no row, no count. The scan area itself is walked although an entry takes it in.
+TEST_F(MainCoreTest, ExcludedFilesAndFoldersAreNeitherScannedNorCounted) {
+  test::WriteEicarDataBase(Program);
+  const std::string Kept = Area.Write("kept.com", test::EicarTestString());
+  Area.Write("vm/disk.com", test::EicarTestString());
+  Area.Write("old.bak.com", test::EicarTestString());
+  WriteOptions({"EXT=*.com", "PATH=" + Area.Path(), "EXCLUDE=" + Area.In("vm"), "EXCLUDE=*.bak.com",
+                "EXCLUDE=" + Area.Path()});
+  Start();
+  Core->ScanBTNClick(AreaRow(Area.Path()));
+  WaitForScan();
+  EXPECT_EQ(Core->FilesInfected, 1);
+  EXPECT_EQ(Core->FilesChecked + Core->FilesSkipped, 0);
+  const std::vector<std::string> Rows = RowTexts();
+  EXPECT_EQ(std::count_if(Rows.begin(), Rows.end(),
+                          [&](const std::string& Row) { return Row.ends_with(Kept); }),
+            1);
+}
+
 TEST_F(MainCoreTest, ResultsFileHoldsTheRows) {
   test::WriteEicarDataBase(Program);
   Area.Write("clean.exe", "x");

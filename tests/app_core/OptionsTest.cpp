@@ -41,6 +41,7 @@ TEST(OptionsFileTest, RoundTripKeepsEveryValue) {
   Written.Ext = {"*.exe", "*.эхе", "*.exe", ""};
   ASSERT_TRUE(Written.AddPathEntry(Folder));
   ASSERT_TRUE(Written.AddPathEntry(Dir.Path() + "missing" + Folder.back()));
+  Written.Exclusions = {Folder, "*.iso", "*/Кэш/*", "*.iso"};
   const std::string File = Dir.Path() + "Options.ini";
   Written.SaveOptions(File);
   // Windows-1251 on disk, one "KEY=value" line each.
@@ -60,6 +61,41 @@ TEST(OptionsFileTest, RoundTripKeepsEveryValue) {
   ASSERT_EQ(Read.Paths.size(), 2u);
   EXPECT_EQ(Read.Paths[0].Image, imgUserFolder);
   EXPECT_EQ(Read.Paths[1].Image, imgUserFolderMissing);
+  EXPECT_EQ(Read.Exclusions, Written.Exclusions);
+  EXPECT_TRUE(test::ReadWholeFile(File).ends_with("EXCLUDE=*/" + platform::Utf8ToCp1251("Кэш") +
+                                                  "/*\r\nEXCLUDE=*.iso\r\n"));
+}
+
+// A file written before exclusions existed has none, whatever was set; a file with them still
+// reads in a reader that knows other keys only, since unknown keys are passed over.
+TEST(OptionsFileTest, AFileWithoutExclusionsHasNone) {
+  TempDir Dir;
+  const std::string Old = Dir.Write("old.ini", "EXT=*.exe\r\nPATH=/data/\r\n");
+  TOptions Options;
+  Options.Exclusions = {"*.iso"};
+  Options.LoadOptions(Old);
+  EXPECT_TRUE(Options.Exclusions.empty());
+  const TOptionsFile Parsed = ParseOptionsFile("EXCLUDE=*.iso\r\nFUTURE=1\r\nEXT=*.com\r\n");
+  EXPECT_EQ(Parsed.Exclude, std::vector<std::string>{"*.iso"});
+  EXPECT_EQ(Parsed.Ext, std::vector<std::string>{"*.com"});
+}
+
+// Rows are added past the end, replaced in place and removed when emptied; the buttons of the
+// tab follow the selection.
+TEST(OptionsExclusionTest, RowsFollowTheEditsAndTheButtonsTheSelection) {
+  TOptions Options;
+  EXPECT_FALSE(Options.SetExclusion(0, "/a"));
+  EXPECT_FALSE(Options.SetExclusion(7, "*.iso"));
+  EXPECT_FALSE(Options.SetExclusion(0, "/b"));
+  EXPECT_EQ(Options.Exclusions, (std::vector<std::string>{"/b", "*.iso"}));
+  EXPECT_FALSE(Options.SetExclusion(0, ""));
+  EXPECT_FALSE(Options.SetExclusion(5, ""));
+  Options.RemoveExclusion(9);
+  EXPECT_EQ(Options.Exclusions, std::vector<std::string>{"*.iso"});
+  Options.RemoveExclusion(0);
+  EXPECT_TRUE(Options.Exclusions.empty());
+  EXPECT_EQ(ExclusionButtons(false), (TListButtons{true, false, false}));
+  EXPECT_EQ(ExclusionButtons(true), (TListButtons{true, true, true}));
 }
 
 // Expects every container option of Actual to be that of Expected.
@@ -120,6 +156,13 @@ TEST_P(RefusalTest, NeverReachesTheFile) {
   EXPECT_THROW(Options.SaveOptions(File), std::runtime_error);
   Options.ReportSavePath = fq::DefaultReportFile;
   Options.Ext.push_back(GetParam().Value);
+  EXPECT_THROW(Options.SaveOptions(File), std::runtime_error);
+  Options.Ext.pop_back();
+  const auto Refusal = Options.SetExclusion(0, GetParam().Value);
+  ASSERT_TRUE(Refusal);
+  EXPECT_NE(Refusal->find("не добавлено"), std::string::npos) << *Refusal;
+  EXPECT_TRUE(Options.Exclusions.empty());
+  Options.Exclusions.push_back(GetParam().Value);
   EXPECT_THROW(Options.SaveOptions(File), std::runtime_error);
   EXPECT_EQ(test::ReadWholeFile(File), "EXT=*.old\r\n");
 }

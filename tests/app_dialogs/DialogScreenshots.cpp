@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
   fq::app::TOptionsForm Options;
   Options.AddPathEntry(QDir::homePath() + "/");
   Options.AddPathEntry("/нет такой папки/");
+  Options.Options().Exclusions = {"/home/user/vm", "*.iso", "*/node_modules/*"};
+  Options.ShowValues();
   Options.FillModuleList({{"Архивы", "/opt/fq/ModulesAPI/zip.so", "FerroQuill", "Распаковка ZIP"},
                           {"Test", "/opt/fq/ModulesAPI/sub/t.so", "", ""}});
   Save(Options, "options-0");

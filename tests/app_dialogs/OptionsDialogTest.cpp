@@ -86,9 +86,12 @@ class OptionsDialogTest : public QObject {
     TOptionsForm Form;
     QCOMPARE(Form.size(), QSize(369, 313));
     QCOMPARE(Form.windowTitle(), QString("Настройка"));
-    const QStringList Expected{"Главное", "Фильтр сканирования", "Пути сканирования", "Модули"};
-    const QList<QWidget*> Sheets{Form.TabSheet2, Form.TabSheet1, Form.TabSheet3, Form.TabSheet4};
-    for (int I = 0; I < 4; ++I) {
+    const QStringList Expected{"Главное", "Фильтр сканирования", "Пути сканирования", "Модули",
+                               "Исключения"};
+    const QList<QWidget*> Sheets{Form.TabSheet2, Form.TabSheet1, Form.TabSheet3, Form.TabSheet4,
+                                 Form.TabSheet5};
+    QCOMPARE(Form.OptionsPages->count(), 5);
+    for (int I = 0; I < 5; ++I) {
       QCOMPARE(Form.OptionsPages->tabText(I), Expected[I]);
       QCOMPARE(Form.OptionsPages->widget(I), Sheets[I]);
     }
@@ -107,6 +110,7 @@ class OptionsDialogTest : public QObject {
     QTest::newRow("Фильтр сканирования") << 1 << true << true << true;
     QTest::newRow("Пути сканирования") << 2 << true << true << false;
     QTest::newRow("Модули") << 3 << false << false << false;
+    QTest::newRow("Исключения, no row selected") << 4 << true << false << false;
   }
   void buttonsFollowTheTab() {
     QFETCH(int, Tab);
@@ -213,6 +217,65 @@ class OptionsDialogTest : public QObject {
     ClickRow(Shown.Form.PathList, 1);
     QTest::mouseClick(Shown.Form.DelBTN, Qt::LeftButton);
     QCOMPARE(Shown.Form.UserFolders(), QStringList{"/one/"});
+  }
+
+  // Exclusions are typed in place or chosen as a folder, edited and deleted; what the options
+  // file cannot hold is refused in a box, and "Принять" writes the EXCLUDE lines.
+  void exclusionTabEditsTheEntriesAndApplyWritesThem() {
+    QStringList Boxes;
+    Dialogs::Seam().Message = [&](QMessageBox::Icon, const QString& Text) { Boxes << Text; };
+    Dialogs::Seam().Folder = [](const QString&) { return QStringLiteral("/srv/vm"); };
+    TShownForm Shown;
+    TOptionsForm& Form = Shown.Form;
+    QVERIFY(Shown.Show());
+    ClickTab(Form, 4);
+    QListWidget* List = Form.ExclusionList;
+    const auto Entries = [&] { return Form.Options().Exclusions; };
+    const auto Type = [&](const QString& Text, Qt::Key End) {
+      QLineEdit* Editor = OpenEditor(List);
+      QVERIFY(Editor);
+      Editor->selectAll();
+      Editor->insert(Text);  // keyClicks types Latin-1 only
+      QTest::keyClick(Editor, End);
+    };
+
+    QTest::mouseClick(Form.AddBTN, Qt::LeftButton);
+    Type("*.iso", Qt::Key_Return);
+    QTRY_COMPARE(Entries(), (std::vector<std::string>{"*.iso"}));
+    QTest::mouseClick(Form.ExcludeFolderBTN, Qt::LeftButton);
+    QCOMPARE(Entries(), (std::vector<std::string>{"*.iso", "/srv/vm"}));
+    QCOMPARE(List->count(), 2);
+
+    QTest::mouseClick(Form.AddBTN, Qt::LeftButton);
+    Type("*.日本", Qt::Key_Return);
+    QTRY_COMPARE(Boxes.size(), 1);
+    QVERIFY2(Boxes[0].contains("Windows-1251"), qPrintable(Boxes[0]));
+    QTest::mouseClick(Form.AddBTN, Qt::LeftButton);
+    Type("*.tmp", Qt::Key_Escape);
+    QTRY_COMPARE(List->count(), 2);
+    QCOMPARE(Entries(), (std::vector<std::string>{"*.iso", "/srv/vm"}));
+
+    ClickRow(List, 0);
+    QVERIFY(Form.DelBTN->isEnabled());
+    QVERIFY(Form.EditBTN->isEnabled());
+    QTest::mouseClick(Form.EditBTN, Qt::LeftButton);
+    Type("*/node_modules/*", Qt::Key_Return);
+    QTRY_COMPARE(Entries(), (std::vector<std::string>{"*/node_modules/*", "/srv/vm"}));
+    ClickRow(List, 1);
+    QTest::mouseClick(Form.DelBTN, Qt::LeftButton);
+    QCOMPARE(Entries(), (std::vector<std::string>{"*/node_modules/*"}));
+    QCOMPARE(List->count(), 1);
+
+    // An entry still being typed counts when "Принять" is pressed.
+    QTest::mouseClick(Form.AddBTN, Qt::LeftButton);
+    QLineEdit* Editor = OpenEditor(List);
+    QVERIFY(Editor);
+    Editor->insert("*.tmp");
+    QTest::mouseClick(Form.ApplyBTN, Qt::LeftButton);
+    QVERIFY(!Form.isVisible());
+    QCOMPARE(LastLines(Form.OptionsFileName, 2),
+             QString("EXCLUDE=*/node_modules/*|EXCLUDE=*.tmp"));
+    QCOMPARE(Boxes.size(), 1);
   }
 
   void reportPathDialog_data() {

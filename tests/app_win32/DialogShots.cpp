@@ -121,9 +121,10 @@ int wmain(int Count, wchar_t** Arguments) {
   Options.ReportSavePath = "C:\\Отчеты\\FQReport.Log";
   Options.Paths = {{"C:\\users\\", imgUserFolder}, {"D:\\Архив\\", imgUserFolderMissing}};
   Options.Modules = {{"Test", "C:\\FerroQuill\\ModulesAPI\\sub\\t.dll", "Автор", "Описание"}};
+  Options.Exclusions = {"C:\\VM", "*.iso", "*\\node_modules\\*"};
   TOptionsForm OptionsForm;
   OptionsForm.Options = &Options;
-  for (int Tab = 0; Tab < 4; ++Tab)
+  for (int Tab = 0; Tab <= TOptionsForm::TabSheet5; ++Tab)
     Shoot(OptionsForm, Folder, L"options-" + std::to_wstring(Tab),
           [&] { OptionsForm.SelectTab(Tab); });
 

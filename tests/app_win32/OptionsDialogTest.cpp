@@ -13,6 +13,7 @@
 #include "TempDir.h"
 #include "fqFile.h"
 #include "fqProgramDir.h"
+#include "uDialogs.h"
 #include "uOptions.h"
 #include "uPluginInfo.h"
 
@@ -73,9 +74,10 @@ TEST_F(OptionsDialogTest, ShowsTheValuesOnTheMainTab) {
   Run([&] {
     EXPECT_EQ(GetText(Form.Handle()), "Настройка");
     HWND Pages = Item(TOptionsForm::idOptionsPages);
-    const char* Captions[] = {"Главное", "Фильтр сканирования", "Пути сканирования", "Модули"};
-    ASSERT_EQ(TabCtrl_GetItemCount(Pages), 4);
-    for (int Tab = 0; Tab < 4; ++Tab) {
+    const char* Captions[] = {"Главное", "Фильтр сканирования", "Пути сканирования", "Модули",
+                              "Исключения"};
+    ASSERT_EQ(TabCtrl_GetItemCount(Pages), 5);
+    for (int Tab = 0; Tab < 5; ++Tab) {
       wchar_t Text[64] = {};
       TCITEMW Data{};
       Data.mask = TCIF_TEXT;
@@ -162,6 +164,7 @@ TEST_F(OptionsDialogTest, SmallButtonsFollowTheTabAndShowingAgainBringsTheMainTa
                          {TOptionsForm::TabSheet3, true, true, false},
                          {TOptionsForm::TabSheet4, false, false, false},
                          {TOptionsForm::TabSheet2, false, false, false},
+                         {TOptionsForm::TabSheet5, true, false, false},
                          {TOptionsForm::TabSheet1, true, true, true}};
   Run([&] {
     for (const TCase& Case : Cases) {
@@ -452,6 +455,62 @@ TEST(OptionsDialogApplyTest, ContainerSwitchIsAppliedAndReadBack) {
     EXPECT_EQ(Written.ends_with("\r\nSCANARCHIVES=OFF\r\n"), !Tick) << Written;
     EXPECT_EQ(Written.find("SCANARCHIVES") == std::string::npos, Tick) << Written;
   }
+}
+
+// The exclusions tab: an entry typed in place, a folder chosen in the folder dialog, a refused
+// entry said in a box and never shown, an edit and a delete of the selected row; apply writes
+// the EXCLUDE lines, which are read back.
+TEST(OptionsDialogApplyTest, ExclusionRowsAreEditedAppliedAndReadBack) {
+  const fq::test::TempDir Dir;
+  TCoreDialog Shown(Dir.Path());
+  auto& [View, Core, Form] = Shown;
+  std::vector<std::string> Boxes;
+  Dialogs::Seam().Message = [&](UINT, const std::string& Text) { Boxes.push_back(Text); };
+  Dialogs::Seam().Folder = [](const std::string&) { return std::string("C:\\vm"); };
+  const auto Enabled = [&](int Id) { return IsWindowEnabled(Form.Item(Id)) != 0; };
+  const INT_PTR Result = test::RunModal(Form, [&] {
+    TabCtrl_SetCurFocus(Form.Item(TOptionsForm::idOptionsPages), TOptionsForm::TabSheet5);
+    HWND List = Form.Item(TOptionsForm::idExclusionList);
+    EXPECT_TRUE(IsWindowVisible(List));
+    EXPECT_FALSE(IsWindowVisible(Form.Item(TOptionsForm::idExtList)));
+    EXPECT_TRUE(Enabled(TOptionsForm::idAddBTN));
+    EXPECT_FALSE(Enabled(TOptionsForm::idDelBTN));
+    EXPECT_FALSE(Enabled(TOptionsForm::idEditBTN));
+    // Types Text into the editor the button Id opens and ends the edit with Enter.
+    const auto TypeAfter = [&](int Id, const std::string& Text) {
+      ClickButton(Form.Handle(), Id);
+      HWND Editor = ListView_GetEditControl(List);
+      ASSERT_NE(Editor, nullptr);
+      SetText(Editor, Text);
+      test::PressKey(Form.Handle(), VK_RETURN);
+      PumpMessagesUntil([] { return false; }, 50);  // the rows are shown anew when idle
+    };
+
+    TypeAfter(TOptionsForm::idAddBTN, "*.iso");
+    SendMessageW(Form.Control(TOptionsForm::idExcludeFolderBTN), BM_CLICK, 0, 0);
+    EXPECT_EQ(Rows(List), (std::vector<std::string>{"*.iso", "C:\\vm"}));
+    TypeAfter(TOptionsForm::idAddBTN, "*.日本");
+    EXPECT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Rows(List), (std::vector<std::string>{"*.iso", "C:\\vm"}));
+
+    SelectRow(List, 0);
+    EXPECT_TRUE(Enabled(TOptionsForm::idDelBTN));
+    EXPECT_TRUE(Enabled(TOptionsForm::idEditBTN));
+    TypeAfter(TOptionsForm::idEditBTN, "*\\node_modules\\*");
+    SelectRow(List, 1);
+    ClickButton(Form.Handle(), TOptionsForm::idDelBTN);
+    EXPECT_EQ(Rows(List), std::vector<std::string>{"*\\node_modules\\*"});
+    ClickButton(Form.Handle(), TOptionsForm::idApplyBTN);
+  });
+  Dialogs::Seam() = {};
+  EXPECT_EQ(Result, IDOK);
+  const std::string Written = fq::test::ReadWholeFile(Core.OptionsFileName());
+  EXPECT_TRUE(Written.ends_with("\r\nEXCLUDE=*\\node_modules\\*\r\n")) << Written;
+  Core.Options.Exclusions.clear();
+  Core.Options.LoadOptions(Core.OptionsFileName());
+  EXPECT_EQ(Core.Options.Exclusions, std::vector<std::string>{"*\\node_modules\\*"});
+  EXPECT_EQ(Boxes.size(), 1u);
+  EXPECT_TRUE(View.Boxes.empty());
 }
 
 // An options file that cannot be written: the box says so, the dialog stays open, and nothing

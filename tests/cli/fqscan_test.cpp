@@ -456,8 +456,8 @@ TEST_F(FqScanTest, HelpListsTheOptions) {
   const TRunResult Run = Scan({"--help"});
   EXPECT_EQ(Run.ExitCode, 0);
   for (const char* Option :
-       {"--database", "--ext", "--all-files", "--json", "--report", "--plugins", "--no-plugins",
-        "--list-plugins", "--quarantine", "--quarantine-list", "--restore", "--to",
+       {"--database", "--ext", "--all-files", "--exclude", "--json", "--report", "--plugins",
+        "--no-plugins", "--list-plugins", "--quarantine", "--quarantine-list", "--restore", "--to",
         "--quarantine-delete", "--version"})
     EXPECT_NE(Run.Out.find(Option), std::string::npos) << Option;
 }
@@ -492,13 +492,27 @@ std::string RandomText(std::size_t Count, unsigned Seed) {
   return Text;
 }
 
-// A portable program folder of its own: fqscan, DataBases/ and perhaps Options.ini.
-TEST_F(FqScanTest, DefaultFilterComesFromTheOptionsFileBesideTheProgram) {
+// A portable program folder of its own: fqscan and DataBases/, where a test may put Options.ini.
+std::string PortableProgram(const TempDir& Dir) {
   const std::string Program = Dir.MakeDir("program");
   fs::copy_file(FqScan, Program + "fqscan");
   fs::create_directory(Program + "DataBases");
   fs::copy_file(fs::path(FqScan).parent_path() / "DataBases" / "main.av",
                 Program + "DataBases/main.av");
+  return Program;
+}
+
+// The "infected" JSON lines of a run.
+std::vector<std::string> InfectedEvents(const TRunResult& Run) {
+  std::vector<std::string> Lines = Run.OutLines();
+  std::erase_if(Lines, [](const std::string& Line) {
+    return Line.find(R"("event":"infected")") == std::string::npos;
+  });
+  return Lines;
+}
+
+TEST_F(FqScanTest, DefaultFilterComesFromTheOptionsFileBesideTheProgram) {
+  const std::string Program = PortableProgram(Dir);
   Put("eicar.com", EicarTestString());
   Put("eicar.txt", EicarTestString());
   Put("eicar.ТХТ", EicarTestString());
@@ -541,6 +555,44 @@ TEST_F(FqScanTest, DefaultFilterComesFromTheOptionsFileBesideTheProgram) {
     ASSERT_FALSE(Events.empty()) << Run.Err;
     Events.pop_back();
     EXPECT_EQ(Events, Expected);
+  }
+}
+
+// Folder walks pass over the EXCLUDE lines beside the program and every --exclude alike; a file
+// named on the command line is scanned anyway, and an excluded file counts nowhere.
+TEST_F(FqScanTest, ExclusionsKeepWalksAwayButNotFromAFileNamedDirectly) {
+  const std::string Program = PortableProgram(Dir);
+  Put("eicar.com", EicarTestString());
+  Put("old/eicar.com", EicarTestString());
+  Put("cache/sub/eicar.com", EicarTestString());
+  Put("disk.iso.com", EicarTestString());
+  Dir.Write("program/Options.ini", "EXT=*.com\r\nEXCLUDE=" + InTree("old") + "\r\n");
+  const auto Event = [&](const std::string& Name) {
+    return R"({"event":"infected","path":")" + JsonText(InTree(Name)) +
+           R"(","virus":"EICAR-Test-File"})";
+  };
+  struct Case {
+    const char* What;
+    std::vector<std::string> Args;
+    std::vector<std::string> Infected;
+  } Cases[] = {
+      {"the options file alone", {Tree()}, {"cache/sub/eicar.com", "disk.iso.com", "eicar.com"}},
+      {"and patterns given twice",
+       {"--exclude", "*/cache/*", "--exclude", "*.iso.*", Tree()},
+       {"eicar.com"}},
+      {"a file named directly",
+       {"--exclude", "*.com", Tree(), InTree("old/eicar.com")},
+       {"old/eicar.com"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    std::vector<std::string> Args = {"--json"};
+    Args.insert(Args.end(), C.Args.begin(), C.Args.end());
+    const TRunResult Run = RunProgram(Program + "fqscan", Args);
+    EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+    std::vector<std::string> Expected;
+    for (const std::string& Name : C.Infected) Expected.push_back(Event(Name));
+    EXPECT_EQ(Sorted(InfectedEvents(Run)), Sorted(Expected));
   }
 }
 
