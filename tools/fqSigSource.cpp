@@ -15,8 +15,6 @@
 namespace fq::sig {
 namespace {
 
-constexpr std::size_t MaxPatternBytes = 127;
-
 // A line that becomes no record: skipped with a warning, or an error.
 struct TLineSkip {
   std::string Reason;
@@ -24,12 +22,6 @@ struct TLineSkip {
 struct TLineError {
   std::string Reason;
 };
-
-bool AllOf(const std::string& Text, const char* Allowed) {
-  return !Text.empty() && Text.find_first_not_of(Allowed) == std::string::npos;
-}
-
-constexpr const char* HexDigits = "0123456789abcdefABCDEF";
 
 // Input text quoted in a message: control characters shown as \xNN, a long text cut after its
 // start, so that a message neither floods the terminal nor drives it.
@@ -52,16 +44,6 @@ std::string Quoted(const std::string& Text) {
   return Out;
 }
 
-bool HasControlCharacter(const std::string& Text) {
-  return std::any_of(Text.begin(), Text.end(), IsControlCharacter);
-}
-
-std::string UpperAscii(std::string Text) {
-  for (char& Ch : Text)
-    if (Ch >= 'a' && Ch <= 'z') Ch = static_cast<char>(Ch - 'a' + 'A');
-  return Text;
-}
-
 TVirusRecord RecordOrError(const std::string& Name, std::int32_t Kind,
                            const std::string& Signature) {
   try {
@@ -71,36 +53,19 @@ TVirusRecord RecordOrError(const std::string& Name, std::int32_t Kind,
   }
 }
 
-// The size field as the scanner compares it: the low 32 bits of the size, read as signed.
-// Whole sizes up to 64 bits are taken, and the scanner's own negative form (-2147483648 to
-// -1, written for files from 2 GiB on); a text no file size is written as is an error.
-std::string StoredSize(const std::string& Size) {
-  const bool Negative = Size.starts_with('-');
-  const std::string Digits = Negative ? Size.substr(1) : Size;
-  const auto Bad = [&](const char* Why) {
-    return TLineError{"bad size " + Quoted(Size) + ": " + Why};
-  };
-  if (!AllOf(Digits, "0123456789")) throw Bad("not a whole number");
-  if (Digits.size() > 1 && Digits.front() == '0') throw Bad("leading zero");
-  if (Negative && Digits == "0") throw Bad("negative zero");
-  std::uint64_t Value = 0;
-  for (const char Digit : Digits) {
-    const auto D = static_cast<std::uint64_t>(Digit - '0');
-    if (Value > (UINT64_MAX - D) / 10) throw Bad("more than 64 bits");
-    Value = Value * 10 + D;
-  }
-  if (!Negative) return SizeText(Value);
-  if (Value > 2147483648u) throw Bad("below the smallest 32-bit size, -2147483648");
-  return Size;
-}
-
 // MD5:SIZE:NAME.
 TVirusRecord ParseHdbLine(const std::string& Line) {
   const auto Fields = platform::SplitOn(Line, ':');
   if (Fields.size() != 3) throw TLineError{"expected MD5:SIZE:NAME"};
   const std::string& Md5 = Fields[0];
   if (Md5.size() != 32 || !AllOf(Md5, HexDigits)) throw TLineError{"bad MD5 " + Quoted(Md5)};
-  return RecordOrError(Fields[2], SignFingerprint, UpperAscii(Md5) + ":" + StoredSize(Fields[1]));
+  std::string Size;
+  try {
+    Size = StoredSize(Fields[1]);
+  } catch (const std::invalid_argument& Error) {
+    throw TLineError{Error.what()};
+  }
+  return RecordOrError(Fields[2], SignFingerprint, UpperAscii(Md5) + ":" + Size);
 }
 
 // A pattern this engine searches for as it is. One with anything but hex digits (wildcards,
@@ -166,6 +131,41 @@ void TakeLine(const std::string& Where, const std::string& Line, std::uint64_t L
 }
 
 }  // namespace
+
+bool AllOf(const std::string& Text, const char* Allowed) {
+  return !Text.empty() && Text.find_first_not_of(Allowed) == std::string::npos;
+}
+
+bool HasControlCharacter(const std::string& Text) {
+  return std::any_of(Text.begin(), Text.end(), IsControlCharacter);
+}
+
+std::string UpperAscii(std::string Text) {
+  for (char& Ch : Text)
+    if (Ch >= 'a' && Ch <= 'z') Ch = static_cast<char>(Ch - 'a' + 'A');
+  return Text;
+}
+
+// -2147483648 to -1 is the scanner's form of sizes from 2 GiB on.
+std::string StoredSize(const std::string& Size) {
+  const bool Negative = Size.starts_with('-');
+  const std::string Digits = Negative ? Size.substr(1) : Size;
+  const auto Bad = [&](const char* Why) {
+    return std::invalid_argument("bad size " + Quoted(Size) + ": " + Why);
+  };
+  if (!AllOf(Digits, "0123456789")) throw Bad("not a whole number");
+  if (Digits.size() > 1 && Digits.front() == '0') throw Bad("leading zero");
+  if (Negative && Digits == "0") throw Bad("negative zero");
+  std::uint64_t Value = 0;
+  for (const char Digit : Digits) {
+    const auto D = static_cast<std::uint64_t>(Digit - '0');
+    if (Value > (UINT64_MAX - D) / 10) throw Bad("more than 64 bits");
+    Value = Value * 10 + D;
+  }
+  if (!Negative) return SizeText(Value);
+  if (Value > 2147483648u) throw Bad("below the smallest 32-bit size, -2147483648");
+  return Size;
+}
 
 TVirusRecord MakeVirusRecord(const std::string& Name, std::int32_t Kind,
                              const std::string& Signature) {

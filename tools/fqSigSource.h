@@ -37,6 +37,19 @@ struct TSourceSink {
 // Reads one source file, chosen by its extension (.hdb or .ndb, any case), line by line.
 void ReadSignatureSource(const std::string& FileName, const TSourceSink& Sink);
 
+// The longest pattern a record holds, in bytes.
+inline constexpr std::size_t MaxPatternBytes = 127;
+inline constexpr const char* HexDigits = "0123456789abcdefABCDEF";
+
+// Whether Text is not empty and holds only characters of Allowed.
+bool AllOf(const std::string& Text, const char* Allowed);
+bool HasControlCharacter(const std::string& Text);
+std::string UpperAscii(std::string Text);
+// The size field of a fingerprint line as the scanner compares it: the low 32 bits of the size,
+// read as signed. Whole sizes up to 64 bits are taken, and the scanner's own negative form;
+// raises std::invalid_argument saying what is wrong with any other text.
+std::string StoredSize(const std::string& Size);
+
 // NUL to US and DEL: bytes that no stored name holds and no printed text passes on.
 constexpr bool IsControlCharacter(char Ch) {
   return static_cast<unsigned char>(Ch) < 0x20 || Ch == 0x7F;

@@ -3,6 +3,7 @@
 //   fqsig fingerprint FILE...     a .hdb line per file: MD5:SIZE:NAME
 //   fqsig build OUT.av INPUT...   a signature file from .hdb and .ndb sources
 //   fqsig list PATH...            index, kind, name and signature of every record
+//   fqsig import OUT.av DB...     a signature file from .hdb, .hsb, .ndb, .cvd and .cld databases
 //
 // Exit status: 0 ok, 2 an error (reported on stderr).
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "fqConsole.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
+#include "fqSigImport.h"
 #include "fqSigSource.h"
 
 namespace {
@@ -31,11 +33,17 @@ constexpr const char* Usage =
     "Usage: fqsig fingerprint FILE...\n"
     "       fqsig build OUT.av INPUT.hdb|INPUT.ndb...\n"
     "       fqsig list FILE.av|FOLDER...\n"
+    "       fqsig import [--shorten-names] [--any-target] OUT.av DATABASE...\n"
     "\n"
     "fingerprint  prints a .hdb line (MD5:SIZE:NAME) for each file\n"
     "build        writes a signature file from .hdb and .ndb sources, whole or not at all\n"
     "list         prints index, kind, name and signature of each record, tab-separated;\n"
-    "             a folder is read in the order the scanner loads it\n";
+    "             a folder is read in the order the scanner loads it\n"
+    "import       writes a signature file from .hdb, .hsb, .ndb, .cvd and .cld databases: takes\n"
+    "             what a record can express and says, for each source and kind of line, how\n"
+    "             many lines it took and how many it skipped, and why\n"
+    "  --shorten-names  cut names longer than 51 bytes instead of skipping their lines\n"
+    "  --any-target     take patterns meant for one kind of file (searched in every file)\n";
 
 void Complain(const std::string& Message) { std::fprintf(stderr, "fqsig: %s\n", Message.c_str()); }
 
@@ -66,7 +74,7 @@ int Fingerprint(const std::vector<std::string>& Files) {
 // source, as when the output was left out of the command line. Empty when it may be.
 std::string OutProblem(const std::string& Out, const std::vector<std::string>& Inputs) {
   const std::string Ext = LowerAscii(platform::ExtractFileExt(Out));
-  if (Ext == ".hdb" || Ext == ".ndb")
+  if (Ext == ".hdb" || Ext == ".hsb" || Ext == ".ndb" || Ext == ".cvd" || Ext == ".cld")
     return Out + " is named as a source (" + Ext + "); the signature file to write is OUT.av";
   for (const std::string& Input : Inputs) {
     std::error_code NotThere;
@@ -142,6 +150,83 @@ int Build(const std::string& Out, const std::vector<std::string>& Inputs) {
   return ExitOk;
 }
 
+int UsageError(const std::string& Message);
+
+void PrintLine(const std::string& Line) { std::printf("%s\n", Line.c_str()); }
+
+// "отпечатки: взято 10, пропущено 2 (хеш не MD5 (64 цифр): 2)"
+std::string TallyText(const std::string& Kind, const sig::TKindTally& Tally) {
+  std::uint64_t Skipped = 0;
+  std::string Reasons;
+  for (const auto& [Reason, Count] : Tally.Skipped) {
+    Skipped += Count;
+    Reasons += (Reasons.empty() ? "" : "; ") + Reason + ": " + std::to_string(Count);
+  }
+  std::string Text = Kind + ": взято " + std::to_string(Tally.Imported);
+  if (Tally.Shortened > 0) Text += " (имен сокращено: " + std::to_string(Tally.Shortened) + ")";
+  Text += ", пропущено " + std::to_string(Skipped);
+  if (!Reasons.empty()) Text += " (" + Reasons + ")";
+  return Text;
+}
+
+// Imports the databases and writes each record as it comes to a temporary file that replaces
+// OUT only when every database was read whole and some record resulted.
+int Import(const std::vector<std::string>& Args) {
+  sig::TImportOptions Options;
+  std::size_t First = 0;
+  for (; First < Args.size() && Args[First].starts_with("--"); ++First) {
+    if (Args[First] == "--shorten-names")
+      Options.ShortenNames = true;
+    else if (Args[First] == "--any-target")
+      Options.AnyTarget = true;
+    else
+      return UsageError("unknown option '" + Args[First] + "'");
+  }
+  if (Args.size() - First < 2) return UsageError("missing arguments for 'import'");
+  const std::string& Out = Args[First];
+  const std::vector<std::string> Inputs(Args.begin() + static_cast<std::ptrdiff_t>(First) + 1,
+                                        Args.end());
+  if (const std::string Problem = OutProblem(Out, Inputs); !Problem.empty()) {
+    Complain("error: " + Problem + "; " + Out + " not written");
+    return ExitError;
+  }
+  std::uint64_t Records = 0;
+  try {
+    platform::AtomicFileWriter Writer(Out);
+    const sig::TImportSink Sink{
+        .Record =
+            [&](const TVirusRecord& Record) {
+              ++Records;
+              Writer.Write(sig::RecordBytes(Record));
+            },
+        .SourceDone =
+            [](const sig::TSourceTally& Source) {
+              std::string Line = Source.Source + ": ";
+              if (!Source.NotRead.empty()) Line += "не прочитан: " + Source.NotRead;
+              for (const auto& [Kind, Tally] : Source.Kinds) Line += TallyText(Kind, Tally);
+              PrintLine(Line);
+            },
+        .Header =
+            [](const sig::TDatabaseHeader& Header) {
+              PrintLine("версия базы " + std::to_string(Header.Version) + " от " +
+                        Header.BuildTime + ", сигнатур: " + std::to_string(Header.Signatures));
+            },
+    };
+    for (const std::string& Input : Inputs) sig::ImportDatabase(Input, Options, Sink);
+    if (Records == 0) {
+      Complain("error: no line of the databases makes a record; " + Out + " not written");
+      return ExitError;
+    }
+    Writer.Commit();
+  } catch (const std::exception& Error) {
+    Complain(Error.what());
+    Complain(Out + " not written");
+    return ExitError;
+  }
+  PrintLine(Out + ": записей записано: " + std::to_string(Records));
+  return ExitOk;
+}
+
 // Record texts are Windows-1251. A control character would break the columns (a tab or a
 // line break), cut the text (a NUL) or drive the terminal (an escape): each is shown as "?".
 std::string ListText(const std::string& Stored) {
@@ -205,6 +290,7 @@ int main(int Argc, char** Argv) {
   if (Command == "build" && Rest.size() >= 2)
     return Build(Rest[0], std::vector<std::string>(Rest.begin() + 1, Rest.end()));
   if (Command == "list" && !Rest.empty()) return List(Rest);
+  if (Command == "import") return Import(Rest);
   if (Command == "fingerprint" || Command == "build" || Command == "list")
     return UsageError("missing arguments for '" + Command + "'");
   return UsageError("unknown command '" + Command + "'");
