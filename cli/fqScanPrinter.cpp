@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "avReport.h"
+#include "fqConsole.h"
 #include "fqFile.h"
 #include "fqJson.h"
 #include "fqVisibleText.h"
@@ -31,16 +32,15 @@ TScanPrinter::TScanPrinter(TPrinterSettings Settings, std::FILE* Out)
 void TScanPrinter::Emit(const std::string& Line) {
   Progress.Clear();
   // JSON escapes on its own; a text line may carry a file name's control characters.
-  const std::string Text = Settings.Json ? Line : VisibleText(Line);
-  std::fwrite(Text.data(), 1, Text.size(), Out);
-  std::fputc('\n', Out);
+  const std::string Text = (Settings.Json ? Line : VisibleText(Line)) + "\n";
+  const bool Written = platform::WriteText(Out, Text);
   // With a progress line on the same screen, a line must be out before the next redraw.
   if (Progress.Enabled()) std::fflush(Out);
-  NoteWriteError();
+  NoteWriteError(!Written);
 }
 
-void TScanPrinter::NoteWriteError() {
-  if (WriteError == 0 && std::ferror(Out)) WriteError = errno != 0 ? errno : EIO;
+void TScanPrinter::NoteWriteError(bool Failed) {
+  if (WriteError == 0 && (Failed || std::ferror(Out))) WriteError = errno != 0 ? errno : EIO;
 }
 
 void TScanPrinter::Report(const std::string& Line) { ReportText.push_back(Line); }
@@ -175,7 +175,7 @@ void TScanPrinter::Finish() {
   }
   Progress.Clear();
   std::fflush(Out);
-  NoteWriteError();
+  NoteWriteError(false);
 }
 
 int TScanPrinter::OutputError() const {

@@ -50,7 +50,7 @@ void OnInterrupt() { InterruptRequested.store(true); }
 
 // Messages name files, whose names may hold control characters: they are shown escaped.
 void Complain(const std::string& Message) {
-  std::fprintf(stderr, "fqscan: %s\n", cli::VisibleText(Message).c_str());
+  platform::WriteText(stderr, "fqscan: " + cli::VisibleText(Message) + "\n");
 }
 
 std::string OrDefault(const std::string& Dir, const char* Default) {
@@ -73,8 +73,9 @@ std::vector<std::string> ExtCaptions(const cli::TScanArgs& Args,
   if (Args.ExtList) return platform::SplitOn(*Args.ExtList, ',');
   if (!Options) return {std::begin(DefaultExtCaptions), std::end(DefaultExtCaptions)};
   if (Options->Ext.empty() && !Args.AllFiles && !Args.Version && !Args.ListPlugins)
-    Complain("warning: " + OptionsFileName() +
-             " has no EXT line, so folder scans check no file (use --ext or --all-files)");
+    Complain("предупреждение: в " + OptionsFileName() +
+             " нет строк EXT, и в папках не проверяется ни один файл (используйте --ext или "
+             "--all-files)");
   return Options->Ext;
 }
 
@@ -83,15 +84,16 @@ TContainerLimits ContainerLimits(const cli::TScanArgs& Args,
                                  const std::optional<TOptionsFile>& Options) {
   TContainerLimits Limits = Options ? Options->ContainerLimits() : TContainerLimits();
   if (Args.ScanArchives) Limits.Enabled = *Args.ScanArchives;
-  for (const auto& [Limit, Number] : Args.ArchiveLimits) Limits.*(Limit->Field) = Number * Limit->Unit;
+  for (const auto& [Limit, Number] : Args.ArchiveLimits)
+    Limits.*(Limit->Field) = Number * Limit->Unit;
   return Limits;
 }
 
 void PrintVersion() {
-  std::printf("Версия FerroQuill: %s\n", ProgramVersion);
-  std::printf("Версия ядра ZIZO: %s\n", KernelVersion().c_str());
-  std::printf("Версия сборки: %s\n", KernelBuildDate().c_str());
-  std::printf("Размер базы данных: %d\n", DataBaseRecordCount());
+  platform::WriteText(stdout,
+                      std::string("Версия FerroQuill: ") + ProgramVersion + "\nВерсия ядра ZIZO: " +
+                          KernelVersion() + "\nВерсия сборки: " + KernelBuildDate() +
+                          "\nРазмер базы данных: " + std::to_string(DataBaseRecordCount()) + "\n");
 }
 
 // One line per module: name, author, type, path, and "loaded" or why it is no plug-in (the
@@ -100,12 +102,13 @@ void PrintVersion() {
 void PrintPlugins() {
   using cli::VisibleText;
   for (std::int32_t I = 0; I <= PluginLastIndex(); ++I)
-    std::printf("%s\t%s\t%d\t%s\tloaded\n", VisibleText(PluginNameAt(I)).c_str(),
-                VisibleText(PluginAutorAt(I)).c_str(), PluginTypeAt(I),
-                VisibleText(PluginPathAt(I)).c_str());
+    platform::WriteText(stdout, VisibleText(PluginNameAt(I)) + "\t" +
+                                    VisibleText(PluginAutorAt(I)) + "\t" +
+                                    std::to_string(PluginTypeAt(I)) + "\t" +
+                                    VisibleText(PluginPathAt(I)) + "\tloaded\n");
   for (const TModuleFailure& Failure : FailedModules())
-    std::printf("\t\t\t%s\t%s\n", VisibleText(Failure.FileName).c_str(),
-                VisibleText(Failure.Reason).c_str());
+    platform::WriteText(stdout, "\t\t\t" + VisibleText(Failure.FileName) + "\t" +
+                                    VisibleText(Failure.Reason) + "\n");
 }
 
 // Drives the scans of one run: one scanner per PATH, plus the scans plug-ins request.
@@ -186,7 +189,7 @@ class TScanRun {
   // counters; returns once no scanner thread runs and no request is being handed out.
   void Stop() {
     WasInterrupted = true;
-    Complain("interrupted");
+    Complain("прервано");
     Printer.Interrupt();
     ShutDownKernel(StopGrace);
     const auto Deadline = std::chrono::steady_clock::now() + StopGrace;
@@ -214,14 +217,14 @@ std::string WhyNothingWasScanned(const cli::TScanArgs& Args, bool FilterFromOpti
                                  const std::vector<std::string>& Captions,
                                  const TFolderTally& Walked) {
   if (Args.AllFiles) return {};
-  if (Captions.empty()) return "nothing was scanned";
+  if (Captions.empty()) return "ничего не проверено";
   if (!Walked.FilterPassedNothing()) return {};
-  const std::string Hint = Args.ExtList            ? "check --ext, or use --all-files"
-                           : FilterFromOptionsFile ? "check the EXT lines of " + OptionsFileName() +
-                                                         ", or use --ext or --all-files"
-                                                   : "use --ext or --all-files";
-  return "nothing was scanned: files found: " + std::to_string(Walked.Found) +
-         ", passing the extension filter: 0 (" + Hint + ")";
+  const std::string Hint = Args.ExtList ? "проверьте --ext или используйте --all-files"
+                           : FilterFromOptionsFile ? "проверьте строки EXT в " + OptionsFileName() +
+                                                         " или используйте --ext или --all-files"
+                                                   : "используйте --ext или --all-files";
+  return "ничего не проверено: найдено файлов: " + std::to_string(Walked.Found) +
+         ", прошли фильтр расширений: 0 (" + Hint + ")";
 }
 
 cli::TPrinterSettings PrinterSettings(const cli::TScanArgs& Args) {
@@ -234,17 +237,16 @@ cli::TPrinterSettings PrinterSettings(const cli::TScanArgs& Args) {
 }
 
 void RegisterScanEvents(cli::TScanPrinter& Printer, TScanRun& ScanRun) {
-  SetScanEvents(
-      [&](const std::string& Path, int) { Printer.FileChecked(Path); },
-      [&](const std::string& Path, const std::string& Name, const std::string& Member) {
-        Printer.VirFound(Path, Name, Member);
-      },
-      [&](const std::string& Path, int Code, const std::string& Reason) {
-        Printer.ReadError(Path, Code, Reason);
-      },
-      [&] { Printer.ScanComplete(); },
-      [&](const std::string& Text, int Kind) { Printer.LogLine(Text, Kind); },
-      [&] { ScanRun.StartPrepared(); });
+  SetScanEvents([&](const std::string& Path, int) { Printer.FileChecked(Path); },
+                [&](const std::string& Path, const std::string& Name, const std::string& Member) {
+                  Printer.VirFound(Path, Name, Member);
+                },
+                [&](const std::string& Path, int Code, const std::string& Reason) {
+                  Printer.ReadError(Path, Code, Reason);
+                },
+                [&] { Printer.ScanComplete(); },
+                [&](const std::string& Text, int Kind) { Printer.LogLine(Text, Kind); },
+                [&] { ScanRun.StartPrepared(); });
 }
 
 // The signature database, then the plug-ins, as the desktop program's start-up loads them;
@@ -252,24 +254,24 @@ void RegisterScanEvents(cli::TScanPrinter& Printer, TScanRun& ScanRun) {
 bool LoadKernel(const cli::TScanArgs& Args) {
   const std::string DataBaseDir = OrDefault(Args.DataBaseDir, "DataBases");
   if (!platform::DirectoryExists(DataBaseDir)) {
-    Complain("signature folder " + DataBaseDir + " does not exist");
+    Complain("папка сигнатур " + DataBaseDir + " не существует");
     return false;
   }
   try {
     LoadDataBase(DataBaseDir);
   } catch (const std::exception& Error) {
-    Complain(std::string("cannot load the signature database: ") + Error.what());
+    Complain(std::string("не удается загрузить базу сигнатур: ") + Error.what());
     return false;
   }
   // Without a signature every file would be reported clean.
   if (DataBaseRecordCount() == 0 && !Args.Version && !Args.ListPlugins) {
-    Complain("the signature folder " + DataBaseDir + " holds no signature: nothing can be found");
+    Complain("в папке сигнатур " + DataBaseDir + " нет ни одной сигнатуры: найти нечего");
     return false;
   }
   for (const TInvalidRecords& File : DataBaseInvalidRecords())
-    Complain("warning: " + File.FileName + ": " + std::to_string(File.Invalid) + " of its " +
+    Complain("предупреждение: " + File.FileName + ": " + std::to_string(File.Invalid) + " из " +
              std::to_string(File.Records) +
-             " records cannot be valid signatures (a damaged file, or no signature file)");
+             " записей не могут быть сигнатурами (файл поврежден или это не файл сигнатур)");
   CreateApiPlugins();
   if (!Args.NoPlugins) LoadApiModules(OrDefault(Args.PluginDir, "ModulesAPI"));
   return true;
@@ -316,7 +318,7 @@ int Run(const cli::TScanArgs& Args) {
   bool RunFailed = false;
   auto ReportFailedScans = [&] {
     for (const std::string& Target : ScanRun.TakeEndedScans()) {
-      Complain("the scan of " + Target + " failed and did not complete");
+      Complain("сканирование " + Target + " прервано ошибкой и не завершено");
       RunFailed = true;
     }
   };
@@ -326,7 +328,7 @@ int Run(const cli::TScanArgs& Args) {
     if (InterruptRequested.load() || ScanRun.Interrupted()) break;
     FillUserExt(Captions);
     if (!ScanRun.Scan(Path)) {
-      Complain(Path + ": " + platform::WhyFileCannotOpen(Path));
+      Complain(Path + ": " + CannotOpenReason(platform::WhyFileFailsToOpen(Path)));
       RunFailed = true;
     }
     ReportFailedScans();
@@ -336,7 +338,7 @@ int Run(const cli::TScanArgs& Args) {
   ShutDownKernel(StopGrace);
   Printer.Finish();
   if (const int Error = Printer.OutputError(); Error != 0) {
-    Complain(std::string("cannot write the output: ") + std::strerror(Error));
+    Complain(std::string("не удается вывести результаты: ") + std::strerror(Error));
     RunFailed = true;
   }
   const cli::TScanCounts Totals = Printer.Totals();
@@ -378,11 +380,11 @@ int main(int Argc, char** Argv) {
       cli::ParseScanArgs(static_cast<int>(ArgPointers.size() - 1), ArgPointers.data());
   if (!Parsed.Error.empty()) {
     Complain(Parsed.Error);
-    std::fputs("Try 'fqscan --help' for more information.\n", stderr);
+    platform::WriteText(stderr, "Подробнее: fqscan --help\n");
     return ExitError;
   }
   if (Parsed.Args.Help) {
-    std::fputs(cli::ScanUsage().c_str(), stdout);
+    platform::WriteText(stdout, cli::ScanUsage());
     return ExitClean;
   }
   return Run(Parsed.Args);

@@ -19,6 +19,10 @@ std::vector<std::string> CommandLineArguments(int Argc, char** Argv) {
   return std::vector<std::string>(Argv + (Argc > 0 ? 1 : 0), Argv + Argc);
 }
 
+bool WriteText(std::FILE* Stream, std::string_view Text) {
+  return std::fwrite(Text.data(), 1, Text.size(), Stream) == Text.size();
+}
+
 void OnInterrupt(void (*Handler)()) {
   InterruptHandler = Handler;
   struct sigaction Action {};

@@ -5,7 +5,9 @@
 // After <windows.h>:
 #include <shellapi.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 
 #include "fqWide.h"
@@ -27,6 +29,35 @@ BOOL WINAPI OnConsoleEvent(DWORD Event) {
 
 HANDLE ErrHandle() { return ::GetStdHandle(STD_ERROR_HANDLE); }
 
+// The console behind Stream, or null when it is a file, a pipe or nothing.
+HANDLE ConsoleOf(std::FILE* Stream) {
+  const auto Handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(Stream)));
+  DWORD Mode = 0;
+  return Handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(Handle, &Mode) ? Handle : nullptr;
+}
+
+// Asked once per standard stream: a line per file must not cost a call to the console host.
+HANDLE CachedConsoleOf(std::FILE* Stream) {
+  static const HANDLE Out = ConsoleOf(stdout);
+  static const HANDLE Err = ConsoleOf(stderr);
+  return Stream == stdout ? Out : Stream == stderr ? Err : ConsoleOf(Stream);
+}
+
+// WriteConsoleW may write less than it was given; a piece never ends inside a surrogate pair.
+bool WriteConsoleWhole(HANDLE Console, std::wstring_view Text) {
+  constexpr std::size_t MostPerCall = 8192;
+  while (!Text.empty()) {
+    std::size_t Piece = std::min(Text.size(), MostPerCall);
+    if (Piece < Text.size() && IS_HIGH_SURROGATE(Text[Piece - 1])) --Piece;
+    DWORD Written = 0;
+    if (!::WriteConsoleW(Console, Text.data(), static_cast<DWORD>(Piece), &Written, nullptr) ||
+        Written == 0)
+      return false;
+    Text.remove_prefix(Written);
+  }
+  return true;
+}
+
 }  // namespace
 
 void PrepareConsole() {
@@ -44,6 +75,16 @@ std::vector<std::string> CommandLineArguments(int, char**) {
   for (int I = 1; I < Count; ++I) Arguments.push_back(Utf8(Wide[I]));
   ::LocalFree(Wide);
   return Arguments;
+}
+
+bool WriteText(std::FILE* Stream, std::string_view Text) {
+  const HANDLE Console = CachedConsoleOf(Stream);
+  if (!Console) return std::fwrite(Text.data(), 1, Text.size(), Stream) == Text.size();
+  // What the stream still holds comes first.
+  std::fflush(Stream);
+  if (WriteConsoleWhole(Console, Wide(Text))) return true;
+  errno = EIO;
+  return false;
 }
 
 void OnInterrupt(void (*Handler)()) {
