@@ -29,15 +29,17 @@ std::string TailFitting(const std::string& Text, std::size_t Columns) {
 
 }  // namespace
 
-TProgressLine::TProgressLine(bool Enabled) : IsEnabled(Enabled) {}
+TProgressLine::TProgressLine(bool Enabled, std::FILE* Listing)
+    : IsEnabled(Enabled), Listing(Listing) {}
 
 void TProgressLine::Count(const std::string& Path, std::uint64_t Bytes) {
   ++Files;
   TotalBytes += Bytes;
   if (!IsEnabled) return;
   const auto Now = std::chrono::steady_clock::now();
-  if (Shown && Now - LastDraw < RedrawInterval) return;
+  if (Now - LastDraw < RedrawInterval) return;
   LastDraw = Now;
+  std::fflush(Listing);
   Draw(Path);
 }
 

@@ -27,16 +27,13 @@ std::uint64_t SizeOf(const std::string& Path) {
 }  // namespace
 
 TScanPrinter::TScanPrinter(TPrinterSettings Settings, std::FILE* Out)
-    : Settings(Settings), Out(Out), Progress(Settings.Progress) {}
+    : Settings(Settings), Out(Out), Progress(Settings.Progress, Out) {}
 
 void TScanPrinter::Emit(const std::string& Line) {
   Progress.Clear();
   // JSON escapes on its own; a text line may carry a file name's control characters.
   const std::string Text = (Settings.Json ? Line : VisibleText(Line)) + "\n";
-  const bool Written = platform::WriteText(Out, Text);
-  // With a progress line on the same screen, a line must be out before the next redraw.
-  if (Progress.Enabled()) std::fflush(Out);
-  NoteWriteError(!Written);
+  NoteWriteError(!platform::WriteText(Out, Text));
 }
 
 void TScanPrinter::NoteWriteError(bool Failed) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -423,6 +424,28 @@ TEST_F(FqScanTest, ProgressLineOnlyOnATerminal) {
       EXPECT_EQ(Run.Err, "");
     }
   }
+}
+
+// A listing of every file clears the progress line once per file; it is drawn again only when
+// its time comes, at most ten times a second (and once at the start), never once per file.
+// The bound comes from the run's own duration, so a slow machine cannot fail it.
+TEST_F(FqScanTest, ProgressLineIsRedrawnAtMostTenTimesASecond) {
+  if (*NoErrTerminal) GTEST_SKIP() << NoErrTerminal;
+  constexpr int Files = 400;
+  for (int K = 0; K < Files; ++K) Put("f" + std::to_string(K) + ".exe", "clean");
+  const auto Start = std::chrono::steady_clock::now();
+  const TRunResult Run =
+      RunProgram(FqScan, {"-v", "-j", "1", "-e", "*.exe", Tree()}, TChildStart::ErrOnTerminal);
+  const auto Tenths = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - Start)
+                          .count() /
+                      100;
+  ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+  std::ptrdiff_t Drawings = 0;
+  for (std::size_t At = 0; (At = Run.Err.find("файлов: ", At)) != std::string::npos; ++At)
+    ++Drawings;
+  EXPECT_GE(Drawings, 1);
+  EXPECT_LE(Drawings, Tenths + 1) << "drawn for " << Files << " files";
 }
 
 TEST_F(FqScanTest, VersionNamesProgramKernelAndSignatureCount) {
