@@ -53,14 +53,13 @@ void TProgressLine::Draw(const std::string& Path) {
   const std::size_t HeadColumns = platform::Utf8Characters(HeadText);
   const std::string Line =
       HeadColumns < Columns ? HeadText + TailFitting(VisibleText(Path), Columns - HeadColumns) : "";
-  // One write per drawing: the console shows the whole line at once.
-  platform::WriteText(stderr, "\r\033[K" + Line);
+  platform::RewriteTerminalLine(Line);
   Shown = true;
 }
 
 void TProgressLine::Clear() {
   if (!Shown) return;
-  platform::WriteText(stderr, "\r\033[K");
+  platform::RewriteTerminalLine({});
   Shown = false;
 }
 

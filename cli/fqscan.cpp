@@ -369,7 +369,6 @@ int Run(const cli::TScanArgs& Args) {
 }  // namespace
 
 int main(int Argc, char** Argv) {
-  platform::PrepareConsole();
   platform::OnInterrupt(OnInterrupt);
   std::vector<std::string> Arguments = platform::CommandLineArguments(Argc, Argv);
   static char ProgramName[] = "fqscan";

@@ -13,8 +13,6 @@ void OnSignal(int) { InterruptHandler(); }
 
 }  // namespace
 
-void PrepareConsole() {}
-
 std::vector<std::string> CommandLineArguments(int Argc, char** Argv) {
   return std::vector<std::string>(Argv + (Argc > 0 ? 1 : 0), Argv + Argc);
 }
@@ -34,6 +32,10 @@ void OnInterrupt(void (*Handler)()) {
 }
 
 bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+void RewriteTerminalLine(std::string_view Text) {
+  WriteText(stderr, "\r\033[K" + std::string(Text));
+}
 
 std::size_t TerminalColumns() {
   winsize Size{};

@@ -195,7 +195,6 @@ int UsageError(const std::string& Message) {
 }  // namespace
 
 int main(int Argc, char** Argv) {
-  platform::PrepareConsole();
   const std::vector<std::string> Args = platform::CommandLineArguments(Argc, Argv);
   if (Args.empty()) return UsageError("не указана команда");
   const std::string& Command = Args[0];

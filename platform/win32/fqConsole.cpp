@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "fqCodePage.h"
 #include "fqWide.h"
 
 namespace fq::platform {
@@ -60,13 +61,6 @@ bool WriteConsoleWhole(HANDLE Console, std::wstring_view Text) {
 
 }  // namespace
 
-void PrepareConsole() {
-  ::SetConsoleOutputCP(CP_UTF8);
-  DWORD Mode = 0;
-  if (::GetConsoleMode(ErrHandle(), &Mode))
-    ::SetConsoleMode(ErrHandle(), Mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-}
-
 std::vector<std::string> CommandLineArguments(int, char**) {
   // argv holds the arguments in the ANSI code page, which cannot hold every name.
   int Count = 0;
@@ -92,7 +86,8 @@ void OnInterrupt(void (*Handler)()) {
   ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
-bool StderrIsTerminal() { return ::_isatty(::_fileno(stderr)) != 0; }
+// A console, not any character device: NUL is one too.
+bool StderrIsTerminal() { return CachedConsoleOf(stderr) != nullptr; }
 
 std::size_t TerminalColumns() {
   CONSOLE_SCREEN_BUFFER_INFO Info{};
@@ -101,6 +96,14 @@ std::size_t TerminalColumns() {
     if (Columns > 0) return static_cast<std::size_t>(Columns);
   }
   return 80;
+}
+
+void RewriteTerminalLine(std::string_view Text) {
+  const std::size_t Columns = TerminalColumns() - 1;  // writing the last column wraps
+  const std::size_t Shown = std::min(Utf8Characters(Text), Columns);
+  // Cleared, the cursor goes back to the first column, where the next line starts.
+  WriteText(stderr, "\r" + std::string(Text) + std::string(Columns - Shown, ' ') +
+                        (Text.empty() ? "\r" : ""));
 }
 
 }  // namespace fq::platform

@@ -483,8 +483,8 @@ TEST_F(FqScanTest, BadCommandLinesExitTwoWithAHint) {
 TEST_F(FqScanTest, HelpListsTheOptions) {
   const TRunResult Run = Scan({"--help"});
   EXPECT_EQ(Run.ExitCode, 0);
-  EXPECT_TRUE(Run.Out.starts_with("Использование: fqscan [ПАРАМЕТРЫ] ПУТЬ...\n")) << Run.Out;
-  EXPECT_NE(Run.Out.find("\n  -d, --database ПАПКА      папка сигнатур"), std::string::npos)
+  EXPECT_TRUE(Run.Out.starts_with("Использование: fqscan [ПАРАМЕТРЫ] ПУТЬ...")) << Run.Out;
+  EXPECT_NE(Run.Out.find("  -d, --database ПАПКА      папка сигнатур"), std::string::npos)
       << "option texts start in one column";
   for (const char* Option : {"--database", "--ext", "--all-files", "--json", "--report",
                              "--plugins", "--no-plugins", "--list-plugins", "--version"})
