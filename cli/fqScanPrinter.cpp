@@ -19,11 +19,6 @@ std::string JsonPathEvent(const char* Event, const std::string& Path) {
   return Line + "}";
 }
 
-std::uint64_t SizeOf(const std::string& Path) {
-  const auto File = platform::File::Open(Path, platform::Access::Read, platform::Share::ReadWrite);
-  return File ? File->Size().value_or(0) : 0;
-}
-
 }  // namespace
 
 TScanPrinter::TScanPrinter(TPrinterSettings Settings, std::FILE* Out)
@@ -43,7 +38,7 @@ void TScanPrinter::NoteWriteError(bool Failed) {
 void TScanPrinter::Report(const std::string& Line) { ReportText.push_back(Line); }
 
 void TScanPrinter::CountFile(const std::string& Path, bool WithSize) {
-  Progress.Count(Path, WithSize && Progress.Enabled() ? SizeOf(Path) : 0);
+  Progress.Count(Path, WithSize && Progress.Enabled() ? platform::FileSizeOf(Path).value_or(0) : 0);
 }
 
 void TScanPrinter::ScanStarted(const std::string& Target) {
