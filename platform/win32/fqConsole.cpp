@@ -73,7 +73,12 @@ std::vector<std::string> CommandLineArguments(int, char**) {
 
 bool WriteText(std::FILE* Stream, std::string_view Text) {
   const HANDLE Console = CachedConsoleOf(Stream);
-  if (!Console) return std::fwrite(Text.data(), 1, Text.size(), Stream) == Text.size();
+  if (!Console) {
+    // The C runtime buffers a redirected stderr whole: a message must be out at once, as on
+    // POSIX, or a reader waiting for it waits for the next buffer-full.
+    const bool Written = std::fwrite(Text.data(), 1, Text.size(), Stream) == Text.size();
+    return Stream == stderr ? std::fflush(Stream) == 0 && Written : Written;
+  }
   // What the stream still holds comes first.
   std::fflush(Stream);
   if (WriteConsoleWhole(Console, Wide(Text))) return true;
