@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "fqCodePage.h"
 #include "fqConsole.h"
 #include "fqVisibleText.h"
 
@@ -13,9 +14,7 @@ constexpr auto RedrawInterval = std::chrono::milliseconds(100);
 // The last Columns characters of a UTF-8 text (a leading "..." marks the cut), so a long path
 // never wraps and the carriage return can still overwrite the whole line.
 std::string TailFitting(const std::string& Text, std::size_t Columns) {
-  std::size_t Characters = 0;
-  for (const char Ch : Text)
-    if ((static_cast<unsigned char>(Ch) & 0xC0) != 0x80) ++Characters;
+  const std::size_t Characters = platform::Utf8Characters(Text);
   if (Characters <= Columns) return Text;
   if (Columns <= 3) return {};
   std::size_t Drop = Characters - (Columns - 3);
@@ -30,37 +29,37 @@ std::string TailFitting(const std::string& Text, std::size_t Columns) {
 
 }  // namespace
 
-TProgressLine::TProgressLine(bool Enabled) : IsEnabled(Enabled) {}
+TProgressLine::TProgressLine(bool Enabled, std::FILE* Listing)
+    : IsEnabled(Enabled), Listing(Listing) {}
 
 void TProgressLine::Count(const std::string& Path, std::uint64_t Bytes) {
   ++Files;
   TotalBytes += Bytes;
   if (!IsEnabled) return;
   const auto Now = std::chrono::steady_clock::now();
-  if (Shown && Now - LastDraw < RedrawInterval) return;
+  if (Now - LastDraw < RedrawInterval) return;
   LastDraw = Now;
+  std::fflush(Listing);
   Draw(Path);
 }
 
 void TProgressLine::Draw(const std::string& Path) {
   char Head[64];
-  std::snprintf(Head, sizeof Head, "files: %llu, %.1f MB: ", static_cast<unsigned long long>(Files),
+  std::snprintf(Head, sizeof Head,
+                "файлов: %llu, %.1f МБ: ", static_cast<unsigned long long>(Files),
                 static_cast<double>(TotalBytes) / (1024.0 * 1024.0));
   const std::size_t Columns = platform::TerminalColumns() - 1;  // never touch the last column
   const std::string HeadText = Head;
+  const std::size_t HeadColumns = platform::Utf8Characters(HeadText);
   const std::string Line =
-      HeadText.size() < Columns
-          ? HeadText + TailFitting(VisibleText(Path), Columns - HeadText.size())
-          : "";
-  std::fprintf(stderr, "\r\033[K%s", Line.c_str());
-  std::fflush(stderr);
+      HeadColumns < Columns ? HeadText + TailFitting(VisibleText(Path), Columns - HeadColumns) : "";
+  platform::RewriteTerminalLine(Line);
   Shown = true;
 }
 
 void TProgressLine::Clear() {
   if (!Shown) return;
-  std::fputs("\r\033[K", stderr);
-  std::fflush(stderr);
+  platform::RewriteTerminalLine({});
   Shown = false;
 }
 

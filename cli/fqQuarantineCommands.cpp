@@ -1,6 +1,7 @@
 #include "fqQuarantineCommands.h"
 
 #include "avReport.h"
+#include "fqConsole.h"
 #include "fqVisibleText.h"
 
 namespace fq::cli {
@@ -21,19 +22,19 @@ int RunQuarantineCommand(const TScanArgs& Args, TQuarantine& Store, std::FILE* O
     switch (Args.QuarantineCommand) {
       case TQuarantineCommand::List:
         for (const TQuarantineEntry& Entry : Store.List())
-          std::fprintf(Out, "%s\n", QuarantineListLine(Entry).c_str());
+          platform::WriteText(Out, QuarantineListLine(Entry) + "\n");
         break;
       case TQuarantineCommand::Restore: {
         const std::string Restored = Args.RestoreTo.empty()
                                          ? Store.Restore(Args.QuarantineId)
                                          : Store.RestoreTo(Args.QuarantineId, Args.RestoreTo);
-        std::fprintf(Out, "%s\n", VisibleText(RestoredText(Restored)).c_str());
+        platform::WriteText(Out, VisibleText(RestoredText(Restored)) + "\n");
         break;
       }
       case TQuarantineCommand::Delete:
         Store.Delete(Args.QuarantineId);
-        std::fprintf(Out, "Удалена из карантина запись %s\n",
-                     VisibleText(Args.QuarantineId).c_str());
+        platform::WriteText(Out,
+                            "Удалена из карантина запись " + VisibleText(Args.QuarantineId) + "\n");
         break;
       case TQuarantineCommand::None:
         break;
@@ -44,7 +45,7 @@ int RunQuarantineCommand(const TScanArgs& Args, TQuarantine& Store, std::FILE* O
                              : Args.QuarantineCommand == TQuarantineCommand::Restore
                                  ? "запись " + Args.QuarantineId + " не восстановлена"
                                  : "запись " + Args.QuarantineId + " не удалена";
-    std::fprintf(Err, "fqscan: %s\n", VisibleText(What + ": " + Error.what()).c_str());
+    platform::WriteText(Err, "fqscan: " + VisibleText(What + ": " + Error.what()) + "\n");
     return 2;
   }
   std::fflush(Out);

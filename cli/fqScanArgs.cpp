@@ -7,6 +7,8 @@
 #include <functional>
 #include <iterator>
 
+#include "fqCodePage.h"
+
 namespace fq::cli {
 namespace {
 
@@ -55,66 +57,83 @@ struct TOptionRow {
 };
 
 const TOptionRow BaseOptions[] = {
-    {"database", 'd', "DIR", "signature folder (default: DataBases/ beside fqscan)",
+    {"database", 'd', "ПАПКА", "папка сигнатур (по умолчанию DataBases/ рядом с fqscan)",
      [](TScanArgs& A, const char* V) { A.DataBaseDir = V; }},
-    {"ext", 'e', "LIST",
-     "extension filter of folder walks, e.g. '*.exe,*.dll'\n"
-     "(default: the EXT lines of Options.ini beside fqscan,\n"
-     "else *.exe,*.dll,*.com,*.scr,*.bat)",
+    {"ext", 'e', "СПИСОК",
+     "фильтр расширений для папок, например '*.exe,*.dll'\n"
+     "(по умолчанию строки EXT файла Options.ini рядом\n"
+     "с fqscan, иначе *.exe,*.dll,*.com,*.scr,*.bat)",
      [](TScanArgs& A, const char* V) { A.ExtList = V; }},
-    {"all-files", OptAllFiles, nullptr, "folder walks scan every file once, whatever its extension",
+    {"all-files", OptAllFiles, nullptr,
+     "в папках проверять каждый файл, каким бы ни было\n"
+     "его расширение",
      [](TScanArgs& A, const char*) { A.AllFiles = true; }},
-    {"exclude", OptExclude, "PATTERN",
-     "folder walks pass over this folder, file or pattern ('*'\n"
-     "and '?' on the whole path); repeatable, added to the\n"
-     "EXCLUDE lines of Options.ini beside fqscan",
+    {"exclude", OptExclude, "ШАБЛОН",
+     "в папках пропускать эту папку, файл или шаблон ('*'\n"
+     "и '?' по всему пути); можно повторять, добавляется\n"
+     "к строкам EXCLUDE файла Options.ini рядом с fqscan",
      [](TScanArgs& A, const char* V) { A.Exclude.push_back(V); }},
-    {"jobs", 'j', "N", "scan folder trees with N threads (default: one per core)",
+    {"jobs", 'j', "N",
+     "сканировать папки в N потоков (по умолчанию\n"
+     "по одному на ядро)",
      [](TScanArgs& A, const char* V) { A.Jobs = JobsFrom(V); }},
-    {"verbose", 'v', nullptr, "also print a line for every checked file",
+    {"verbose", 'v', nullptr, "выводить также строку о каждом проверенном файле",
      [](TScanArgs& A, const char*) { A.Verbose = true; }},
-    {"infected", 'i', nullptr, "print only infected and skipped files and the counters",
+    {"infected", 'i', nullptr,
+     "выводить только зараженные и пропущенные файлы\n"
+     "и счетчики",
      [](TScanArgs& A, const char*) { A.InfectedOnly = true; }},
-    {"json", OptJson, nullptr, "print one JSON object per event (JSON Lines)",
+    {"json", OptJson, nullptr, "выводить по объекту JSON на событие (JSON Lines)",
      [](TScanArgs& A, const char*) { A.Json = true; }},
-    {"report", 'r', "FILE", "also write the report to FILE (Windows-1251, CR LF)",
+    {"report", 'r', "ФАЙЛ", "записать также отчет в ФАЙЛ (Windows-1251, CR LF)",
      [](TScanArgs& A, const char* V) { A.ReportFile = V; }},
-    {"plugins", OptPlugins, "DIR", "plug-in folder (default: ModulesAPI/ beside fqscan)",
+    {"plugins", OptPlugins, "ПАПКА",
+     "папка модулей расширения (по умолчанию ModulesAPI/\n"
+     "рядом с fqscan)",
      [](TScanArgs& A, const char* V) { A.PluginDir = V; }},
-    {"no-plugins", OptNoPlugins, nullptr, "load no plug-in",
+    {"no-plugins", OptNoPlugins, nullptr, "не загружать модули расширения",
      [](TScanArgs& A, const char*) { A.NoPlugins = true; }},
-    {"list-plugins", OptListPlugins, nullptr, "list the loaded plug-ins and exit",
+    {"list-plugins", OptListPlugins, nullptr, "перечислить загруженные модули и выйти",
      [](TScanArgs& A, const char*) { A.ListPlugins = true; }},
-    {"version", OptVersion, nullptr, "print the versions and the number of signatures, exit",
+    {"version", OptVersion, nullptr, "показать версии и число сигнатур и выйти",
      [](TScanArgs& A, const char*) { A.Version = true; }},
     {"no-archives", OptNoArchives, nullptr,
-     "do not open archives, compressed files and mail (default:\n"
-     "SCANARCHIVES of Options.ini beside fqscan, else open them)",
+     "не открывать архивы, сжатые файлы и почту\n"
+     "(по умолчанию как в SCANARCHIVES файла Options.ini\n"
+     "рядом с fqscan, иначе открывать)",
      [](TScanArgs& A, const char*) { A.ScanArchives = false; }},
     {"quarantine", OptQuarantine, nullptr,
-     "move every infected file into the quarantine\n(Quarantine/ beside fqscan) after the scan",
+     "после сканирования поместить каждый зараженный\n"
+     "файл в карантин (Quarantine/ рядом с fqscan)",
      [](TScanArgs& A, const char*) { A.Quarantine = true; }},
     {"quarantine-list", OptQuarantineList, nullptr,
-     "list the quarantine, one tab-separated line per entry:\n"
-     "ID, state, time moved, size, MD5, virus, member, path",
+     "перечислить карантин, по строке на запись через\n"
+     "табуляцию: ID, состояние, время, размер, MD5, вирус,\n"
+     "объект в архиве, путь",
      [](TScanArgs& A, const char*) { Command(A, TQuarantineCommand::List, ""); }},
     {"restore", OptRestore, "ID",
-     "write the file of a quarantine entry back to its path\n(never over an existing file)",
+     "вернуть файл записи карантина на его место\n"
+     "(никогда поверх существующего файла)",
      [](TScanArgs& A, const char* V) { Command(A, TQuarantineCommand::Restore, V); }},
-    {"to", OptRestoreTo, "DIR", "with --restore: write the file into DIR instead",
+    {"to", OptRestoreTo, "ПАПКА", "с --restore: записать файл в ПАПКУ",
      [](TScanArgs& A, const char* V) { A.RestoreTo = V; }},
-    {"quarantine-delete", OptQuarantineDelete, "ID", "delete a quarantine entry for good",
+    {"quarantine-delete", OptQuarantineDelete, "ID", "удалить запись карантина навсегда",
      [](TScanArgs& A, const char* V) { Command(A, TQuarantineCommand::Delete, V); }},
-    {"help", 'h', nullptr, "print this help and exit",
+    {"help", 'h', nullptr, "показать эту справку и выйти",
      [](TScanArgs& A, const char*) { A.Help = true; }},
 };
 
 constexpr const char* LimitHelp[] = {
-    "open containers nested at most N deep (default 10)",
-    "check at most N members of one container (default 10000)",
-    "unpack at most N MiB from one file (default 1024)",
-    "check members of at most N MiB (default 256)",
-    "stop at N unpacked bytes per byte read (default 250)",
+    "открывать вложенные контейнеры не глубже N уровней\n"
+    "(по умолчанию 10)",
+    "проверять не больше N файлов одного контейнера\n"
+    "(по умолчанию 10000)",
+    "распаковывать из одного файла не больше N МиБ\n"
+    "(по умолчанию 1024)",
+    "проверять файлы контейнера не больше N МиБ\n"
+    "(по умолчанию 256)",
+    "останавливаться на N распакованных байтах\n"
+    "на прочитанный байт (по умолчанию 250)",
 };
 static_assert(std::size(LimitHelp) == std::size(ContainerLimitOptions));
 constexpr std::uint64_t BadLimit = 0;
@@ -170,12 +189,13 @@ TParseResult ParseScanArgs(int Argc, char** Argv) {
   for (int Code; (Code = getopt_long(Argc, Argv, Short.c_str(), Long.data(), nullptr)) != -1;) {
     const std::string Given = Argv[optind - 1];
     if (Code == '?') {
-      Result.Error = optopt && optopt < 256 ? std::string("unknown option '-") + char(optopt) + "'"
-                                            : "unknown option '" + Given + "'";
+      Result.Error = optopt && optopt < 256
+                         ? std::string("неизвестный параметр '-") + char(optopt) + "'"
+                         : "неизвестный параметр '" + Given + "'";
       return Result;
     }
     if (Code == ':') {
-      Result.Error = "option '" + Given + "' needs an argument";
+      Result.Error = "параметру '" + Given + "' нужно значение";
       return Result;
     }
     RowFor(Code)->Apply(Result.Args, optarg);
@@ -184,40 +204,41 @@ TParseResult ParseScanArgs(int Argc, char** Argv) {
 
   const TScanArgs& A = Result.Args;
   if (A.Jobs == BadJobs) {
-    Result.Error = "option '-j' needs a number of threads from 1 to " + std::to_string(MaxJobs);
+    Result.Error = "параметру '-j' нужно число потоков от 1 до " + std::to_string(MaxJobs);
     return Result;
   }
   for (const auto& [Limit, Number] : A.ArchiveLimits)
     if (Number == BadLimit) {
-      Result.Error =
-          std::string("option '") + Limit->LongOption + "' needs a whole number from 1 on";
+      Result.Error = std::string("параметру '") + Limit->LongOption + "' нужно целое число от 1";
       return Result;
     }
   if (A.QuarantineCommand == TwoCommands) {
-    Result.Error = "give one of --quarantine-list, --restore and --quarantine-delete";
+    Result.Error = "укажите одну из команд --quarantine-list, --restore и --quarantine-delete";
     return Result;
   }
   if (!A.RestoreTo.empty() && A.QuarantineCommand != TQuarantineCommand::Restore) {
-    Result.Error = "option '--to' goes with '--restore'";
+    Result.Error = "параметр '--to' используется с '--restore'";
     return Result;
   }
   if (A.QuarantineCommand != TQuarantineCommand::None) {
-    if (!A.Paths.empty()) Result.Error = "the quarantine commands take no PATH";
+    if (!A.Paths.empty()) Result.Error = "команды карантина не принимают ПУТЬ";
     return Result;
   }
-  if (A.Paths.empty() && !A.Help && !A.Version && !A.ListPlugins) Result.Error = "no PATH given";
+  if (A.Paths.empty() && !A.Help && !A.Version && !A.ListPlugins) Result.Error = "не указан ПУТЬ";
   return Result;
 }
 
 std::string ScanUsage() {
   std::string Text =
-      "Usage: fqscan [OPTIONS] PATH...\n"
-      "       fqscan --quarantine-list | --restore ID [--to DIR] | --quarantine-delete ID\n"
-      "Scans files and folder trees for known viruses.\n\n";
+      "Использование: fqscan [ПАРАМЕТРЫ] ПУТЬ...\n"
+      "               fqscan --quarantine-list | --restore ID [--to ПАПКА] |\n"
+      "                      --quarantine-delete ID\n"
+      "Проверяет файлы и папки на известные вирусы.\n\n";
   for (const TOptionRow& Row : OptionTable()) {
     std::string Help = Row.Help;
     std::string Name = OptionName(Row);
-    if (Name.size() < 26) Name.resize(26, ' ');
+    const std::size_t Width = platform::Utf8Characters(Name);
+    if (Width < 26) Name.append(26 - Width, ' ');
     const std::string Indent = "\n" + std::string(2 + 26, ' ');
     for (std::size_t Pos = 0; (Pos = Help.find('\n', Pos)) != std::string::npos;
          Pos += Indent.size())
@@ -225,8 +246,8 @@ std::string ScanUsage() {
     Text += "  " + Name + Help + "\n";
   }
   Text +=
-      "\nExit status: 0 no infected file, 1 infected file found, 2 error (also a file that\n"
-      "could not be moved into the quarantine), 130 interrupted.\n";
+      "\nКод выхода: 0 зараженных файлов нет, 1 найден зараженный файл, 2 ошибка (также\n"
+      "файл, который не удалось поместить в карантин), 130 прервано.\n";
   return Text;
 }
 

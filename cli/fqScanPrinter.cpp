@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "avReport.h"
+#include "fqConsole.h"
 #include "fqFile.h"
 #include "fqJson.h"
 #include "fqVisibleText.h"
@@ -18,35 +19,26 @@ std::string JsonPathEvent(const char* Event, const std::string& Path) {
   return Line + "}";
 }
 
-std::uint64_t SizeOf(const std::string& Path) {
-  const auto File = platform::File::Open(Path, platform::Access::Read, platform::Share::ReadWrite);
-  return File ? File->Size().value_or(0) : 0;
-}
-
 }  // namespace
 
 TScanPrinter::TScanPrinter(TPrinterSettings Settings, std::FILE* Out)
-    : Settings(Settings), Out(Out), Progress(Settings.Progress) {}
+    : Settings(Settings), Out(Out), Progress(Settings.Progress, Out) {}
 
 void TScanPrinter::Emit(const std::string& Line) {
   Progress.Clear();
   // JSON escapes on its own; a text line may carry a file name's control characters.
-  const std::string Text = Settings.Json ? Line : VisibleText(Line);
-  std::fwrite(Text.data(), 1, Text.size(), Out);
-  std::fputc('\n', Out);
-  // With a progress line on the same screen, a line must be out before the next redraw.
-  if (Progress.Enabled()) std::fflush(Out);
-  NoteWriteError();
+  const std::string Text = (Settings.Json ? Line : VisibleText(Line)) + "\n";
+  NoteWriteError(!platform::WriteText(Out, Text));
 }
 
-void TScanPrinter::NoteWriteError() {
-  if (WriteError == 0 && std::ferror(Out)) WriteError = errno != 0 ? errno : EIO;
+void TScanPrinter::NoteWriteError(bool Failed) {
+  if (WriteError == 0 && (Failed || std::ferror(Out))) WriteError = errno != 0 ? errno : EIO;
 }
 
 void TScanPrinter::Report(const std::string& Line) { ReportText.push_back(Line); }
 
 void TScanPrinter::CountFile(const std::string& Path, bool WithSize) {
-  Progress.Count(Path, WithSize && Progress.Enabled() ? SizeOf(Path) : 0);
+  Progress.Count(Path, WithSize && Progress.Enabled() ? platform::FileSizeOf(Path).value_or(0) : 0);
 }
 
 void TScanPrinter::ScanStarted(const std::string& Target) {
@@ -191,7 +183,7 @@ void TScanPrinter::Finish() {
   }
   Progress.Clear();
   std::fflush(Out);
-  NoteWriteError();
+  NoteWriteError(false);
 }
 
 int TScanPrinter::OutputError() const {

@@ -56,7 +56,8 @@ class TScanPrinter {
 
  private:
   void Emit(const std::string& Line);
-  void NoteWriteError();
+  // Keeps the errno of the first failed write: Failed, or an error the stream holds.
+  void NoteWriteError(bool Failed);
   void Report(const std::string& Line);
   void Summary();
   void CountFile(const std::string& Path, bool WithSize);

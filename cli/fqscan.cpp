@@ -57,7 +57,7 @@ void OnInterrupt() { InterruptRequested.store(true); }
 
 // Messages name files, whose names may hold control characters: they are shown escaped.
 void Complain(const std::string& Message) {
-  std::fprintf(stderr, "fqscan: %s\n", cli::VisibleText(Message).c_str());
+  platform::WriteText(stderr, "fqscan: " + cli::VisibleText(Message) + "\n");
 }
 
 std::string OrDefault(const std::string& Dir, const char* Default) {
@@ -80,8 +80,9 @@ std::vector<std::string> ExtCaptions(const cli::TScanArgs& Args,
   if (Args.ExtList) return platform::SplitOn(*Args.ExtList, ',');
   if (!Options) return {std::begin(DefaultExtCaptions), std::end(DefaultExtCaptions)};
   if (Options->Ext.empty() && !Args.AllFiles && !Args.Version && !Args.ListPlugins)
-    Complain("warning: " + OptionsFileName() +
-             " has no EXT line, so folder scans check no file (use --ext or --all-files)");
+    Complain("предупреждение: в " + OptionsFileName() +
+             " нет строк EXT, и в папках не проверяется ни один файл (используйте --ext или "
+             "--all-files)");
   return Options->Ext;
 }
 
@@ -104,10 +105,10 @@ TContainerLimits ContainerLimits(const cli::TScanArgs& Args,
 }
 
 void PrintVersion() {
-  std::printf("Версия FerroQuill: %s\n", ProgramVersion);
-  std::printf("Версия ядра ZIZO: %s\n", KernelVersion().c_str());
-  std::printf("Версия сборки: %s\n", KernelBuildDate().c_str());
-  std::printf("Размер базы данных: %d\n", DataBaseRecordCount());
+  platform::WriteText(stdout,
+                      std::string("Версия FerroQuill: ") + ProgramVersion + "\nВерсия ядра ZIZO: " +
+                          KernelVersion() + "\nВерсия сборки: " + KernelBuildDate() +
+                          "\nРазмер базы данных: " + std::to_string(DataBaseRecordCount()) + "\n");
 }
 
 // One line per module: name, author, type, path, and "loaded" or why it is no plug-in (the
@@ -116,12 +117,13 @@ void PrintVersion() {
 void PrintPlugins() {
   using cli::VisibleText;
   for (std::int32_t I = 0; I <= PluginLastIndex(); ++I)
-    std::printf("%s\t%s\t%d\t%s\tloaded\n", VisibleText(PluginNameAt(I)).c_str(),
-                VisibleText(PluginAutorAt(I)).c_str(), PluginTypeAt(I),
-                VisibleText(PluginPathAt(I)).c_str());
+    platform::WriteText(stdout, VisibleText(PluginNameAt(I)) + "\t" +
+                                    VisibleText(PluginAutorAt(I)) + "\t" +
+                                    std::to_string(PluginTypeAt(I)) + "\t" +
+                                    VisibleText(PluginPathAt(I)) + "\tloaded\n");
   for (const TModuleFailure& Failure : FailedModules())
-    std::printf("\t\t\t%s\t%s\n", VisibleText(Failure.FileName).c_str(),
-                VisibleText(Failure.Reason).c_str());
+    platform::WriteText(stdout, "\t\t\t" + VisibleText(Failure.FileName) + "\t" +
+                                    VisibleText(Failure.Reason) + "\n");
 }
 
 struct TDetection {
@@ -221,7 +223,7 @@ class TScanRun {
   // counters; returns once no scanner thread runs and no request is being handed out.
   void Stop() {
     WasInterrupted = true;
-    Complain("interrupted");
+    Complain("прервано");
     Printer.Interrupt();
     ShutDownKernel(StopGrace);
     const auto Deadline = std::chrono::steady_clock::now() + StopGrace;
@@ -267,14 +269,14 @@ std::string WhyNothingWasScanned(const cli::TScanArgs& Args, bool FilterFromOpti
                                  const std::vector<std::string>& Captions,
                                  const TFolderTally& Walked) {
   if (Args.AllFiles) return {};
-  if (Captions.empty()) return "nothing was scanned";
+  if (Captions.empty()) return "ничего не проверено";
   if (!Walked.FilterPassedNothing()) return {};
-  const std::string Hint = Args.ExtList            ? "check --ext, or use --all-files"
-                           : FilterFromOptionsFile ? "check the EXT lines of " + OptionsFileName() +
-                                                         ", or use --ext or --all-files"
-                                                   : "use --ext or --all-files";
-  return "nothing was scanned: files found: " + std::to_string(Walked.Found) +
-         ", passing the extension filter: 0 (" + Hint + ")";
+  const std::string Hint = Args.ExtList ? "проверьте --ext или используйте --all-files"
+                           : FilterFromOptionsFile ? "проверьте строки EXT в " + OptionsFileName() +
+                                                         " или используйте --ext или --all-files"
+                                                   : "используйте --ext или --all-files";
+  return "ничего не проверено: найдено файлов: " + std::to_string(Walked.Found) +
+         ", прошли фильтр расширений: 0 (" + Hint + ")";
 }
 
 cli::TPrinterSettings PrinterSettings(const cli::TScanArgs& Args) {
@@ -305,24 +307,24 @@ void RegisterScanEvents(cli::TScanPrinter& Printer, TScanRun& ScanRun) {
 bool LoadKernel(const cli::TScanArgs& Args) {
   const std::string DataBaseDir = OrDefault(Args.DataBaseDir, "DataBases");
   if (!platform::DirectoryExists(DataBaseDir)) {
-    Complain("signature folder " + DataBaseDir + " does not exist");
+    Complain("папка сигнатур " + DataBaseDir + " не существует");
     return false;
   }
   try {
     LoadDataBase(DataBaseDir);
   } catch (const std::exception& Error) {
-    Complain(std::string("cannot load the signature database: ") + Error.what());
+    Complain(std::string("не удается загрузить базу сигнатур: ") + Error.what());
     return false;
   }
   // Without a signature every file would be reported clean.
   if (DataBaseRecordCount() == 0 && !Args.Version && !Args.ListPlugins) {
-    Complain("the signature folder " + DataBaseDir + " holds no signature: nothing can be found");
+    Complain("в папке сигнатур " + DataBaseDir + " нет ни одной сигнатуры: найти нечего");
     return false;
   }
   for (const TInvalidRecords& File : DataBaseInvalidRecords())
-    Complain("warning: " + File.FileName + ": " + std::to_string(File.Invalid) + " of its " +
+    Complain("предупреждение: " + File.FileName + ": " + std::to_string(File.Invalid) + " из " +
              std::to_string(File.Records) +
-             " records cannot be valid signatures (a damaged file, or no signature file)");
+             " записей не могут быть сигнатурами (файл поврежден или это не файл сигнатур)");
   CreateApiPlugins();
   if (!Args.NoPlugins) LoadApiModules(OrDefault(Args.PluginDir, "ModulesAPI"));
   return true;
@@ -370,7 +372,7 @@ int Run(const cli::TScanArgs& Args) {
   bool RunFailed = false;
   auto ReportFailedScans = [&] {
     for (const std::string& Target : ScanRun.TakeEndedScans()) {
-      Complain("the scan of " + Target + " failed and did not complete");
+      Complain("сканирование " + Target + " прервано ошибкой и не завершено");
       RunFailed = true;
     }
   };
@@ -380,7 +382,7 @@ int Run(const cli::TScanArgs& Args) {
     if (InterruptRequested.load() || ScanRun.Interrupted()) break;
     FillUserExt(Captions);
     if (!ScanRun.Scan(Path)) {
-      Complain(Path + ": " + platform::WhyFileCannotOpen(Path));
+      Complain(Path + ": " + CannotOpenReason(platform::WhyFileFailsToOpen(Path)));
       RunFailed = true;
     }
     ReportFailedScans();
@@ -392,7 +394,7 @@ int Run(const cli::TScanArgs& Args) {
       Args.Quarantine && !Interrupted && !MoveIntoQuarantine(ScanRun.InfectedFiles(), Printer);
   Printer.Finish();
   if (const int Error = Printer.OutputError(); Error != 0) {
-    Complain(std::string("cannot write the output: ") + std::strerror(Error));
+    Complain(std::string("не удается вывести результаты: ") + std::strerror(Error));
     RunFailed = true;
   }
   const cli::TScanCounts Totals = Printer.Totals();
@@ -424,7 +426,6 @@ int Run(const cli::TScanArgs& Args) {
 }  // namespace
 
 int main(int Argc, char** Argv) {
-  platform::PrepareConsole();
   platform::OnInterrupt(OnInterrupt);
   std::vector<std::string> Arguments = platform::CommandLineArguments(Argc, Argv);
   static char ProgramName[] = "fqscan";
@@ -435,11 +436,11 @@ int main(int Argc, char** Argv) {
       cli::ParseScanArgs(static_cast<int>(ArgPointers.size() - 1), ArgPointers.data());
   if (!Parsed.Error.empty()) {
     Complain(Parsed.Error);
-    std::fputs("Try 'fqscan --help' for more information.\n", stderr);
+    platform::WriteText(stderr, "Подробнее: fqscan --help\n");
     return ExitError;
   }
   if (Parsed.Args.Help) {
-    std::fputs(cli::ScanUsage().c_str(), stdout);
+    platform::WriteText(stdout, cli::ScanUsage());
     return ExitClean;
   }
   if (Parsed.Args.QuarantineCommand != cli::TQuarantineCommand::None) {

@@ -1,5 +1,6 @@
 #include "fqCodePage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -201,6 +202,12 @@ bool IsValidUtf8(std::string_view Text) {
     Pos += Len;
   }
   return true;
+}
+
+std::size_t Utf8Characters(std::string_view Text) {
+  return static_cast<std::size_t>(std::count_if(Text.begin(), Text.end(), [](char Byte) {
+    return (static_cast<unsigned char>(Byte) & 0xC0) != 0x80;
+  }));
 }
 
 std::size_t Utf8SequenceLength(std::string_view Text, std::size_t Pos) {

@@ -15,6 +15,9 @@ std::string Cp1251ToUtf8(std::string_view Text);
 std::string Utf8ToCp1251(std::string_view Text, bool* Lossless = nullptr);
 
 bool IsValidUtf8(std::string_view Text);
+// Characters of UTF-8 text, as a terminal's columns count them: every byte but the continuation
+// bytes starts one.
+std::size_t Utf8Characters(std::string_view Text);
 
 // Length of the valid UTF-8 sequence that starts at Text[Pos], or 0 when none starts there.
 std::size_t Utf8SequenceLength(std::string_view Text, std::size_t Pos);

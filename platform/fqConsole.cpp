@@ -13,10 +13,12 @@ void OnSignal(int) { InterruptHandler(); }
 
 }  // namespace
 
-void PrepareConsole() {}
-
 std::vector<std::string> CommandLineArguments(int Argc, char** Argv) {
   return std::vector<std::string>(Argv + (Argc > 0 ? 1 : 0), Argv + Argc);
+}
+
+bool WriteText(std::FILE* Stream, std::string_view Text) {
+  return std::fwrite(Text.data(), 1, Text.size(), Stream) == Text.size();
 }
 
 void OnInterrupt(void (*Handler)()) {
@@ -30,6 +32,10 @@ void OnInterrupt(void (*Handler)()) {
 }
 
 bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+void RewriteTerminalLine(std::string_view Text) {
+  WriteText(stderr, "\r\033[K" + std::string(Text));
+}
 
 std::size_t TerminalColumns() {
   winsize Size{};

@@ -96,6 +96,12 @@ bool FileExists(const std::string& Path) {
   return StatusOf(Path, St) && !S_ISDIR(St.st_mode);
 }
 
+std::optional<std::uint64_t> FileSizeOf(const std::string& Path) {
+  struct stat St {};
+  if (!StatusOf(Path, St)) return std::nullopt;
+  return static_cast<std::uint64_t>(St.st_size);
+}
+
 bool DirectoryExists(const std::string& Path) {
   struct stat St {};
   return StatusOf(Path, St) && S_ISDIR(St.st_mode);

@@ -50,7 +50,10 @@ class File {
 
 bool FileExists(const std::string& Path);       // a non-directory entry exists at Path
 bool DirectoryExists(const std::string& Path);  // a folder exists at Path (links followed)
-bool DeleteFile(const std::string& Path);       // removes one file; false on failure
+// The length in bytes of the file at Path, asked of the file system without opening the file for
+// reading (cheaper than File::Open, and never refused for sharing); nothing on an error.
+std::optional<std::uint64_t> FileSizeOf(const std::string& Path);
+bool DeleteFile(const std::string& Path);  // removes one file; false on failure
 // Whether the running user may write the file or folder at Path (a read-only file on Windows).
 bool MayWrite(const std::string& Path);
 

@@ -40,7 +40,7 @@ std::string Quoted(const std::string& Text) {
     }
   }
   Out += '\'';
-  if (At < Text.size()) Out += "... (" + std::to_string(Text.size()) + " bytes)";
+  if (At < Text.size()) Out += "... (" + std::to_string(Text.size()) + " байт)";
   return Out;
 }
 
@@ -56,9 +56,9 @@ TVirusRecord RecordOrError(const std::string& Name, std::int32_t Kind,
 // MD5:SIZE:NAME.
 TVirusRecord ParseHdbLine(const std::string& Line) {
   const auto Fields = platform::SplitOn(Line, ':');
-  if (Fields.size() != 3) throw TLineError{"expected MD5:SIZE:NAME"};
+  if (Fields.size() != 3) throw TLineError{"ожидается MD5:SIZE:NAME"};
   const std::string& Md5 = Fields[0];
-  if (Md5.size() != 32 || !AllOf(Md5, HexDigits)) throw TLineError{"bad MD5 " + Quoted(Md5)};
+  if (Md5.size() != 32 || !AllOf(Md5, HexDigits)) throw TLineError{"неверный MD5 " + Quoted(Md5)};
   std::string Size;
   try {
     Size = StoredSize(Fields[1]);
@@ -72,16 +72,16 @@ TVirusRecord ParseHdbLine(const std::string& Line) {
 // alternatives, ranges) is skipped; a NUL or another control character is an error, as no
 // pattern syntax uses them.
 void CheckPattern(const std::string& Hex) {
-  if (Hex.empty()) throw TLineError{"empty pattern"};
-  if (Hex.find('\0') != std::string::npos) throw TLineError{"pattern holds a NUL character"};
-  if (HasControlCharacter(Hex)) throw TLineError{"pattern holds a control character"};
+  if (Hex.empty()) throw TLineError{"пустой шаблон"};
+  if (Hex.find('\0') != std::string::npos) throw TLineError{"в шаблоне символ NUL"};
+  if (HasControlCharacter(Hex)) throw TLineError{"в шаблоне управляющий символ"};
   const auto Other = Hex.find_first_not_of(HexDigits);
   if (Other != std::string::npos)
-    throw TLineSkip{"pattern has wildcards or alternatives (" + Quoted(std::string(1, Hex[Other])) +
+    throw TLineSkip{"в шаблоне подстановки или варианты (" + Quoted(std::string(1, Hex[Other])) +
                     ")"};
-  if (Hex.size() % 2 != 0) throw TLineError{"pattern has an odd number of hex digits"};
+  if (Hex.size() % 2 != 0) throw TLineError{"в шаблоне нечетное число шестнадцатеричных цифр"};
   if (Hex.size() / 2 > MaxPatternBytes)
-    throw TLineError{"pattern of " + std::to_string(Hex.size() / 2) + " bytes is longer than " +
+    throw TLineError{"шаблон из " + std::to_string(Hex.size() / 2) + " байт длиннее " +
                      std::to_string(MaxPatternBytes)};
 }
 
@@ -90,15 +90,15 @@ void CheckPattern(const std::string& Hex) {
 TVirusRecord ParseNdbLine(const std::string& Line) {
   const auto Fields = platform::SplitOn(Line, ':');
   if (Fields.size() < 4 || Fields.size() > 6)
-    throw TLineError{"expected NAME:TARGET:OFFSET:HEX[:MIN[:MAX]]"};
-  if (!AllOf(Fields[1], "0123456789")) throw TLineError{"bad target " + Quoted(Fields[1])};
+    throw TLineError{"ожидается NAME:TARGET:OFFSET:HEX[:MIN[:MAX]]"};
+  if (!AllOf(Fields[1], "0123456789")) throw TLineError{"неверный TARGET " + Quoted(Fields[1])};
   for (std::size_t Level = 4; Level < Fields.size(); ++Level)
     if (!AllOf(Fields[Level], "0123456789"))
-      throw TLineError{"bad engine level " + Quoted(Fields[Level])};
+      throw TLineError{"неверный уровень движка " + Quoted(Fields[Level])};
   const std::string& Hex = Fields[3];
   CheckPattern(Hex);
   if (Fields[2] != "*")
-    throw TLineSkip{"offset " + Quoted(Fields[2]) + " is not supported, only '*'"};
+    throw TLineSkip{"смещение " + Quoted(Fields[2]) + " не поддерживается, только '*'"};
   return RecordOrError(Fields[0], SignHexPattern, Hex);
 }
 
@@ -116,7 +116,7 @@ void TakeLine(const std::string& Where, const std::string& Line, std::uint64_t L
               const TSourceSink& Sink) {
   if (IsComment(Line)) return;
   if (Length > Line.size()) {
-    Sink.Error(Where + "line of " + std::to_string(Length) + " bytes is longer than " +
+    Sink.Error(Where + "строка из " + std::to_string(Length) + " байт длиннее " +
                std::to_string(MaxSourceLine));
     return;
   }
@@ -124,7 +124,7 @@ void TakeLine(const std::string& Where, const std::string& Line, std::uint64_t L
   try {
     Sink.Record(Parse(Line));
   } catch (const TLineSkip& Skip) {
-    Sink.Warning(Where + Skip.Reason + "; line skipped");
+    Sink.Warning(Where + Skip.Reason + "; строка пропущена");
   } catch (const TLineError& Error) {
     Sink.Error(Where + Error.Reason);
   }
@@ -151,19 +151,19 @@ std::string StoredSize(const std::string& Size) {
   const bool Negative = Size.starts_with('-');
   const std::string Digits = Negative ? Size.substr(1) : Size;
   const auto Bad = [&](const char* Why) {
-    return std::invalid_argument("bad size " + Quoted(Size) + ": " + Why);
+    return std::invalid_argument("неверный размер " + Quoted(Size) + ": " + Why);
   };
-  if (!AllOf(Digits, "0123456789")) throw Bad("not a whole number");
-  if (Digits.size() > 1 && Digits.front() == '0') throw Bad("leading zero");
-  if (Negative && Digits == "0") throw Bad("negative zero");
+  if (!AllOf(Digits, "0123456789")) throw Bad("не целое число");
+  if (Digits.size() > 1 && Digits.front() == '0') throw Bad("ведущий ноль");
+  if (Negative && Digits == "0") throw Bad("отрицательный ноль");
   std::uint64_t Value = 0;
   for (const char Digit : Digits) {
     const auto D = static_cast<std::uint64_t>(Digit - '0');
-    if (Value > (UINT64_MAX - D) / 10) throw Bad("more than 64 bits");
+    if (Value > (UINT64_MAX - D) / 10) throw Bad("больше 64 бит");
     Value = Value * 10 + D;
   }
   if (!Negative) return SizeText(Value);
-  if (Value > 2147483648u) throw Bad("below the smallest 32-bit size, -2147483648");
+  if (Value > 2147483648u) throw Bad("меньше наименьшего 32-битного размера, -2147483648");
   return Size;
 }
 
@@ -171,15 +171,15 @@ TVirusRecord MakeVirusRecord(const std::string& Name, std::int32_t Kind,
                              const std::string& Signature) {
   bool Lossless = false;
   const std::string StoredName = platform::Utf8ToCp1251(Name, &Lossless);
-  if (Name.empty()) throw std::invalid_argument("empty name");
+  if (Name.empty()) throw std::invalid_argument("пустое имя");
   if (HasControlCharacter(Name))
-    throw std::invalid_argument("name " + Quoted(Name) + " holds a control character");
+    throw std::invalid_argument("в имени " + Quoted(Name) + " управляющий символ");
   if (!Lossless)
-    throw std::invalid_argument("name " + Quoted(Name) + " cannot be written in Windows-1251");
+    throw std::invalid_argument("имя " + Quoted(Name) + " нельзя записать в Windows-1251");
   if (StoredName.size() > TVirusRecord::VirNameCapacity)
-    throw std::invalid_argument("name " + Quoted(Name) + " is longer than 51 Windows-1251 bytes");
+    throw std::invalid_argument("имя " + Quoted(Name) + " длиннее 51 байта Windows-1251");
   if (Signature.size() > TVirusRecord::SignatureCapacity)
-    throw std::invalid_argument("signature is longer than 255 characters");
+    throw std::invalid_argument("сигнатура длиннее 255 символов");
   TVirusRecord Record;
   std::memset(&Record, 0, sizeof Record);
   Record.VirNameLength = static_cast<std::uint8_t>(StoredName.size());
@@ -198,7 +198,7 @@ void ReadSignatureSource(const std::string& FileName, const TSourceSink& Sink) {
   } else if (Ext == ".ndb") {
     Parse = ParseNdbLine;
   } else {
-    Sink.Error(FileName + ": unknown source type '" + Ext + "' (expected .hdb or .ndb)");
+    Sink.Error(FileName + ": неизвестный вид исходника '" + Ext + "' (ожидается .hdb или .ndb)");
     return;
   }
   // An error the sink raises (a failed write) ends the reading and goes on to the caller; one

@@ -30,22 +30,26 @@ using namespace fq;
 enum TExitCode : int { ExitOk = 0, ExitError = 2 };
 
 constexpr const char* Usage =
-    "Usage: fqsig fingerprint FILE...\n"
-    "       fqsig build OUT.av INPUT.hdb|INPUT.ndb...\n"
-    "       fqsig list FILE.av|FOLDER...\n"
-    "       fqsig import [--shorten-names] [--any-target] OUT.av DATABASE...\n"
+    "Использование: fqsig fingerprint ФАЙЛ...\n"
+    "               fqsig build OUT.av INPUT.hdb|INPUT.ndb...\n"
+    "               fqsig list ФАЙЛ.av|ПАПКА...\n"
     "\n"
-    "fingerprint  prints a .hdb line (MD5:SIZE:NAME) for each file\n"
-    "build        writes a signature file from .hdb and .ndb sources, whole or not at all\n"
-    "list         prints index, kind, name and signature of each record, tab-separated;\n"
-    "             a folder is read in the order the scanner loads it\n"
-    "import       writes a signature file from .hdb, .hsb, .ndb, .cvd and .cld databases: takes\n"
-    "             what a record can express and says, for each source and kind of line, how\n"
-    "             many lines it took and how many it skipped, and why\n"
-    "  --shorten-names  cut names longer than 51 bytes instead of skipping their lines\n"
-    "  --any-target     take patterns meant for one kind of file (searched in every file)\n";
+    "fingerprint  выводит строку .hdb (MD5:SIZE:NAME) для каждого файла\n"
+    "build        записывает файл сигнатур из исходников .hdb и .ndb, целиком или никак\n"
+    "               fqsig import [--shorten-names] [--any-target] OUT.av БАЗА...\n"
+    "list         выводит номер, вид, имя и сигнатуру каждой записи через табуляцию;\n"
+    "             папка читается в том порядке, в каком ее загружает сканер\n"
+    "import       записывает файл сигнатур из баз .hdb, .hsb, .ndb, .cvd и .cld: берет то,\n"
+    "             что может выразить запись, и для каждого исходника и вида строк сообщает,\n"
+    "             сколько взято и сколько пропущено и почему\n"
+    "  --shorten-names  сокращать имена длиннее 51 байта вместо пропуска строки\n"
+    "  --any-target     брать шаблоны для одного вида файлов (они ищутся во всех файлах)\n"
+    "\n"
+    "Код выхода: 0 успешно, 2 ошибка (сообщение в stderr).\n";
 
-void Complain(const std::string& Message) { std::fprintf(stderr, "fqsig: %s\n", Message.c_str()); }
+void Complain(const std::string& Message) {
+  platform::WriteText(stderr, "fqsig: " + Message + "\n");
+}
 
 // A file name as the NAME field of a .hdb line: a ':' would split the line, and a control
 // character is no part of a name that build takes.
@@ -61,7 +65,7 @@ int Fingerprint(const std::vector<std::string>& Files) {
     try {
       const std::string Line =
           FileFingerprint(File) + ":" + HdbName(platform::ExtractFileName(File));
-      std::printf("%s\n", Line.c_str());
+      platform::WriteText(stdout, Line + "\n");
     } catch (const std::exception& Error) {
       Complain(Error.what());
       Status = ExitError;
@@ -75,11 +79,11 @@ int Fingerprint(const std::vector<std::string>& Files) {
 std::string OutProblem(const std::string& Out, const std::vector<std::string>& Inputs) {
   const std::string Ext = LowerAscii(platform::ExtractFileExt(Out));
   if (Ext == ".hdb" || Ext == ".hsb" || Ext == ".ndb" || Ext == ".cvd" || Ext == ".cld")
-    return Out + " is named as a source (" + Ext + "); the signature file to write is OUT.av";
+    return Out + " назван как исходник (" + Ext + "); файл сигнатур для записи - OUT.av";
   for (const std::string& Input : Inputs) {
     std::error_code NotThere;
     if (Input == Out || std::filesystem::equivalent(Input, Out, NotThere))
-      return Out + " is also an input";
+      return Out + " также указан среди исходников";
   }
   return {};
 }
@@ -95,8 +99,7 @@ class TCappedMessages {
   }
   // One line with the count of the messages not shown, if any.
   void Finish() const {
-    if (Total > Shown)
-      Complain(Kind + ": " + std::to_string(Total - Shown) + " more " + Kind + "s not shown");
+    if (Total > Shown) Complain(Kind + ": еще " + std::to_string(Total - Shown) + " не показано");
   }
   std::uint64_t Count() const { return Total; }
 
@@ -110,11 +113,11 @@ class TCappedMessages {
 // replaces OUT only when every line was read without an error and some record resulted.
 int Build(const std::string& Out, const std::vector<std::string>& Inputs) {
   if (const std::string Problem = OutProblem(Out, Inputs); !Problem.empty()) {
-    Complain("error: " + Problem + "; " + Out + " not written");
+    Complain("ошибка: " + Problem + "; " + Out + " не записан");
     return ExitError;
   }
-  TCappedMessages Warnings("warning");
-  TCappedMessages Errors("error");
+  TCappedMessages Warnings("предупреждение");
+  TCappedMessages Errors("ошибка");
   std::uint64_t Records = 0;
   try {
     platform::AtomicFileWriter Writer(Out);
@@ -131,28 +134,25 @@ int Build(const std::string& Out, const std::vector<std::string>& Inputs) {
     Warnings.Finish();
     Errors.Finish();
     if (Errors.Count() > 0) {
-      Complain(Out + " not written");
+      Complain(Out + " не записан");
       return ExitError;
     }
     if (Records == 0) {
-      Complain("error: no line of the sources makes a record; " + Out + " not written");
+      Complain("ошибка: ни одна строка исходников не дает записи; " + Out + " не записан");
       return ExitError;
     }
     Writer.Commit();
   } catch (const std::exception& Error) {
     Complain(Error.what());
-    Complain(Out + " not written");
+    Complain(Out + " не записан");
     return ExitError;
   }
-  std::printf("%s: %llu records written, %llu lines skipped\n", Out.c_str(),
-              static_cast<unsigned long long>(Records),
-              static_cast<unsigned long long>(Warnings.Count()));
+  platform::WriteText(stdout, Out + ": записей записано: " + std::to_string(Records) +
+                                  ", строк пропущено: " + std::to_string(Warnings.Count()) + "\n");
   return ExitOk;
 }
 
 int UsageError(const std::string& Message);
-
-void PrintLine(const std::string& Line) { std::printf("%s\n", Line.c_str()); }
 
 // "отпечатки: взято 10, пропущено 2 (хеш не MD5 (64 цифр): 2)"
 std::string TallyText(const std::string& Kind, const sig::TKindTally& Tally) {
@@ -180,14 +180,14 @@ int Import(const std::vector<std::string>& Args) {
     else if (Args[First] == "--any-target")
       Options.AnyTarget = true;
     else
-      return UsageError("unknown option '" + Args[First] + "'");
+      return UsageError("неизвестный ключ '" + Args[First] + "'");
   }
-  if (Args.size() - First < 2) return UsageError("missing arguments for 'import'");
+  if (Args.size() - First < 2) return UsageError("не хватает аргументов команды 'import'");
   const std::string& Out = Args[First];
   const std::vector<std::string> Inputs(Args.begin() + static_cast<std::ptrdiff_t>(First) + 1,
                                         Args.end());
   if (const std::string Problem = OutProblem(Out, Inputs); !Problem.empty()) {
-    Complain("error: " + Problem + "; " + Out + " not written");
+    Complain("ошибка: " + Problem + "; " + Out + " не записан");
     return ExitError;
   }
   std::uint64_t Records = 0;
@@ -204,26 +204,27 @@ int Import(const std::vector<std::string>& Args) {
               std::string Line = Source.Source + ": ";
               if (!Source.NotRead.empty()) Line += "не прочитан: " + Source.NotRead;
               for (const auto& [Kind, Tally] : Source.Kinds) Line += TallyText(Kind, Tally);
-              PrintLine(Line);
+              platform::WriteText(stdout, Line + "\n");
             },
         .Header =
             [](const sig::TDatabaseHeader& Header) {
-              PrintLine("версия базы " + std::to_string(Header.Version) + " от " +
-                        Header.BuildTime + ", сигнатур: " + std::to_string(Header.Signatures));
+              platform::WriteText(stdout, "версия базы " + std::to_string(Header.Version) + " от " +
+                                              Header.BuildTime + ", сигнатур: " +
+                                              std::to_string(Header.Signatures) + "\n");
             },
     };
     for (const std::string& Input : Inputs) sig::ImportDatabase(Input, Options, Sink);
     if (Records == 0) {
-      Complain("error: no line of the databases makes a record; " + Out + " not written");
+      Complain("ошибка: ни одна строка баз не дает записи; " + Out + " не записан");
       return ExitError;
     }
     Writer.Commit();
   } catch (const std::exception& Error) {
     Complain(Error.what());
-    Complain(Out + " not written");
+    Complain(Out + " не записан");
     return ExitError;
   }
-  PrintLine(Out + ": записей записано: " + std::to_string(Records));
+  platform::WriteText(stdout, Out + ": записей записано: " + std::to_string(Records) + "\n");
   return ExitOk;
 }
 
@@ -260,9 +261,10 @@ int List(const std::vector<std::string>& Paths) {
         continue;
       }
       for (const TVirusRecord& Record : Records)
-        std::printf("%zu\t%d\t%s\t%s\n", Index++, Record.SignType,
-                    ListText(Record.VirNameText()).c_str(),
-                    ListText(Record.SignatureText()).c_str());
+        platform::WriteText(stdout, std::to_string(Index++) + "\t" +
+                                        std::to_string(Record.SignType) + "\t" +
+                                        ListText(Record.VirNameText()) + "\t" +
+                                        ListText(Record.SignatureText()) + "\n");
     }
   }
   return Status;
@@ -270,20 +272,19 @@ int List(const std::vector<std::string>& Paths) {
 
 int UsageError(const std::string& Message) {
   Complain(Message);
-  std::fputs(Usage, stderr);
+  platform::WriteText(stderr, Usage);
   return ExitError;
 }
 
 }  // namespace
 
 int main(int Argc, char** Argv) {
-  platform::PrepareConsole();
   const std::vector<std::string> Args = platform::CommandLineArguments(Argc, Argv);
-  if (Args.empty()) return UsageError("no command given");
+  if (Args.empty()) return UsageError("не указана команда");
   const std::string& Command = Args[0];
   const std::vector<std::string> Rest(Args.begin() + 1, Args.end());
   if (Command == "--help" || Command == "-h") {
-    std::fputs(Usage, stdout);
+    platform::WriteText(stdout, Usage);
     return ExitOk;
   }
   if (Command == "fingerprint" && !Rest.empty()) return Fingerprint(Rest);
@@ -292,6 +293,6 @@ int main(int Argc, char** Argv) {
   if (Command == "list" && !Rest.empty()) return List(Rest);
   if (Command == "import") return Import(Rest);
   if (Command == "fingerprint" || Command == "build" || Command == "list")
-    return UsageError("missing arguments for '" + Command + "'");
-  return UsageError("unknown command '" + Command + "'");
+    return UsageError("не хватает аргументов команды '" + Command + "'");
+  return UsageError("неизвестная команда '" + Command + "'");
 }

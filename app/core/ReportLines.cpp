@@ -3,18 +3,12 @@
 #include <algorithm>
 
 #include "avReport.h"
+#include "fqCodePage.h"
 
 namespace fq::app {
 
 namespace {
 constexpr std::size_t ChunkBytes = 1 << 20;
-
-// Characters of UTF-8 text: every byte but the continuation bytes starts one.
-std::size_t CharCount(std::string_view Utf8) {
-  return static_cast<std::size_t>(std::count_if(Utf8.begin(), Utf8.end(), [](char Byte) {
-    return (static_cast<unsigned char>(Byte) & 0xC0) != 0x80;
-  }));
-}
 }  // namespace
 
 // The last chunk when it is not shared and has room for Bytes more, else a new one. A line
@@ -60,7 +54,7 @@ void TReportLines::Append(std::string_view Line) {
       Chunk.Text.begin() + static_cast<std::ptrdiff_t>(Start), Chunk.Text.end(),
       [](char Ch) { return Ch == '\r' || Ch == '\n'; }, '?');
   Chunk.Text.push_back('\n');
-  const std::size_t Chars = CharCount(Line);
+  const std::size_t Chars = platform::Utf8Characters(Line);
   if (Chars > LongestChars) {
     LongestChars = Chars;
     Longest = LineCount;

@@ -127,6 +127,14 @@ bool FileExists(const std::string& Path) {
   return Found != INVALID_FILE_ATTRIBUTES && !(Found & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::optional<std::uint64_t> FileSizeOf(const std::string& Path) {
+  const Handle Found = OpenPath(Path, {FILE_READ_ATTRIBUTES | SYNCHRONIZE, ShareAll, FILE_OPEN,
+                                       FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT});
+  LARGE_INTEGER Size{};
+  if (!Found || !::GetFileSizeEx(Found.get(), &Size)) return std::nullopt;
+  return static_cast<std::uint64_t>(Size.QuadPart);
+}
+
 bool DirectoryExists(const std::string& Path) {
   const DWORD Found = AttributesOf(Path);
   return Found != INVALID_FILE_ATTRIBUTES && (Found & FILE_ATTRIBUTE_DIRECTORY);

@@ -26,15 +26,19 @@ TEST(FqScanFiles, ComplaintsSayWhy) {
     std::vector<std::string> Args;
     std::string Complaint;
   } Cases[] = {
-      {"a loop of links", {Loop}, Loop + ": Too many levels of symbolic links"},
-      {"a missing path", {Dir.Path() + "gone"}, Dir.Path() + "gone: No such file or directory"},
+      {"a loop of links",
+       {Loop},
+       Loop + ": не удается открыть файл: Too many levels of symbolic links"},
+      {"a missing path",
+       {Dir.Path() + "gone"},
+       Dir.Path() + "gone: не удается открыть файл: не найден"},
       {"a signature file that is a FIFO",
        {"-d", Db, Clean},
-       "cannot load the signature database: cannot open signature file \"" + Db +
+       "не удается загрузить базу сигнатур: cannot open signature file \"" + Db +
            "pipe.av\": it is a FIFO, not a regular file"},
       {"signature files without a record",
        {"-d", EmptyDb, Clean},
-       "the signature folder " + EmptyDb + " holds no signature: nothing can be found"},
+       "в папке сигнатур " + EmptyDb + " нет ни одной сигнатуры: найти нечего"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);

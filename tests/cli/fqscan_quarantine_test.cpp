@@ -183,10 +183,10 @@ TEST_F(FqScanQuarantineTest, CommandLinesThatMixTheCommandsAreRefused) {
     std::vector<std::string> Args;
     std::string Complaint;
   } Cases[] = {
-      {{"--to", Dir.Path(), Eicar}, "option '--to' goes with '--restore'"},
+      {{"--to", Dir.Path(), Eicar}, "параметр '--to' используется с '--restore'"},
       {{"--quarantine-list", "--quarantine-delete", "x"},
-       "give one of --quarantine-list, --restore and --quarantine-delete"},
-      {{"--quarantine-list", Eicar}, "the quarantine commands take no PATH"},
+       "укажите одну из команд --quarantine-list, --restore и --quarantine-delete"},
+      {{"--quarantine-list", Eicar}, "команды карантина не принимают ПУТЬ"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Complaint);

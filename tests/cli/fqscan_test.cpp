@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -127,10 +128,10 @@ TEST_F(FqScanTest, ASignatureFileOfInvalidRecordsIsNamedWithTheirCount) {
   Put("eicar.com", EicarTestString());
   const TRunResult Run = Scan({"-d", Db, "-i", "-e", "*.com", Tree()});
   EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
-  EXPECT_EQ(Run.ErrLines(), std::vector<std::string>{
-                                "fqscan: warning: " + Db +
-                                "noise.av: 300 of its 300 records cannot be valid signatures (a "
-                                "damaged file, or no signature file)"});
+  EXPECT_EQ(Run.ErrLines(),
+            std::vector<std::string>{"fqscan: предупреждение: " + Db +
+                                     "noise.av: 300 из 300 записей не могут быть сигнатурами (файл "
+                                     "поврежден или это не файл сигнатур)"});
 }
 
 TEST_F(FqScanTest, ExitStatusFollowsInfectionsAndMissingPaths) {
@@ -176,7 +177,8 @@ TEST_F(FqScanTest, OutputModesChooseTheLines) {
   const std::string InfectedLine = Infected + InTree("eicar.com");
   const std::string SkippedLine = Skipped + InTree("skip.exe");
   // A verbose listing also says why a file was skipped.
-  const std::string SkippedWhyLine = "[Пропущен - " + std::string(UnreadableSkipReason) + " ] " + InTree("skip.exe");
+  const std::string SkippedWhyLine =
+      "[Пропущен - " + std::string(UnreadableSkipReason) + " ] " + InTree("skip.exe");
   const std::string CheckedLine = " >> Проверка файла >> " + InTree("clean.exe");
   struct Case {
     const char* Flag;
@@ -232,8 +234,8 @@ TEST_F(FqScanTest, JsonReportsEveryEventOncePerScanInOrder) {
        R"({"event":"infected","path":")" + Root + R"(eicar.com","virus":"EICAR-Test-File"})"},
       {"bad", R"({"event":"checked","path":")" + Root + R"(bad\u00ff.com","path_bytes":")" +
                   BadHex + R"("})"},
-      {"pipe", R"({"event":"skipped","path":")" + Root +
-                   R"(pipe.com","reason":")" + UnreadableSkipReason + R"("})"},
+      {"pipe", R"({"event":"skipped","path":")" + Root + R"(pipe.com","reason":")" +
+                   UnreadableSkipReason + R"("})"},
   };
   // Each file's two scans come one after the other.
   std::vector<std::string> Seen;
@@ -330,8 +332,9 @@ TEST_F(FqScanTest, ExtensionListTakesEachCaptionsExtensionAsWritten) {
 // without the user asking for it: a warning says so, and the run ends with status 2. A folder
 // that holds no file at all, or a filter that some file passed, is no such run.
 TEST_F(FqScanTest, AFilterThatLetsNoFileFoundThroughIsAnError) {
-  const std::string Why = "fqscan: nothing was scanned: files found: ";
-  const std::string Hint = ", passing the extension filter: 0 (check --ext, or use --all-files)";
+  const std::string Why = "fqscan: ничего не проверено: найдено файлов: ";
+  const std::string Hint =
+      ", прошли фильтр расширений: 0 (проверьте --ext или используйте --all-files)";
   struct Case {
     const char* Name;
     std::vector<std::string> Files;
@@ -415,12 +418,34 @@ TEST_F(FqScanTest, ProgressLineOnlyOnATerminal) {
     EXPECT_EQ(Run.ExitCode, 0);
     EXPECT_EQ(Run.Out.find('\033'), std::string::npos);
     if (Terminal) {
-      EXPECT_NE(Run.Err.find(Clear + "files: 1, "), std::string::npos) << Run.Err;
+      EXPECT_NE(Run.Err.find(Clear + "файлов: 1, "), std::string::npos) << Run.Err;
       EXPECT_TRUE(Run.Err.ends_with(Clear)) << Run.Err;
     } else {
       EXPECT_EQ(Run.Err, "");
     }
   }
+}
+
+// A listing of every file clears the progress line once per file; it is drawn again only when
+// its time comes, at most ten times a second (and once at the start), never once per file.
+// The bound comes from the run's own duration, so a slow machine cannot fail it.
+TEST_F(FqScanTest, ProgressLineIsRedrawnAtMostTenTimesASecond) {
+  if (*NoErrTerminal) GTEST_SKIP() << NoErrTerminal;
+  constexpr int Files = 400;
+  for (int K = 0; K < Files; ++K) Put("f" + std::to_string(K) + ".exe", "clean");
+  const auto Start = std::chrono::steady_clock::now();
+  const TRunResult Run =
+      RunProgram(FqScan, {"-v", "-j", "1", "-e", "*.exe", Tree()}, TChildStart::ErrOnTerminal);
+  const auto Tenths = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - Start)
+                          .count() /
+                      100;
+  ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+  std::ptrdiff_t Drawings = 0;
+  for (std::size_t At = 0; (At = Run.Err.find("файлов: ", At)) != std::string::npos; ++At)
+    ++Drawings;
+  EXPECT_GE(Drawings, 1);
+  EXPECT_LE(Drawings, Tenths + 1) << "drawn for " << Files << " files";
 }
 
 TEST_F(FqScanTest, VersionNamesProgramKernelAndSignatureCount) {
@@ -431,30 +456,36 @@ TEST_F(FqScanTest, VersionNamesProgramKernelAndSignatureCount) {
   EXPECT_EQ(Run.OutLines(), Expected);
 }
 
+// The message in Russian, then the hint.
 TEST_F(FqScanTest, BadCommandLinesExitTwoWithAHint) {
-  const std::vector<std::vector<std::string>> Cases = {
-      {"--bogus", Dir.Path()},
-      {"-x", Dir.Path()},
-      {"-d"},
-      {Dir.Path(), "--report"},
-      {},
-      {"-j", "0", Dir.Path()},
-      {"--jobs", "1025", Dir.Path()},
-      {"-j", "2x", Dir.Path()},
+  const std::string Jobs = "параметру '-j' нужно число потоков от 1 до 1024";
+  const std::pair<std::vector<std::string>, std::string> Cases[] = {
+      {{"--bogus", Dir.Path()}, "неизвестный параметр '--bogus'"},
+      {{"-x", Dir.Path()}, "неизвестный параметр '-x'"},
+      {{"-d"}, "параметру '-d' нужно значение"},
+      {{Dir.Path(), "--report"}, "параметру '--report' нужно значение"},
+      {{}, "не указан ПУТЬ"},
+      {{"-j", "0", Dir.Path()}, Jobs},
+      {{"--jobs", "1025", Dir.Path()}, Jobs},
+      {{"-j", "2x", Dir.Path()}, Jobs},
+      {{"--max-depth", "0", Dir.Path()}, "параметру '--max-depth' нужно целое число от 1"},
   };
-  for (const auto& Args : Cases) {
+  for (const auto& [Args, Message] : Cases) {
     SCOPED_TRACE(Args.empty() ? "no arguments" : Args.front());
     const TRunResult Run = Scan(Args);
     EXPECT_EQ(Run.ExitCode, 2);
     EXPECT_EQ(Run.Out, "");
-    EXPECT_TRUE(Run.Err.starts_with("fqscan: ")) << Run.Err;
-    EXPECT_NE(Run.Err.find("--help"), std::string::npos) << Run.Err;
+    EXPECT_EQ(Run.ErrLines(),
+              (std::vector<std::string>{"fqscan: " + Message, "Подробнее: fqscan --help"}));
   }
 }
 
 TEST_F(FqScanTest, HelpListsTheOptions) {
   const TRunResult Run = Scan({"--help"});
   EXPECT_EQ(Run.ExitCode, 0);
+  EXPECT_TRUE(Run.Out.starts_with("Использование: fqscan [ПАРАМЕТРЫ] ПУТЬ...")) << Run.Out;
+  EXPECT_NE(Run.Out.find("  -d, --database ПАПКА      папка сигнатур"), std::string::npos)
+      << "option texts start in one column";
   for (const char* Option :
        {"--database", "--ext", "--all-files", "--exclude", "--json", "--report", "--plugins",
         "--no-plugins", "--list-plugins", "--quarantine", "--quarantine-list", "--restore", "--to",
@@ -704,7 +735,7 @@ TEST_F(FqScanTest, InterruptStopsTheScanAndPrintsTheCountersLast) {
     TChildProcess Child(FqScan, Args, TChildStart::Interruptible);
     ASSERT_TRUE(Child.ReadFirstLine());
     ASSERT_EQ(Child.Interrupt(TInterruptKey::CtrlC), "");
-    ASSERT_TRUE(Child.WaitForErr("interrupted"));
+    ASSERT_TRUE(Child.WaitForErr("прервано"));
     const TRunResult Run = Child.Finish();
     EXPECT_EQ(Run.ExitCode, 130) << Run.Err;
     const std::vector<std::string> Lines = UntimedLines(Run);
@@ -764,7 +795,7 @@ TEST_F(FqScanTest, AScanThatFailsIsAnError) {
   const TEnv Env{{"FQ_TEST_PLUGIN", "throw"}};
   const TRunResult Run = Scan({"--plugins", Modules, "-e", "*.exe", Tree()});
   EXPECT_EQ(Run.ExitCode, 2) << Run.Err;
-  EXPECT_NE(Run.Err.find("the scan of " + Tree() + platform::PathDelim + " failed"),
+  EXPECT_NE(Run.Err.find("сканирование " + Tree() + platform::PathDelim + " прервано ошибкой"),
             std::string::npos)
       << Run.Err;
 }
@@ -819,7 +850,7 @@ TEST_P(FqScanKeyTest, InterruptDropsTheScansPlugInsQueued) {
   if (!Refused.empty()) GTEST_SKIP() << Refused;
   const TRunResult Run = Child.Finish();
   EXPECT_EQ(Run.ExitCode, 130) << Run.Err;
-  EXPECT_NE(Run.Err.find("fqscan: interrupted"), std::string::npos) << Run.Err;
+  EXPECT_NE(Run.Err.find("fqscan: прервано"), std::string::npos) << Run.Err;
   EXPECT_EQ(Run.Err.find("offer " + Queued), std::string::npos) << Run.Err;
 }
 
@@ -897,7 +928,7 @@ TEST_F(FqScanTest, AFailedWriteOfTheOutputIsAnError) {
     const TRunResult Run = RunProgram(
         "/bin/sh", {"-c", "exec \"$0\" \"$@\" >/dev/full", FqScan, Format, "-e", "*.exe", Tree()});
     EXPECT_EQ(Run.ExitCode, 2) << Run.Err;
-    EXPECT_NE(Run.Err.find("cannot write the output"), std::string::npos) << Run.Err;
+    EXPECT_NE(Run.Err.find("не удается вывести результаты"), std::string::npos) << Run.Err;
   }
 }
 

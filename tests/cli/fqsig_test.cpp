@@ -65,7 +65,7 @@ TEST_F(FqSigTest, BuildTakesHdbAndNdbLinesInInputOrderAndSkipsUnsupportedPattern
                                     "Last:0:*:6a6B\n");
   const TRunResult Built = Sig({"build", Out(), Hdb, Ndb});
   ASSERT_EQ(Built.ExitCode, 0) << Built.Err;
-  EXPECT_NE(Built.Out.find("3 lines skipped"), std::string::npos) << Built.Out;
+  EXPECT_NE(Built.Out.find("строк пропущено: 3"), std::string::npos) << Built.Out;
   for (const std::string Line : {":3: ", ":4: ", ":5: "})
     EXPECT_NE(Built.Err.find(Ndb + Line), std::string::npos) << Line << "\n" << Built.Err;
 
@@ -103,15 +103,15 @@ TEST_F(FqSigTest, BuildErrorsNameFileAndLineAndWriteNothing) {
       {"size below 32 bits", "x.hdb", AbcMd5 + ":-2147483649:Bad\n", "x.hdb:1:"},
       {"size with a plus", "x.hdb", AbcMd5 + ":+3:Bad\n", "x.hdb:1:"},
       {"name with a NUL", "x.hdb", AbcMd5 + ":3:Bad" + std::string(1, '\0') + "\n",
-       "x.hdb:1: name 'Bad\\x00' holds a control character"},
+       "x.hdb:1: в имени 'Bad\\x00' управляющий символ"},
       {"name with a tab", "x.hdb", AbcMd5 + ":3:Bad\tName\n", "x.hdb:1:"},
       {"name with an escape", "x.hdb", AbcMd5 + ":3:\x1b[2JBad\n", "x.hdb:1:"},
       {"name of 1,000,000 bytes", "x.hdb", AbcMd5 + ":3:" + std::string(1000000, 'N') + "\n",
-       "x.hdb:1: name 'NNNN"},
+       "x.hdb:1: имя 'NNNN"},
       {"line over 1 MiB", "x.hdb", Good + AbcMd5 + ":3:" + std::string(10 << 20, 'N') + "\n",
-       "x.hdb:2: line of 10485795 bytes is longer than 1048576"},
+       "x.hdb:2: строка из 10485795 байт длиннее 1048576"},
       {"ndb line over 1 MiB", "y.ndb", "Name:0:*:" + std::string(2 << 20, 'a') + "\r\n",
-       "y.ndb:1: line of 2097161 bytes is longer than 1048576"},
+       "y.ndb:1: строка из 2097161 байт длиннее 1048576"},
       {"empty name", "x.hdb", AbcMd5 + ":3:\n", "x.hdb:1:"},
       {"name over 51 bytes", "x.hdb", AbcMd5 + ":3:" + std::string(52, 'N') + "\n", "x.hdb:1:"},
       {"Cyrillic name over 51 bytes", "x.hdb",
@@ -129,7 +129,7 @@ TEST_F(FqSigTest, BuildErrorsNameFileAndLineAndWriteNothing) {
       {"ndb field count", "y.ndb", "Name:0:*\n", "y.ndb:1:"},
       {"ndb odd hex", "y.ndb", "Name:0:*:616\n", "y.ndb:1:"},
       {"ndb NUL in the pattern", "y.ndb", "Name:0:*:61" + std::string(1, '\0') + "62\n",
-       "y.ndb:1: pattern holds a NUL character"},
+       "y.ndb:1: в шаблоне символ NUL"},
       {"ndb engine level not a number", "y.ndb", "Name:0:*:6162:x\n", "y.ndb:1:"},
       {"ndb seven fields", "y.ndb", "Name:0:*:6162:1:2:3\n", "y.ndb:1:"},
       {"ndb pattern over 127 bytes", "y.ndb", "Long:0:*:" + std::string(256, 'a') + "\n",
@@ -160,7 +160,7 @@ TEST_F(FqSigTest, BuildWithoutAnyRecordIsAnErrorAndWritesNothing) {
     Dir.Write("out.av", "previous");
     const TRunResult Run = Sig({"build", Out(), Dir.Write("empty.ndb", Content)});
     EXPECT_EQ(Run.ExitCode, 2);
-    EXPECT_NE(Run.Err.find("no line of the sources makes a record; " + Out() + " not written"),
+    EXPECT_NE(Run.Err.find("ни одна строка исходников не дает записи; " + Out() + " не записан"),
               std::string::npos)
         << Run.Err;
     EXPECT_EQ(ReadWholeFile(Out()), "previous");
@@ -174,7 +174,7 @@ TEST_F(FqSigTest, BuildShowsTheFirstHundredMessagesOfAKindAndCountsTheRest) {
     const char* Kind;
     std::string Line;  // repeated 250 times, after one good line
     int Exit;
-  } Cases[] = {{"warning", "Wild:0:*:61??63\n", 0}, {"error", "Bad:0:*:616\n", 2}};
+  } Cases[] = {{"предупреждение", "Wild:0:*:61??63\n", 0}, {"ошибка", "Bad:0:*:616\n", 2}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Kind);
     std::string Source = "Good:0:*:616263\n";
@@ -188,8 +188,7 @@ TEST_F(FqSigTest, BuildShowsTheFirstHundredMessagesOfAKindAndCountsTheRest) {
                             [&](const std::string& Line) { return Line.starts_with(Prefix); }),
               100);
     EXPECT_TRUE(Lines.front().starts_with(Prefix + "2: ")) << Lines.front();
-    EXPECT_TRUE(
-        Contains(Lines, std::string("fqsig: ") + C.Kind + ": 150 more " + C.Kind + "s not shown"))
+    EXPECT_TRUE(Contains(Lines, std::string("fqsig: ") + C.Kind + ": еще 150 не показано"))
         << Run.Err.substr(Run.Err.size() - 300);
   }
 }
@@ -216,7 +215,7 @@ TEST_F(FqSigTest, BuildTakesLittleMemoryWhateverItsInput) {
   } Cases[] = {
       {"200,000 lines, 62 MB of records", "many.ndb", Many, 0, ""},
       {"one line of 30 MB", "long.hdb", AbcMd5 + ":3:" + std::string(30 << 20, 'N') + "\n", 2,
-       "long.hdb:1: line of 31457315 bytes is longer than 1048576"},
+       "long.hdb:1: строка из 31457315 байт длиннее 1048576"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -276,7 +275,7 @@ TEST_F(FqSigTest, BuildNeverWritesOverAnInput) {
     for (const std::string& Input : C.Inputs) Args.push_back(Work.Path() + Input);
     const TRunResult Run = Sig(Args);
     EXPECT_EQ(Run.ExitCode, 2);
-    EXPECT_NE(Run.Err.find("not written"), std::string::npos) << Run.Err;
+    EXPECT_NE(Run.Err.find("не записан"), std::string::npos) << Run.Err;
     EXPECT_EQ(ReadWholeFile(Main), Ndb);
   }
 }
@@ -303,13 +302,26 @@ TEST_F(FqSigTest, ListShowsControlCharactersAsQuestionMarks) {
   EXPECT_EQ(Listed.OutLines(), std::vector<std::string>{"0\t1\tA?B?[2J?C\t6?1"});
 }
 
+// The messages and the usage are in Russian, as the rest of the product speaks.
 TEST_F(FqSigTest, BadCommandLinesShowUsage) {
-  for (const std::vector<std::string>& Args : std::vector<std::vector<std::string>>{
-           {}, {"frobnicate"}, {"build", "x.av"}, {"list"}, {"fingerprint"}}) {
+  const std::pair<std::vector<std::string>, std::string> Cases[] = {
+      {{}, "fqsig: не указана команда"},
+      {{"frobnicate"}, "fqsig: неизвестная команда 'frobnicate'"},
+      {{"build", "x.av"}, "fqsig: не хватает аргументов команды 'build'"},
+      {{"list"}, "fqsig: не хватает аргументов команды 'list'"},
+      {{"fingerprint"}, "fqsig: не хватает аргументов команды 'fingerprint'"},
+  };
+  for (const auto& [Args, Message] : Cases) {
+    SCOPED_TRACE(Message);
     const TRunResult Run = Sig(Args);
     EXPECT_EQ(Run.ExitCode, 2);
-    EXPECT_NE(Run.Err.find("Usage:"), std::string::npos);
+    ASSERT_FALSE(Run.ErrLines().empty());
+    EXPECT_EQ(Run.ErrLines().front(), Message);
+    EXPECT_NE(Run.Err.find("Использование: fqsig fingerprint"), std::string::npos) << Run.Err;
   }
+  const TRunResult Help = Sig({"--help"});
+  EXPECT_EQ(Help.ExitCode, 0);
+  EXPECT_TRUE(Help.Out.starts_with("Использование: fqsig")) << Help.Out;
 }
 
 // A folder is listed in the order the scanner loads it, and the scanner reports the first

@@ -164,6 +164,8 @@ TEST(LongPaths, EveryFileOperationTakesAPathTheWalkMakes) {
       {"opened through '..'", [&] { return Reads(Folder + "../" + FolderName + "/eicar.com"); }},
       {"exists as a file", [&] { return FileExists(Deep) && !DirectoryExists(Deep); }},
       {"its folder exists", [&] { return DirectoryExists(Folder) && !FileExists(Folder); }},
+      {"its size is known", [&] { return FileSizeOf(Deep) == 7u; }},
+      {"a missing file has no size", [&] { return !FileSizeOf(Folder + "missing"); }},
       {"a missing file is named missing",
        [&] { return WhyFileCannotOpen(Folder + "missing") == std::strerror(ENOENT); }},
       {"its folder is named a folder",
@@ -260,6 +262,7 @@ TEST(CodePage, CyrillicRoundTripsAndHasTwoCases) {
   EXPECT_TRUE(Lossless);
   EXPECT_EQ(Cp, "\xC2\xE8\xF0\xF3\xF1 \xA8\xB8");
   EXPECT_EQ(Cp1251ToUtf8(Cp), Utf8);
+  EXPECT_EQ(Utf8Characters(Utf8), 8u) << "a column per character, not per byte";
   EXPECT_EQ(Cp1251Upper(0xE8), 0xC8);
   EXPECT_EQ(Cp1251Lower(0xA8), 0xB8);
   EXPECT_EQ(Cp1251Upper('1'), '1');

@@ -136,6 +136,28 @@ TEST(FqScanWin32, ReportFileIsWrittenWhereItMayBe) {
   EXPECT_EQ(ReadWholeFile(Link), ReadWholeFile(Target));
 }
 
+// In a console window fqscan's lines and messages read as they were written, Cyrillic names and
+// Russian words included: each line reaches the console whole, as UTF-16, never byte by byte. The
+// console of Wine takes no control sequences, so the progress line is cleared without them.
+TEST(FqScanWin32, AConsoleWindowShowsCyrillicText) {
+  TempDir Dir;
+  const std::string Virus = Dir.Write("папка/вирус.com", EicarTestString());
+  const std::string Missing = Dir.In("нет такой папки");
+  const TRunResult Run =
+      RunProgram(FQ_READ_CONSOLE_SCREEN, {FqScan, "-e", "*.com", Dir.In("папка"), Missing});
+  ASSERT_EQ(Run.ExitCode, 1) << Run.Err << Run.Out;
+  for (const std::string& Shown : {Infected + Virus, std::string("Файлов заражено: 1"),
+                                   "fqscan: " + Missing + ": не удается открыть файл: не найден"})
+    EXPECT_NE(Run.Out.find(Shown), std::string::npos) << Shown << "\n" << Run.Out;
+  // The progress line left nothing behind: no control sequence the console did not take, and
+  // blanks from the end of a line to the next one.
+  EXPECT_EQ(Run.Out.find('\x1b'), std::string::npos) << Run.Out;
+  const std::string Complete = "Сканирование завершено";
+  const std::size_t After = Run.Out.find(Complete);
+  ASSERT_NE(After, std::string::npos) << Run.Out;
+  EXPECT_EQ(Run.Out[Run.Out.find_first_not_of(' ', After + Complete.size())], '[') << Run.Out;
+}
+
 TEST(FqScanWin32, ProgramsAreLongPathAware) {
   for (const std::string& Program : {FqScan, FqSig})
     EXPECT_NE(ManifestOf(Program).find(LongPathAware), std::string::npos) << Program;
