@@ -161,6 +161,15 @@ std::string DigestToHex(const TMD5Digest Digest) {
   return Text;
 }
 
+std::string MD5Hex(std::string_view Bytes) {
+  TMD5Context Context;
+  MD5Init(Context);
+  MD5Update(Context, Bytes.data(), Bytes.size());
+  TMD5Digest Digest;
+  MD5Final(Digest, Context);
+  return DigestToHex(Digest);
+}
+
 std::string SizeText(std::uint64_t Size) {
   return std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(Size)));
 }

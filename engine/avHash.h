@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "fqFile.h"
 
@@ -38,6 +39,8 @@ class EFileOpenError : public std::runtime_error {
 void MD5File(const std::string& FileName, TMD5Digest Digest);
 
 std::string DigestToHex(const TMD5Digest Digest);
+// The digest of Bytes as DigestToHex writes it.
+std::string MD5Hex(std::string_view Bytes);
 
 // A size as the 32-bit size query reports it: the low 32 bits read as signed, in decimal.
 std::string SizeText(std::uint64_t Size);

@@ -15,12 +15,7 @@ std::optional<int> LaterStartExit(TInstanceClaim Claim,
 }
 
 std::string InstanceName(const std::string& ProgramDir) {
-  TMD5Context Context;
-  MD5Init(Context);
-  MD5Update(Context, ProgramDir.data(), ProgramDir.size());
-  TMD5Digest Digest;
-  MD5Final(Digest, Context);
-  return "FerroQuill-" + DigestToHex(Digest);
+  return "FerroQuill-" + MD5Hex(ProgramDir);
 }
 
 }  // namespace fq::app

@@ -30,15 +30,6 @@ const std::string NdbText =
     "Pat.Long:0:*:" +
     std::string(2 * 128, 'a') + "\n";
 
-std::string Md5Hex(const std::string& Bytes) {
-  TMD5Context Context;
-  MD5Init(Context);
-  MD5Update(Context, Bytes.data(), Bytes.size());
-  TMD5Digest Digest;
-  MD5Final(Digest, Context);
-  return DigestToHex(Digest);
-}
-
 // A 512-byte header padded with spaces, then the body; Md5 is the header's claim.
 std::string Container(const std::string& Body, const std::string& Md5) {
   std::string Header =
@@ -75,7 +66,7 @@ class FqSigImportTest : public ::testing::Test {
 
 TEST_F(FqSigImportTest, TakesWhatARecordExpressesAndCountsTheRestWithTheirReasons) {
   const std::string Body = TarGz("gzip");
-  const std::string Cvd = Dir.Write("daily.cvd", Container(Body, Md5Hex(Body)));
+  const std::string Cvd = Dir.Write("daily.cvd", Container(Body, MD5Hex(Body)));
   const TRunResult Run = Import({Out(), Cvd});
   ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
   const std::vector<std::string> Expected = {
@@ -117,7 +108,7 @@ TEST_F(FqSigImportTest, ALocalCopyMayHoldAPlainTarThatItsHeaderDoesNotDescribe) 
 // A container that is not whole is refused: nothing is written and an earlier OUT is kept.
 TEST_F(FqSigImportTest, ADamagedOrTruncatedContainerChangesNothing) {
   const std::string Body = TarGz("gzip");
-  const std::string Whole = Container(Body, Md5Hex(Body));
+  const std::string Whole = Container(Body, MD5Hex(Body));
   std::string Flipped = Whole;
   Flipped[600] = static_cast<char>(Flipped[600] ^ 1);
   const struct {
@@ -125,13 +116,13 @@ TEST_F(FqSigImportTest, ADamagedOrTruncatedContainerChangesNothing) {
     std::string Bytes;
     const char* Why;
   } Cases[] = {
-      {"wrong-md5.cvd", Container(Body, Md5Hex("other")), "MD5 содержимого не совпадает"},
+      {"wrong-md5.cvd", Container(Body, MD5Hex("other")), "MD5 содержимого не совпадает"},
       {"flipped.cvd", Flipped, "MD5 содержимого не совпадает"},
       {"truncated.cvd", Whole.substr(0, Whole.size() - 40), "MD5 содержимого не совпадает"},
       {"truncated.cld", Whole.substr(0, Whole.size() - 40), "поврежден или обрезан"},
       {"short.cvd", Whole.substr(0, 100), "файл обрезан"},
       {"no-header.cld", std::string(512, ' ') + Body, "нет заголовка ClamAV-VDB"},
-      {"no-tar.cld", Container("not a tar at all", Md5Hex("")), "поврежден или обрезан"},
+      {"no-tar.cld", Container("not a tar at all", MD5Hex("")), "поврежден или обрезан"},
   };
   const std::string Kept = Dir.Write("out.av", "earlier");
   for (const auto& Case : Cases) {

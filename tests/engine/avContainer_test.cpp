@@ -45,14 +45,9 @@ std::string StoredCabinet(const std::string& Name, const std::string& Bytes) {
 class ContainerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TMD5Context Context;
-    MD5Init(Context);
-    MD5Update(Context, Payload.data(), Payload.size());
-    TMD5Digest Digest;
-    MD5Final(Digest, Context);
     test::UseDataBase(Engine, {test::MakeRecord("Clean-Pattern", SignHexPattern, "DEADBEEF00FF"),
                                test::MakeRecord("Payload-Print", SignFingerprint,
-                                                DigestToHex(Digest) + ":" +
+                                                MD5Hex(Payload) + ":" +
                                                     std::to_string(Payload.size()))});
   }
 

@@ -12,15 +12,6 @@
 namespace fq {
 namespace {
 
-std::string Md5Hex(std::string_view Message) {
-  TMD5Context Context;
-  MD5Init(Context);
-  MD5Update(Context, Message.data(), Message.size());
-  TMD5Digest Digest;
-  MD5Final(Digest, Context);
-  return DigestToHex(Digest);
-}
-
 std::string Repeated(const std::string& Text, int Times) {
   std::string All;
   for (int K = 0; K < Times; ++K) All += Text;
@@ -54,7 +45,7 @@ TEST(Md5, DigestsMatchTheKnownValuesInMemoryAndThroughFiles) {
   test::TempDir Dir;
   for (const DigestCase& Case : DigestCases) {
     SCOPED_TRACE("length " + std::to_string(Case.Message.size()));
-    EXPECT_EQ(Md5Hex(Case.Message), Case.Hex);
+    EXPECT_EQ(MD5Hex(Case.Message), Case.Hex);
     const std::string Path = Dir.Write("m.bin", Case.Message);
     EXPECT_EQ(FileFingerprint(Path), Case.Hex + ":" + std::to_string(Case.Message.size()));
   }
@@ -73,7 +64,7 @@ TEST(Md5, PiecewiseUpdatesIncludingEmptyOnesGiveTheOneShotDigest) {
     }
     TMD5Digest Digest;
     MD5Final(Digest, Context);
-    EXPECT_EQ(DigestToHex(Digest), Md5Hex(Message));
+    EXPECT_EQ(DigestToHex(Digest), MD5Hex(Message));
   }
 }
 
@@ -97,7 +88,7 @@ TEST(Md5, StreamCoversTheWholeFileAndRestoresThePosition) {
   ASSERT_TRUE(Stream->Seek(1234));
   TMD5Digest Digest;
   MD5Stream(*Stream, Digest);
-  EXPECT_EQ(DigestToHex(Digest), Md5Hex(Content));
+  EXPECT_EQ(DigestToHex(Digest), MD5Hex(Content));
   EXPECT_EQ(Stream->Position(), 1234u);
 }
 

@@ -21,14 +21,7 @@ namespace {
 using test::MakeRecord;
 
 const std::string Content = "MZ\x90 infected body";
-std::string Fingerprint() {
-  TMD5Digest Digest;
-  TMD5Context Context;
-  MD5Init(Context);
-  MD5Update(Context, Content.data(), Content.size());
-  MD5Final(Digest, Context);
-  return DigestToHex(Digest) + ":" + std::to_string(Content.size());
-}
+std::string Fingerprint() { return MD5Hex(Content) + ":" + std::to_string(Content.size()); }
 
 struct ScanCase {
   const char* What;
