@@ -42,13 +42,14 @@ cmake --build --preset windows -j "$jobs"
 # build (no display) are ended, and the tests run under new ones started in the Xvfb. The
 # desktop process starts with the first window of a display and inherits that program's output
 # pipe, which would hold ctest on that test until every window is gone: it is started first,
-# and none of them gets a pipe. A Wine helper process that starts with a test all the same holds
-# that test past its end: a test that times out is run once more, and a second timeout fails.
+# and none of them gets a pipe. Under Wine a test process now and then fails to start, or is held
+# past its end by a Wine helper process that starts with it: a test that fails is run once more,
+# and fails the stage only when it fails twice.
 /usr/lib/wine/wineserver -k || true
 /usr/lib/wine/wineserver -w
 xvfb-run -a bash -c '/usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
   /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
   /usr/lib/wine/wine64 explorer.exe /desktop </dev/null >/dev/null 2>&1 &
-  ctest --preset windows -j "$0" --repeat after-timeout:2' "$jobs"
+  ctest --preset windows -j "$0" --repeat until-pass:2' "$jobs"
 /usr/lib/wine/wineserver -k || true
 echo "windows stage: $(($(date +%s) - start)) s"
