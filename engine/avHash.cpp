@@ -161,13 +161,31 @@ std::string DigestToHex(const TMD5Digest Digest) {
   return Text;
 }
 
-std::string MD5Hex(std::string_view Bytes) {
-  TMD5Context Context;
-  MD5Init(Context);
+void TMD5Hasher::Add(std::string_view Bytes) {
   MD5Update(Context, Bytes.data(), Bytes.size());
+  Count += Bytes.size();
+}
+
+std::string TMD5Hasher::Hex() {
   TMD5Digest Digest;
   MD5Final(Digest, Context);
   return DigestToHex(Digest);
+}
+
+std::string MD5HexFrom(platform::File& Stream, std::uint64_t Offset) {
+  TMD5Hasher Hasher;
+  if (Stream.Seek(Offset)) {
+    char Block[BlockBufferSize];
+    for (std::int64_t Got; (Got = Stream.Read(Block, sizeof Block)) > 0;)
+      Hasher.Add({Block, static_cast<std::size_t>(Got)});
+  }
+  return Hasher.Hex();
+}
+
+std::string MD5Hex(std::string_view Bytes) {
+  TMD5Hasher Hasher;
+  Hasher.Add(Bytes);
+  return Hasher.Hex();
 }
 
 std::string SizeText(std::uint64_t Size) {
