@@ -154,6 +154,27 @@ TEST_F(FqScanQuarantineTest, AMoveThatFailsMakesTheExitStatusTwo) {
   }
 }
 
+// A link given or met in a tree leads to the infected bytes: the file it leads to is moved in and
+// listed under its own path, and a restore puts it back where the link still leads.
+TEST_F(FqScanQuarantineTest, ALinkToAnInfectedFileMovesInTheFileItLeadsTo) {
+  const std::string Target = Dir.Write("elsewhere/eicar.com", EicarTestString());
+  const std::string Link = Dir.In("tree/eicar.com");
+  fs::create_directories(FsPath(Dir.In("tree")));
+  std::error_code NoLink;
+  fs::create_symlink(FsPath("../elsewhere/eicar.com"), FsPath(Link), NoLink);
+  if (NoLink) GTEST_SKIP() << "no symbolic links here: " << NoLink.message();
+  const TRunResult Scan = Run({"--quarantine", Link});
+  EXPECT_EQ(Scan.ExitCode, 1) << Scan.Err;
+  EXPECT_FALSE(fs::exists(FsPath(Target)));
+  const std::vector<std::vector<std::string>> Rows = ListFields();
+  ASSERT_EQ(Rows.size(), 1u);
+  ASSERT_EQ(Rows[0].size(), 8u);
+  EXPECT_EQ(FsPath(Rows[0][7]), fs::weakly_canonical(FsPath(Target)));
+  const TRunResult Restore = Run({"--restore", Rows[0][0]});
+  EXPECT_EQ(Restore.ExitCode, 0) << Restore.Err;
+  EXPECT_EQ(ReadWholeFile(Link), EicarTestString());
+}
+
 TEST_F(FqScanQuarantineTest, JsonSaysWhichEntryAFileBecame) {
   const std::string Eicar = Dir.Write("eicar.com", EicarTestString());
   const TRunResult Scan = Run({"--json", "--quarantine", Eicar});
