@@ -320,15 +320,19 @@ bool RenameWithoutReplacing(const std::string& From, const std::string& To) {
                           "cannot rename \"" + From + "\" to \"" + To + "\"");
 }
 
+// Wine shows a Linux link to a file as the file itself, no reparse point: the path the open file
+// has is compared with the one asked for, and only a path that leads elsewhere is taken.
 std::string LinkTargetOf(const std::string& Path) {
-  const DWORD Found = ::GetFileAttributesW(WidePath(Path).c_str());
-  if (Found == INVALID_FILE_ATTRIBUTES || !(Found & FILE_ATTRIBUTE_REPARSE_POINT)) return Path;
   const platform::Handle Target =
       OpenPath(Path, {FILE_READ_ATTRIBUTES | SYNCHRONIZE, ShareAll, FILE_OPEN,
                       FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT});
   if (!Target) return Path;
   const std::optional<std::wstring> Final = FinalPath(Target.get());
-  return Final ? Utf8(WithoutLongPrefix(*Final)) : Path;
+  const std::wstring Asked = WidePath(Path);
+  if (!Final || ::CompareStringOrdinal(Final->c_str(), static_cast<int>(Final->size()), Asked.c_str(),
+                                       static_cast<int>(Asked.size()), TRUE) == CSTR_EQUAL)
+    return Path;
+  return Utf8(WithoutLongPrefix(*Final));
 }
 
 // The temporary file is FileName + "." + the writer's process id + "-" + a count + ".tmp".

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "CliFixtures.h"
+#include "FolderLinks.h"
 #include "TempDir.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
@@ -160,9 +161,8 @@ TEST_F(FqScanQuarantineTest, ALinkToAnInfectedFileMovesInTheFileItLeadsTo) {
   const std::string Target = Dir.Write("elsewhere/eicar.com", EicarTestString());
   const std::string Link = Dir.In("tree/eicar.com");
   fs::create_directories(FsPath(Dir.In("tree")));
-  std::error_code NoLink;
-  fs::create_symlink(FsPath("../elsewhere/eicar.com"), FsPath(Link), NoLink);
-  if (NoLink) GTEST_SKIP() << "no symbolic links here: " << NoLink.message();
+  if (const std::string NoLink = MakeFileLink(Link, "../elsewhere/eicar.com"); !NoLink.empty())
+    GTEST_SKIP() << NoLink;
   const TRunResult Scan = Run({"--quarantine", Link});
   EXPECT_EQ(Scan.ExitCode, 1) << Scan.Err;
   EXPECT_FALSE(fs::exists(FsPath(Target)));
