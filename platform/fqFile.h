@@ -168,5 +168,4 @@ std::string LinkTargetOf(const std::string& Path);
 // ended before Commit (killed): false for a writer that still runs, and for any other name.
 bool IsAbandonedTempOf(const std::string& Temp, const std::string& FileName);
 
-
 }  // namespace fq::platform

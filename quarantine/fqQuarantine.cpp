@@ -18,8 +18,9 @@ namespace {
 
 constexpr std::string_view DataSuffix = ".qdata";
 constexpr std::string_view RecordSuffix = ".qinfo";
-// A data file a clean-up has taken aside while it makes sure that no record has appeared for it.
-constexpr std::string_view AsideSuffix = ".qorphan";
+// A data file a clean-up has taken aside while it makes sure that no record has appeared for it;
+// eight random hex digits follow, so that each clean-up removes only what it took aside itself.
+constexpr std::string_view AsideSuffix = ".qorphan-";
 
 [[noreturn]] void Fail(TQuarantineFault Fault, const std::string& Why) {
   throw EQuarantineError(Fault, Why);
@@ -280,7 +281,7 @@ std::string IdBefore(const std::string& Name, std::string_view Suffix) {
 // record has appeared meanwhile: the move that wrote it looks for its data file only after its
 // record (MoveIn), so it either finds it or fails and keeps its original.
 void TQuarantine::RemoveUnrecordedData(const std::string& Id) const {
-  const std::string Aside = Dir + Id + std::string(AsideSuffix);
+  const std::string Aside = Dir + Id + std::string(AsideSuffix) + RandomHex();
   try {
     if (!platform::RenameWithoutReplacing(DataPath(Id), Aside)) return;
     if (platform::FileExists(RecordPath(Id)))
@@ -300,10 +301,9 @@ void TQuarantine::RemoveLeftovers(const std::vector<std::string>& Names) const {
       else if (platform::IsAbandonedTempOf(Dir + Name, DataPath(Id)))
         platform::DeleteFile(Dir + Name);
     } else if (const std::string Id = IdBefore(Name, RecordSuffix); !Id.empty()) {
-      if (platform::IsAbandonedTempOf(Dir + Name, RecordPath(Id)))
-        platform::DeleteFile(Dir + Name);
+      if (platform::IsAbandonedTempOf(Dir + Name, RecordPath(Id))) platform::DeleteFile(Dir + Name);
     } else if (const std::string Id = IdBefore(Name, AsideSuffix);
-               !Id.empty() && Name == Id + std::string(AsideSuffix)) {
+               !Id.empty() && Name.size() == Id.size() + AsideSuffix.size() + 8) {
       // A clean-up ended between its two steps; a data file back in place is looked at again.
       try {
         if (platform::RenameWithoutReplacing(Dir + Name, DataPath(Id)) &&
@@ -336,30 +336,25 @@ std::vector<TQuarantineEntry> TQuarantine::List() const {
   return Entries;
 }
 
-std::string TQuarantine::Restore(const std::string& Id) {
-  return RestoreAt(Id, {}, false);
-}
+std::string TQuarantine::Restore(const std::string& Id) { return RestoreAt(Id, {}, false); }
 
 std::string TQuarantine::RestoreTo(const std::string& Id, const std::string& Folder) {
   return RestoreAt(Id, Folder, false);
 }
 
-std::string TQuarantine::RestoreReplacing(const std::string& Id) {
-  return RestoreAt(Id, {}, true);
-}
+std::string TQuarantine::RestoreReplacing(const std::string& Id) { return RestoreAt(Id, {}, true); }
 
 std::string TQuarantine::RestoreToReplacing(const std::string& Id, const std::string& Folder) {
   return RestoreAt(Id, Folder, true);
 }
 
-std::string TQuarantine::RestoreAt(const std::string& Id, const std::string& Folder,
-                                   bool Replace) {
+std::string TQuarantine::RestoreAt(const std::string& Id, const std::string& Folder, bool Replace) {
   const TQuarantineRecord Record = LoadRecord(Id, RecordPath(Id), DataPath(Id));
   const std::string& Original = Record.Entry.OriginalPath;
   return WriteBack(Record,
-                   Folder.empty() ? Original
-                                  : platform::WithTrailingDelim(Folder) +
-                                        platform::ExtractFileName(Original),
+                   Folder.empty()
+                       ? Original
+                       : platform::WithTrailingDelim(Folder) + platform::ExtractFileName(Original),
                    Replace);
 }
 
@@ -413,7 +408,8 @@ void TQuarantine::Delete(const std::string& Id) {
   for (const std::string& File : {RecordFile, DataFile})
     if (platform::FileExists(File))
       // A data file without its record may be gone to a clean-up meanwhile.
-      if (const auto Why = platform::RemoveFile(File); Why && Why->Kind != platform::OpenProblem::Missing)
+      if (const auto Why = platform::RemoveFile(File);
+          Why && Why->Kind != platform::OpenProblem::Missing)
         Fail(TQuarantineFault::StoreNotWritable,
              "не удается удалить запись из карантина: " + ProblemWords(*Why));
 }

@@ -8,8 +8,8 @@
 #include <io.h>
 
 #include <atomic>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -329,8 +329,9 @@ std::string LinkTargetOf(const std::string& Path) {
   if (!Target) return Path;
   const std::optional<std::wstring> Final = FinalPath(Target.get());
   const std::wstring Asked = WidePath(Path);
-  if (!Final || ::CompareStringOrdinal(Final->c_str(), static_cast<int>(Final->size()), Asked.c_str(),
-                                       static_cast<int>(Asked.size()), TRUE) == CSTR_EQUAL)
+  if (!Final ||
+      ::CompareStringOrdinal(Final->c_str(), static_cast<int>(Final->size()), Asked.c_str(),
+                             static_cast<int>(Asked.size()), TRUE) == CSTR_EQUAL)
     return Path;
   return Utf8(WithoutLongPrefix(*Final));
 }

@@ -105,8 +105,8 @@ TEST(Md5, DigestFromAnOffsetCoversTheRestOfTheFile) {
   test::TempDir Dir;
   std::string Content;
   for (int K = 0; K < 9000; ++K) Content += static_cast<char>(K * 13);
-  auto Stream =
-      platform::File::Open(Dir.Write("f.bin", Content), platform::Access::Read, platform::Share::None);
+  auto Stream = platform::File::Open(Dir.Write("f.bin", Content), platform::Access::Read,
+                                     platform::Share::None);
   ASSERT_TRUE(Stream);
   for (std::size_t Offset : {0u, 512u, 4097u, 8999u, 9000u}) {
     SCOPED_TRACE("from " + std::to_string(Offset));

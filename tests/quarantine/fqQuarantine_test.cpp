@@ -10,8 +10,8 @@
 #include <functional>
 #include <optional>
 
-#include "QuarantineFixtures.h"
 #include "FolderLinks.h"
+#include "QuarantineFixtures.h"
 #include "TempDir.h"
 #include "fqDirWalk.h"
 #include "fqQuarantineRecord.h"
@@ -421,14 +421,14 @@ TEST_F(QuarantineTest, TheListRemovesOnlyWhatKilledMovesLeft) {
   const std::string Whole = Q.MoveIn(PutInfected("a/1.com"), Virus).Id;
   const std::string Aside = Q.MoveIn(PutInfected("a/2.com"), Virus).Id;
   const std::string Within = Folder + platform::PathDelim;
-  fs::rename(FsPath(Within + Aside + ".qdata"), FsPath(Within + Aside + ".qorphan"));
+  fs::rename(FsPath(Within + Aside + ".qdata"), FsPath(Within + Aside + ".qorphan-5ca1ab1e"));
   const std::string Orphan = "20261215-100412-0badf00d";
   struct Case {
     std::string Name;
     bool Removed;
   } Cases[] = {
       {Orphan + ".qdata", true},
-      {"20261215-100412-0000aaaa.qorphan", true},
+      {"20261215-100412-0000aaaa.qorphan-0123abcd", true},
       {WriterTempOf(Orphan + ".qdata", false), true},
       {WriterTempOf(Orphan + ".qinfo", false), true},
       {WriterTempOf(Whole + ".qinfo", true), false},
