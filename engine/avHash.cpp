@@ -3,6 +3,7 @@
 #include "avHash.h"
 
 #include <cstring>
+#include <vector>
 
 namespace fq {
 namespace {
@@ -175,9 +176,10 @@ std::string TMD5Hasher::Hex() {
 std::string MD5HexFrom(platform::File& Stream, std::uint64_t Offset) {
   TMD5Hasher Hasher;
   if (Stream.Seek(Offset)) {
-    char Block[BlockBufferSize];
-    for (std::int64_t Got; (Got = Stream.Read(Block, sizeof Block)) > 0;)
-      Hasher.Add({Block, static_cast<std::size_t>(Got)});
+    // Large blocks: this reads whole signature databases of hundreds of megabytes.
+    std::vector<char> Block(std::size_t{64} << 10);
+    for (std::int64_t Got; (Got = Stream.Read(Block.data(), Block.size())) > 0;)
+      Hasher.Add({Block.data(), static_cast<std::size_t>(Got)});
   }
   return Hasher.Hex();
 }
