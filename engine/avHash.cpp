@@ -3,6 +3,7 @@
 #include "avHash.h"
 
 #include <cstring>
+#include <vector>
 
 namespace fq {
 namespace {
@@ -161,13 +162,32 @@ std::string DigestToHex(const TMD5Digest Digest) {
   return Text;
 }
 
-std::string MD5Hex(std::string_view Bytes) {
-  TMD5Context Context;
-  MD5Init(Context);
+void TMD5Hasher::Add(std::string_view Bytes) {
   MD5Update(Context, Bytes.data(), Bytes.size());
+  Count += Bytes.size();
+}
+
+std::string TMD5Hasher::Hex() {
   TMD5Digest Digest;
   MD5Final(Digest, Context);
   return DigestToHex(Digest);
+}
+
+std::string MD5HexFrom(platform::File& Stream, std::uint64_t Offset) {
+  TMD5Hasher Hasher;
+  if (Stream.Seek(Offset)) {
+    // Large blocks: this reads whole signature databases of hundreds of megabytes.
+    std::vector<char> Block(std::size_t{64} << 10);
+    for (std::int64_t Got; (Got = Stream.Read(Block.data(), Block.size())) > 0;)
+      Hasher.Add({Block.data(), static_cast<std::size_t>(Got)});
+  }
+  return Hasher.Hex();
+}
+
+std::string MD5Hex(std::string_view Bytes) {
+  TMD5Hasher Hasher;
+  Hasher.Add(Bytes);
+  return Hasher.Hex();
 }
 
 std::string SizeText(std::uint64_t Size) {

@@ -25,6 +25,24 @@ void MD5Update(TMD5Context& Context, const void* Bytes, std::size_t Count);
 // Writes the digest and fills the context with zeros.
 void MD5Final(TMD5Digest Digest, TMD5Context& Context);
 
+// The MD5 of bytes handed on in pieces, and how many there were.
+class TMD5Hasher {
+ public:
+  TMD5Hasher() { MD5Init(Context); }
+  void Add(std::string_view Bytes);
+  std::uint64_t Size() const { return Count; }
+  // The digest as DigestToHex writes it; the hasher is spent afterwards.
+  std::string Hex();
+
+ private:
+  TMD5Context Context;
+  std::uint64_t Count = 0;
+};
+
+// The digest of Stream from Offset to its end, as DigestToHex writes it; the next read starts
+// where it ends. A failing read ends the digest there, without an error.
+std::string MD5HexFrom(platform::File& Stream, std::uint64_t Offset);
+
 // Digest of the whole stream; its position is the same afterwards. A failing read ends the
 // digest there, without an error.
 void MD5Stream(platform::File& Stream, TMD5Digest Digest);

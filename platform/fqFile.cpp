@@ -1,11 +1,13 @@
 #include "fqFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -327,6 +329,59 @@ void AtomicFileWriter::Write(std::string_view Bytes) {
 
 void AtomicFileWriter::Commit() {
   Self->Guarded([this] { Self->Commit(); });
+}
+
+bool RenameWithoutReplacing(const std::string& From, const std::string& To) {
+  const auto Fail = [&](int Code) {
+    throw std::system_error(Code, std::generic_category(),
+                            "cannot rename \"" + From + "\" to \"" + To + "\"");
+  };
+  const PathAt Source(From);
+  const PathAt Target(To);
+  if (!Source) Fail(Source.Error());
+  if (!Target) Fail(Target.Error());
+  if (::renameat2(Source.Folder(), Source.Rest(), Target.Folder(), Target.Rest(),
+                  RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS) Fail(errno);
+  // A file system that cannot rename without replacing (some network and FUSE ones): a second
+  // name, which a link never makes over an existing one, and then the first one removed.
+  if (::linkat(Source.Folder(), Source.Rest(), Target.Folder(), Target.Rest(), 0) != 0) {
+    if (errno == EEXIST) return false;
+    Fail(errno);
+  }
+  if (::unlinkat(Source.Folder(), Source.Rest(), 0) != 0) Fail(errno);
+  return true;
+}
+
+std::string LinkTargetOf(const std::string& Path) {
+  struct stat St {};
+  if (::lstat(Path.c_str(), &St) != 0 || !S_ISLNK(St.st_mode)) return Path;
+  if (char* Real = ::realpath(Path.c_str(), nullptr)) {
+    std::string Resolved(Real);
+    std::free(Real);
+    return Resolved;
+  }
+  try {
+    return FollowLinks(Path);  // a path too long for realpath
+  } catch (const std::system_error&) {
+    return Path;
+  }
+}
+
+// The temporary file is FileName + ".tmp" + the writer's process id + "-" + a count.
+bool IsAbandonedTempOf(const std::string& Temp, const std::string& FileName) {
+  const std::string Head = FileName + ".tmp";
+  if (!Temp.starts_with(Head)) return false;
+  const char* const End = Temp.data() + Temp.size();
+  pid_t Writer = 0;
+  const auto [AfterId, IdError] = std::from_chars(Temp.data() + Head.size(), End, Writer);
+  if (IdError != std::errc() || Writer <= 0 || AfterId == End || *AfterId != '-') return false;
+  unsigned Count = 0;
+  const auto [AfterCount, CountError] = std::from_chars(AfterId + 1, End, Count);
+  if (CountError != std::errc() || AfterCount != End) return false;
+  return ::kill(Writer, 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace fq::platform

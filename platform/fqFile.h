@@ -156,4 +156,16 @@ std::string ReadWholeFile(const std::string& FileName);
 void ReadFileBlocks(const std::string& FileName,
                     const std::function<void(std::string_view Block)>& OnBlock);
 
+// Renames the file From to To, never over anything: false, and nothing changed, when To exists
+// (also when it appeared a moment ago), so no check before it can be outrun. Raises
+// std::system_error naming both paths on any other failure.
+bool RenameWithoutReplacing(const std::string& From, const std::string& To);
+// The path of the file that Path's symbolic links end at, without "." or ".." on the way when
+// the system can tell it; Path itself when it names no link, or when its links cannot be
+// followed (a loop, a link to nothing).
+std::string LinkTargetOf(const std::string& Path);
+// Whether Temp is the temporary file an AtomicFileWriter of FileName left behind when its process
+// ended before Commit (killed): false for a writer that still runs, and for any other name.
+bool IsAbandonedTempOf(const std::string& Temp, const std::string& FileName);
+
 }  // namespace fq::platform

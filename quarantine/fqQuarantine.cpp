@@ -18,6 +18,9 @@ namespace {
 
 constexpr std::string_view DataSuffix = ".qdata";
 constexpr std::string_view RecordSuffix = ".qinfo";
+// A data file a clean-up has taken aside while it makes sure that no record has appeared for it;
+// eight random hex digits follow, so that each clean-up removes only what it took aside itself.
+constexpr std::string_view AsideSuffix = ".qorphan-";
 
 [[noreturn]] void Fail(TQuarantineFault Fault, const std::string& Why) {
   throw EQuarantineError(Fault, Why);
@@ -37,14 +40,19 @@ std::string LocalTimeText(std::time_t Moment, const char* Format) {
   return Text;
 }
 
-// The time of the move and a random tail: ids sort by their moves' times, and two moves in the
-// same second (or by two programs) get different ones.
-std::string NewId(std::time_t Moment) {
+// Eight random lower-case hex digits.
+std::string RandomHex() {
   const std::string Tail = RandomBytes(4);
   char Hex[9];
   std::snprintf(Hex, sizeof Hex, "%02x%02x%02x%02x", Tail[0] & 0xFF, Tail[1] & 0xFF, Tail[2] & 0xFF,
                 Tail[3] & 0xFF);
-  return LocalTimeText(Moment, "%Y%m%d-%H%M%S-") + Hex;
+  return Hex;
+}
+
+// The time of the move and a random tail: ids sort by their moves' times, and two moves in the
+// same second (or by two programs) get different ones.
+std::string NewId(std::time_t Moment) {
+  return LocalTimeText(Moment, "%Y%m%d-%H%M%S-") + RandomHex();
 }
 
 // An id as NewId makes it, letters, digits and "-": a text typed by a user never names a
@@ -63,35 +71,16 @@ void Scramble(std::string& Bytes, std::uint64_t Offset, const std::string& Key) 
     Bytes[K] = static_cast<char>(Bytes[K] ^ Key[(Offset + K) % Key.size()]);
 }
 
-// The MD5 and size of bytes handed on in pieces.
-class TDigester {
- public:
-  TDigester() { MD5Init(Context); }
-  void Add(std::string_view Bytes) {
-    MD5Update(Context, Bytes.data(), Bytes.size());
-    Size += Bytes.size();
-  }
-  std::string Hex() {
-    TMD5Digest Digest;
-    MD5Final(Digest, Context);
-    return DigestToHex(Digest);
-  }
-  std::uint64_t Size = 0;
-
- private:
-  TMD5Context Context;
-};
-
 // Hands on the original bytes of a data file a block at a time; returns their MD5 and size.
 // Raises EQuarantineError (EntryDamaged) when the file cannot be read.
 std::pair<std::string, std::uint64_t> ReadOriginalBytes(
     const std::string& DataFile, const std::string& Key,
     const std::function<void(std::string_view)>& OnBlock) {
-  TDigester Digest;
+  TMD5Hasher Digest;
   try {
     platform::ReadFileBlocks(DataFile, [&](std::string_view Block) {
       std::string Plain(Block);
-      Scramble(Plain, Digest.Size, Key);
+      Scramble(Plain, Digest.Size(), Key);
       Digest.Add(Plain);
       OnBlock(Plain);
     });
@@ -101,7 +90,7 @@ std::pair<std::string, std::uint64_t> ReadOriginalBytes(
     Fail(TQuarantineFault::EntryDamaged,
          std::string("не удается прочитать файл данных карантина: ") + Error.what());
   }
-  return {Digest.Hex(), Digest.Size};
+  return {Digest.Hex(), Digest.Size()};
 }
 
 // The folder part of a path, without its last separator; empty for a name alone or a root's.
@@ -163,7 +152,10 @@ TQuarantineEntry TQuarantine::MoveIn(const std::string& Path, const std::string&
   Record.Key = RandomBytes(16);
   TQuarantineEntry& Entry = Record.Entry;
   Entry.Id = NewId(Now);
-  Entry.OriginalPath = Path;
+  // A link's target is what holds the infected bytes: it is moved in, and a restore puts it
+  // back where the link still leads.
+  const std::string Source = platform::LinkTargetOf(Path);
+  Entry.OriginalPath = Source;
   Entry.VirusName = VirusName;
   Entry.Member = Member;
   Entry.MovedAt = LocalTimeText(Now, "%Y-%m-%d %H:%M:%S");
@@ -171,12 +163,12 @@ TQuarantineEntry TQuarantine::MoveIn(const std::string& Path, const std::string&
   TUndo Undo;
   try {
     platform::AtomicFileWriter Writer(Data);
-    TDigester Digest;
+    TMD5Hasher Digest;
     bool Writing = false;  // a failure now is the quarantine's, else the file's
     try {
-      platform::ReadFileBlocks(Path, [&](std::string_view Block) {
+      platform::ReadFileBlocks(Source, [&](std::string_view Block) {
         std::string Scrambled(Block);
-        Scramble(Scrambled, Digest.Size, Record.Key);
+        Scramble(Scrambled, Digest.Size(), Record.Key);
         Digest.Add(Block);
         Writing = true;
         Writer.Write(Scrambled);
@@ -184,13 +176,13 @@ TQuarantineEntry TQuarantine::MoveIn(const std::string& Path, const std::string&
       });
     } catch (const std::runtime_error& Error) {
       if (Writing) throw;
-      const platform::OpenFailure Why = platform::WhyFileFailsToOpen(Path);
+      const platform::OpenFailure Why = platform::WhyFileFailsToOpen(Source);
       Fail(TQuarantineFault::SourceUnreadable,
            Why.Kind == platform::OpenProblem::Changed
                ? std::string("не удается прочитать файл: ") + Error.what()
                : CannotOpenReason(Why));
     }
-    Entry.Size = Digest.Size;
+    Entry.Size = Digest.Size();
     Entry.MD5 = Digest.Hex();
     Step(TMoveStep::Flush);
     Undo.Add(Data);
@@ -222,7 +214,12 @@ TQuarantineEntry TQuarantine::MoveIn(const std::string& Path, const std::string&
   }
 
   Step(TMoveStep::RemoveOriginal);
-  if (const auto Why = platform::RemoveFile(Path))
+  // A clean-up by another program that saw the data file before the record takes it aside and
+  // then looks for the record: looked for only now, after the record, the data file is either
+  // still here or this move fails and keeps the original.
+  if (!platform::FileExists(Data))
+    Fail(TQuarantineFault::CopyMismatch, "копия в карантине пропала");
+  if (const auto Why = platform::RemoveFile(Source))
     Fail(TQuarantineFault::SourceNotRemovable, "не удается удалить файл: " + ProblemWords(*Why));
   Undo.Release();
   return Entry;
@@ -256,18 +253,74 @@ TQuarantineRecord LoadRecord(const std::string& Id, const std::string& RecordFil
 
 }  // namespace
 
-std::vector<TQuarantineEntry> TQuarantine::List() const {
-  std::vector<std::string> Ids;
+std::vector<std::string> TQuarantine::FileNames() const {
+  std::vector<std::string> Names;
   platform::WalkVisitor Visitor;
   Visitor.OnFile = [&](const platform::WalkEntry& Found) {
-    // A data file alone is what a move cut short left: it holds no entry.
-    if (Found.Path == Dir + Found.Name && Found.Name.ends_with(RecordSuffix))
-      Ids.push_back(Found.Name.substr(0, Found.Name.size() - RecordSuffix.size()));
+    if (Found.Path == Dir + Found.Name) Names.push_back(Found.Name);
   };
   Visitor.OnFolderError = [](const std::string&, const platform::OpenFailure& Why) {
     Fail(TQuarantineFault::StoreUnreadable, CannotOpenFolderReason(Why));
   };
   platform::WalkTree(Dir, Visitor);
+  return Names;
+}
+
+namespace {
+
+// The id of a file named Id + Suffix + Tail, with a well-formed id; empty for any other name.
+std::string IdBefore(const std::string& Name, std::string_view Suffix) {
+  const auto At = Name.find(Suffix);
+  const std::string Id = At == std::string::npos ? std::string() : Name.substr(0, At);
+  return IsWellFormedId(Id) ? Id : std::string();
+}
+
+}  // namespace
+
+// A data file without its record is taken aside before it is removed, and put back when a
+// record has appeared meanwhile: the move that wrote it looks for its data file only after its
+// record (MoveIn), so it either finds it or fails and keeps its original.
+void TQuarantine::RemoveUnrecordedData(const std::string& Id) const {
+  const std::string Aside = Dir + Id + std::string(AsideSuffix) + RandomHex();
+  try {
+    if (!platform::RenameWithoutReplacing(DataPath(Id), Aside)) return;
+    if (platform::FileExists(RecordPath(Id)))
+      platform::RenameWithoutReplacing(Aside, DataPath(Id));
+    else
+      platform::DeleteFile(Aside);
+  } catch (const std::runtime_error&) {
+    // Left for the next clean-up.
+  }
+}
+
+void TQuarantine::RemoveLeftovers(const std::vector<std::string>& Names) const {
+  for (const std::string& Name : Names) {
+    if (const std::string Id = IdBefore(Name, DataSuffix); !Id.empty()) {
+      if (Name == Id + std::string(DataSuffix) && !platform::FileExists(RecordPath(Id)))
+        RemoveUnrecordedData(Id);
+      else if (platform::IsAbandonedTempOf(Dir + Name, DataPath(Id)))
+        platform::DeleteFile(Dir + Name);
+    } else if (const std::string Id = IdBefore(Name, RecordSuffix); !Id.empty()) {
+      if (platform::IsAbandonedTempOf(Dir + Name, RecordPath(Id))) platform::DeleteFile(Dir + Name);
+    } else if (const std::string Id = IdBefore(Name, AsideSuffix);
+               !Id.empty() && Name.size() == Id.size() + AsideSuffix.size() + 8) {
+      // A clean-up ended between its two steps; a data file back in place is looked at again.
+      try {
+        if (platform::RenameWithoutReplacing(Dir + Name, DataPath(Id)) &&
+            !platform::FileExists(RecordPath(Id)))
+          RemoveUnrecordedData(Id);
+      } catch (const std::runtime_error&) {
+      }
+    }
+  }
+}
+
+std::vector<TQuarantineEntry> TQuarantine::List() const {
+  RemoveLeftovers(FileNames());
+  std::vector<std::string> Ids;
+  for (const std::string& Name : FileNames())
+    if (Name.ends_with(RecordSuffix))
+      Ids.push_back(Name.substr(0, Name.size() - RecordSuffix.size()));
   std::sort(Ids.begin(), Ids.end());
   std::vector<TQuarantineEntry> Entries;
   for (const std::string& Id : Ids) {
@@ -283,41 +336,64 @@ std::vector<TQuarantineEntry> TQuarantine::List() const {
   return Entries;
 }
 
-std::string TQuarantine::Restore(const std::string& Id) {
-  const TQuarantineRecord Record = LoadRecord(Id, RecordPath(Id), DataPath(Id));
-  return WriteBack(Record, Record.Entry.OriginalPath);
-}
+std::string TQuarantine::Restore(const std::string& Id) { return RestoreAt(Id, {}, false); }
 
 std::string TQuarantine::RestoreTo(const std::string& Id, const std::string& Folder) {
+  return RestoreAt(Id, Folder, false);
+}
+
+std::string TQuarantine::RestoreReplacing(const std::string& Id) { return RestoreAt(Id, {}, true); }
+
+std::string TQuarantine::RestoreToReplacing(const std::string& Id, const std::string& Folder) {
+  return RestoreAt(Id, Folder, true);
+}
+
+std::string TQuarantine::RestoreAt(const std::string& Id, const std::string& Folder, bool Replace) {
   const TQuarantineRecord Record = LoadRecord(Id, RecordPath(Id), DataPath(Id));
-  return WriteBack(Record, platform::WithTrailingDelim(Folder) +
-                               platform::ExtractFileName(Record.Entry.OriginalPath));
+  const std::string& Original = Record.Entry.OriginalPath;
+  return WriteBack(Record,
+                   Folder.empty()
+                       ? Original
+                       : platform::WithTrailingDelim(Folder) + platform::ExtractFileName(Original),
+                   Replace);
 }
 
 // The file is written out whole and checked before the entry goes: a restore cut short leaves
-// the entry, never a lost file.
-std::string TQuarantine::WriteBack(const TQuarantineRecord& Record,
-                                   const std::string& Destination) {
-  if (platform::FileExists(Destination) || platform::DirectoryExists(Destination))
+// the entry, never a lost file. Unless it may replace, it is written beside its place under a
+// name of its own and then renamed there by a rename that never replaces, so a file that appears
+// there meanwhile is kept.
+std::string TQuarantine::WriteBack(const TQuarantineRecord& Record, const std::string& Destination,
+                                   bool Replace) {
+  if (platform::DirectoryExists(Destination))
+    Fail(Replace ? TQuarantineFault::DestinationNotWritable : TQuarantineFault::DestinationExists,
+         (Replace ? "на месте файла находится папка: " : "файл уже существует: ") + Destination);
+  if (!Replace && platform::FileExists(Destination))
     Fail(TQuarantineFault::DestinationExists, "файл уже существует: " + Destination);
   if (const std::string Folder = FolderOf(Destination); !Folder.empty())
     if (const auto Why = platform::CreateFolders(Folder))
       Fail(TQuarantineFault::DestinationNotWritable,
            "не удается создать папку " + Folder + ": " + ProblemWords(*Why));
   const TQuarantineEntry& Entry = Record.Entry;
+  const std::string Written = Replace ? Destination : Destination + ".qrestore-" + RandomHex();
+  TUndo Undo;
   try {
-    platform::AtomicFileWriter Writer(Destination);
+    platform::AtomicFileWriter Writer(Written);
     const auto [MD5, Size] = ReadOriginalBytes(
         DataPath(Entry.Id), Record.Key, [&](std::string_view Block) { Writer.Write(Block); });
     if (MD5 != Entry.MD5 || Size != Entry.Size)
       Fail(TQuarantineFault::EntryDamaged, "файл данных изменен: его MD5 не совпадает с записью");
+    if (PlaceHook) PlaceHook(Destination);
+    if (!Replace) Undo.Add(Written);
     Writer.Commit();
+    if (!Replace && !platform::RenameWithoutReplacing(Written, Destination))
+      Fail(TQuarantineFault::DestinationExists, "файл уже существует: " + Destination);
   } catch (const EQuarantineError&) {
     throw;
   } catch (const std::runtime_error& Error) {
     Fail(TQuarantineFault::DestinationNotWritable,
          std::string("не удается записать файл: ") + Error.what());
   }
+  Undo.Release();
   Delete(Entry.Id);
   return Destination;
 }
@@ -331,7 +407,9 @@ void TQuarantine::Delete(const std::string& Id) {
     Fail(TQuarantineFault::NoSuchEntry, "в карантине нет записи " + Id);
   for (const std::string& File : {RecordFile, DataFile})
     if (platform::FileExists(File))
-      if (const auto Why = platform::RemoveFile(File))
+      // A data file without its record may be gone to a clean-up meanwhile.
+      if (const auto Why = platform::RemoveFile(File);
+          Why && Why->Kind != platform::OpenProblem::Missing)
         Fail(TQuarantineFault::StoreNotWritable,
              "не удается удалить запись из карантина: " + ProblemWords(*Why));
 }

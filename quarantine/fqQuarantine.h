@@ -10,8 +10,9 @@
 //
 // and the record, written whole or not at all, is the commit point: whenever the program is
 // killed, the original is still in place, or the entry is whole, or both. A data file without a
-// record is what a killed move left: nobody lists it. A restore writes the file out whole before
-// it removes the record, so it never loses the file either.
+// record is what a killed move left: nobody lists it, and List removes it once it is sure no move
+// still writes it (the temporary files of a killed writer likewise). A restore writes the file
+// out whole before it removes the record, so it never loses the file either.
 #pragma once
 
 #include <cstdint>
@@ -72,16 +73,24 @@ class TQuarantine {
 
   // Every entry, the oldest first; damaged ones with their Damage. Never raises for an entry;
   // raises EQuarantineError (StoreUnreadable) when the folder exists but cannot be listed.
+  // Removes first what killed moves left (a data file without its record, a temporary file of a
+  // writer that no longer runs), and nothing of a move still under way.
   std::vector<TQuarantineEntry> List() const;
-  // Moves the file Path in; returns its entry. Raises EQuarantineError, and then the original is
-  // where it was and no entry is left.
+  // Moves the file Path in (for a symbolic link, the file it leads to, whose path is then the
+  // original path); returns its entry. Raises EQuarantineError, and then the original is where
+  // it was and no entry is left.
   TQuarantineEntry MoveIn(const std::string& Path, const std::string& VirusName,
                           const std::string& Member = {});
   // Writes the entry's file back to its original path (making the folders on the way), or into
   // Folder under its original name; returns where it went and removes the entry. An existing
-  // file is never overwritten: DestinationExists. Raises EQuarantineError.
+  // file or folder is never overwritten, also one that appears while the file is written out:
+  // DestinationExists. Raises EQuarantineError.
   std::string Restore(const std::string& Id);
   std::string RestoreTo(const std::string& Id, const std::string& Folder);
+  // The same, replacing a file at the destination (once the user said so); a folder there is
+  // never replaced: DestinationNotWritable.
+  std::string RestoreReplacing(const std::string& Id);
+  std::string RestoreToReplacing(const std::string& Id, const std::string& Folder);
   // Removes the entry for good, a damaged one too. Raises EQuarantineError (NoSuchEntry).
   void Delete(const std::string& Id);
 
@@ -89,16 +98,27 @@ class TQuarantine {
   // For tests of moves cut short.
   using TStepHook = std::function<void(TMoveStep)>;
   void OnMoveStep(TStepHook Hook) { StepHook = std::move(Hook); }
+  // Called with the destination just before a restored file takes its place there; for tests of
+  // a file that appears there meanwhile.
+  using TPlaceHook = std::function<void(const std::string& Destination)>;
+  void OnRestorePlace(TPlaceHook Hook) { PlaceHook = std::move(Hook); }
 
  private:
   std::string DataPath(const std::string& Id) const;
   std::string RecordPath(const std::string& Id) const;
   void Step(TMoveStep Next) const;
   void PrepareFolder() const;
-  std::string WriteBack(const TQuarantineRecord& Record, const std::string& Destination);
+  // Folder empty: to the original path.
+  std::string RestoreAt(const std::string& Id, const std::string& Folder, bool Replace);
+  std::string WriteBack(const TQuarantineRecord& Record, const std::string& Destination,
+                        bool Replace);
+  std::vector<std::string> FileNames() const;  // of the files in the folder itself
+  void RemoveLeftovers(const std::vector<std::string>& Names) const;
+  void RemoveUnrecordedData(const std::string& Id) const;
 
   std::string Dir;  // ends with the separator
   TStepHook StepHook;
+  TPlaceHook PlaceHook;
 };
 
 }  // namespace fq

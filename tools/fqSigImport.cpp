@@ -154,17 +154,6 @@ void ReadWhole(platform::File& In, const std::string& FileName, char* Into, std:
   if (In.ReadUpTo(Into, Count) != Count) Fail(FileName, "файл обрезан: нет заголовка");
 }
 
-std::string HeaderMd5OfBody(platform::File& In) {
-  TMD5Context Context;
-  MD5Init(Context);
-  std::vector<char> Block(BlockSize);
-  for (std::size_t Got; (Got = In.ReadUpTo(Block.data(), Block.size())) > 0;)
-    MD5Update(Context, Block.data(), Got);
-  TMD5Digest Digest;
-  MD5Final(Digest, Context);
-  return DigestToHex(Digest);
-}
-
 // libarchive reads the body from the file, after the header.
 struct TBodyInput {
   platform::File& In;
@@ -233,7 +222,7 @@ void ImportContainer(const std::string& FileName, bool CheckMd5, const TImportOp
     Fail(FileName, Error.what());
   }
   if (CheckMd5) {
-    if (LowerAscii(HeaderMd5OfBody(In)) != LowerAscii(Header.Md5))
+    if (LowerAscii(MD5HexFrom(In, HeaderSize)) != LowerAscii(Header.Md5))
       Fail(FileName, "MD5 содержимого не совпадает с заголовком: файл поврежден или обрезан");
     if (!In.Seek(HeaderSize)) Fail(FileName, "ошибка чтения");
   }

@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 #include "fqOpenPath.h"
@@ -308,5 +310,48 @@ void AtomicFileWriter::Write(std::string_view Bytes) {
 }
 
 void AtomicFileWriter::Commit() { Self->Commit(); }
+
+bool RenameWithoutReplacing(const std::string& From, const std::string& To) {
+  if (::MoveFileExW(WidePath(From).c_str(), WidePath(To).c_str(), MOVEFILE_WRITE_THROUGH))
+    return true;
+  const DWORD Code = ::GetLastError();
+  if (Code == ERROR_ALREADY_EXISTS || Code == ERROR_FILE_EXISTS) return false;
+  throw std::system_error(static_cast<int>(Code), std::system_category(),
+                          "cannot rename \"" + From + "\" to \"" + To + "\"");
+}
+
+// Wine shows a Linux link to a file as the file itself, no reparse point: the path the open file
+// has is compared with the one asked for, and only a path that leads elsewhere is taken.
+std::string LinkTargetOf(const std::string& Path) {
+  const platform::Handle Target =
+      OpenPath(Path, {FILE_READ_ATTRIBUTES | SYNCHRONIZE, ShareAll, FILE_OPEN,
+                      FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT});
+  if (!Target) return Path;
+  const std::optional<std::wstring> Final = FinalPath(Target.get());
+  const std::wstring Asked = WidePath(Path);
+  if (!Final ||
+      ::CompareStringOrdinal(Final->c_str(), static_cast<int>(Final->size()), Asked.c_str(),
+                             static_cast<int>(Asked.size()), TRUE) == CSTR_EQUAL)
+    return Path;
+  return Utf8(WithoutLongPrefix(*Final));
+}
+
+// The temporary file is FileName + "." + the writer's process id + "-" + a count + ".tmp".
+bool IsAbandonedTempOf(const std::string& Temp, const std::string& FileName) {
+  const std::string Head = FileName + ".";
+  constexpr std::string_view Tail = ".tmp";
+  if (!Temp.starts_with(Head) || !Temp.ends_with(Tail)) return false;
+  const char* const End = Temp.data() + Temp.size() - Tail.size();
+  DWORD Writer = 0;
+  const auto [AfterId, IdError] = std::from_chars(Temp.data() + Head.size(), End, Writer);
+  if (IdError != std::errc() || Writer == 0 || AfterId == End || *AfterId != '-') return false;
+  unsigned Count = 0;
+  const auto [AfterCount, CountError] = std::from_chars(AfterId + 1, End, Count);
+  if (CountError != std::errc() || AfterCount != End) return false;
+  const platform::Handle Process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, Writer));
+  if (!Process) return ::GetLastError() == ERROR_INVALID_PARAMETER;  // no such process
+  DWORD Status = 0;
+  return ::GetExitCodeProcess(Process.get(), &Status) && Status != STILL_ACTIVE;
+}
 
 }  // namespace fq::platform

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "CliFixtures.h"
+#include "FolderLinks.h"
 #include "TempDir.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
@@ -152,6 +153,26 @@ TEST_F(FqScanQuarantineTest, AMoveThatFailsMakesTheExitStatusTwo) {
     EXPECT_EQ(Scan.ErrLines(), C.Err);
     EXPECT_EQ(ReadWholeFile(Eicar), EicarTestString());
   }
+}
+
+// A link given or met in a tree leads to the infected bytes: the file it leads to is moved in and
+// listed under its own path, and a restore puts it back where the link still leads.
+TEST_F(FqScanQuarantineTest, ALinkToAnInfectedFileMovesInTheFileItLeadsTo) {
+  const std::string Target = Dir.Write("elsewhere/eicar.com", EicarTestString());
+  const std::string Link = Dir.In("tree/eicar.com");
+  fs::create_directories(FsPath(Dir.In("tree")));
+  if (const std::string NoLink = MakeFileLink(Link, "../elsewhere/eicar.com"); !NoLink.empty())
+    GTEST_SKIP() << NoLink;
+  const TRunResult Scan = Run({"--quarantine", Link});
+  EXPECT_EQ(Scan.ExitCode, 1) << Scan.Err;
+  EXPECT_FALSE(fs::exists(FsPath(Target)));
+  const std::vector<std::vector<std::string>> Rows = ListFields();
+  ASSERT_EQ(Rows.size(), 1u);
+  ASSERT_EQ(Rows[0].size(), 8u);
+  EXPECT_EQ(FsPath(Rows[0][7]), fs::weakly_canonical(FsPath(Target)));
+  const TRunResult Restore = Run({"--restore", Rows[0][0]});
+  EXPECT_EQ(Restore.ExitCode, 0) << Restore.Err;
+  EXPECT_EQ(ReadWholeFile(Link), EicarTestString());
 }
 
 TEST_F(FqScanQuarantineTest, JsonSaysWhichEntryAFileBecame) {

@@ -92,6 +92,29 @@ TEST(Md5, StreamCoversTheWholeFileAndRestoresThePosition) {
   EXPECT_EQ(Stream->Position(), 1234u);
 }
 
+TEST(Md5, HasherInPiecesGivesTheOneShotDigestAndCountsTheBytes) {
+  const std::string Message = Repeated("0123456789abcdef", 300);
+  TMD5Hasher Hasher;
+  for (std::size_t At = 0; At < Message.size(); At += 77) Hasher.Add(Message.substr(At, 77));
+  EXPECT_EQ(Hasher.Size(), Message.size());
+  EXPECT_EQ(Hasher.Hex(), MD5Hex(Message));
+}
+
+// A file's tail from an offset, across the block buffer, up to and past its end.
+TEST(Md5, DigestFromAnOffsetCoversTheRestOfTheFile) {
+  test::TempDir Dir;
+  std::string Content;
+  for (int K = 0; K < 9000; ++K) Content += static_cast<char>(K * 13);
+  auto Stream = platform::File::Open(Dir.Write("f.bin", Content), platform::Access::Read,
+                                     platform::Share::None);
+  ASSERT_TRUE(Stream);
+  for (std::size_t Offset : {0u, 512u, 4097u, 8999u, 9000u}) {
+    SCOPED_TRACE("from " + std::to_string(Offset));
+    EXPECT_EQ(MD5HexFrom(*Stream, Offset), MD5Hex(Content.substr(Offset)));
+    EXPECT_EQ(Stream->Position(), Content.size());
+  }
+}
+
 TEST(Fingerprint, AFileThatCannotBeOpenedRaisesAndHasSizeMinusOne) {
   test::TempDir Dir;
   const std::string Held = Dir.Path() + "pipe";

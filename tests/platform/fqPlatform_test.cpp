@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <system_error>
 
 #include "FolderLinks.h"
 #include "HeldFiles.h"
@@ -174,9 +175,38 @@ TEST(LongPaths, EveryFileOperationTakesAPathTheWalkMakes) {
        [&] { return FilesWalkedFrom(Dir.Path()) == std::vector<std::string>{Deep}; }},
       {"walked from its own folder",
        [&] { return FilesWalkedFrom(Folder) == std::vector<std::string>{Deep}; }},
+      {"renamed and back",
+       [&] {
+         return RenameWithoutReplacing(Deep, Folder + "moved.com") && !FileExists(Deep) &&
+                RenameWithoutReplacing(Folder + "moved.com", Deep) && Reads(Deep);
+       }},
       {"deleted", [&] { return DeleteFile(Deep) && !FileExists(Deep); }},
   };
   for (const auto& [What, Works] : Cases) EXPECT_TRUE(Works()) << What;
+}
+
+// A rename that never replaces: a file or a folder at the new name stays as it was, and the file
+// keeps its old name; a file that is not there is an error that names both paths.
+TEST(RenameWithoutReplacing, RenamesOnlyToANameThatIsFree) {
+  test::TempDir Dir;
+  const std::string From = Dir.Write("from.txt", "moved");
+  const std::string Taken = Dir.Write("taken.txt", "was here");
+  const std::string Folder = Dir.MakeDir("folder");
+  for (const std::string& To : {Taken, Folder}) {
+    SCOPED_TRACE(To);
+    EXPECT_FALSE(RenameWithoutReplacing(From, To));
+    EXPECT_EQ(test::ReadWholeFile(From), "moved");
+  }
+  EXPECT_EQ(test::ReadWholeFile(Taken), "was here");
+  EXPECT_TRUE(RenameWithoutReplacing(From, Dir.In("free.txt")));
+  EXPECT_FALSE(FileExists(From));
+  EXPECT_EQ(test::ReadWholeFile(Dir.In("free.txt")), "moved");
+  try {
+    RenameWithoutReplacing(From, Dir.In("other.txt"));
+    ADD_FAILURE() << "a missing file renamed";
+  } catch (const std::system_error& Error) {
+    EXPECT_NE(std::string(Error.what()).find(From), std::string::npos) << Error.what();
+  }
 }
 
 // The order of NTFS listings: letters without case, then the names that differ only in case.

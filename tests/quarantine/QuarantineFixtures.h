@@ -1,5 +1,5 @@
-// What the quarantine tests do differently on each system: keep a file from being removed, and
-// end a move in before one of its steps as a killed program would.
+// What the quarantine tests do differently on each system: keep a file from being removed, end
+// a move in before one of its steps as a killed program would, and name a writer's temporary file.
 #pragma once
 
 #include <optional>
@@ -33,5 +33,9 @@ class TUndeletableFile {
 // Windows the move is abandoned there by the store's step hook, and the store takes back what it
 // wrote. Returns whether it did so.
 bool MoveEndedBefore(const std::string& Folder, const std::string& Path, TMoveStep Step);
+
+// The name of the temporary file an AtomicFileWriter of the file Name makes: of this process
+// (Running), or of a process that no longer runs.
+std::string WriterTempOf(const std::string& Name, bool Running);
 
 }  // namespace fq::test

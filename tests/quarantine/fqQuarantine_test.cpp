@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
+#include "FolderLinks.h"
 #include "QuarantineFixtures.h"
 #include "TempDir.h"
 #include "fqDirWalk.h"
@@ -132,6 +134,65 @@ TEST_F(QuarantineTest, RestoreNeverOverwritesAndKeepsTheEntry) {
   EXPECT_EQ(ReadWholeFile(Path), "a newer file");
   ASSERT_EQ(Q.List().size(), 1u);
   EXPECT_FALSE(Q.List()[0].Damaged());
+}
+
+// The destination is free when the restore starts and taken by another program just before the
+// restored file would take its place: the newcomer stays, the entry too, and nothing of the
+// restore is left beside it.
+TEST_F(QuarantineTest, AFileThatAppearsWhileARestoreWritesIsNeverOverwritten) {
+  struct Case {
+    const char* Name;
+    std::function<std::string(TQuarantine&, const std::string& Id)> Restore;
+    std::string Destination;
+  } Cases[] = {
+      {"to its original path", [](TQuarantine& Q, const std::string& Id) { return Q.Restore(Id); },
+       Dir.In("Downloads/eicar.com")},
+      {"into a folder the user picks",
+       [this](TQuarantine& Q, const std::string& Id) { return Q.RestoreTo(Id, Dir.In("picked")); },
+       Dir.In("picked/eicar.com")},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TQuarantine Q = Store();
+    const std::string Id = Q.MoveIn(PutInfected(), Virus).Id;
+    Q.OnRestorePlace([&](const std::string& Destination) {
+      EXPECT_EQ(Destination, C.Destination);
+      std::ofstream(FsPath(Destination), std::ios::binary) << "a newer file";
+    });
+    ExpectFault([&] { C.Restore(Q, Id); }, TQuarantineFault::DestinationExists,
+                "файл уже существует: " + C.Destination);
+    EXPECT_EQ(ReadWholeFile(C.Destination), "a newer file");
+    const fs::path Folder = FsPath(C.Destination).parent_path();
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 1);
+    ASSERT_EQ(Q.List().size(), 1u);
+    EXPECT_FALSE(Q.List()[0].Damaged()) << Q.List()[0].Damage;
+    Q.Delete(Id);
+    fs::remove(FsPath(C.Destination));
+  }
+}
+
+// What the desktop program does once the user said "replace": the file there gives way, a
+// folder never does.
+TEST_F(QuarantineTest, ARestoreThatMayReplaceReplacesAFileButNoFolder) {
+  TQuarantine Q = Store();
+  const std::string Path = PutInfected();
+  const std::string Id = Q.MoveIn(Path, Virus).Id;
+  Dir.Write("Downloads/eicar.com", "a newer file");
+  EXPECT_EQ(Q.RestoreReplacing(Id), Path);
+  EXPECT_EQ(ReadWholeFile(Path), EicarTestString());
+  EXPECT_TRUE(Q.List().empty());
+
+  const std::string Again = Q.MoveIn(Path, Virus).Id;
+  Dir.Write("picked/eicar.com", "a newer file");
+  EXPECT_EQ(Q.RestoreToReplacing(Again, Dir.In("picked")), Dir.In("picked/eicar.com"));
+  EXPECT_EQ(ReadWholeFile(Dir.In("picked/eicar.com")), EicarTestString());
+
+  const std::string Third = Q.MoveIn(PutInfected(), Virus).Id;
+  Dir.MakeDir("Downloads/eicar.com");
+  ExpectFault([&] { Q.RestoreReplacing(Third); }, TQuarantineFault::DestinationNotWritable,
+              "на месте файла находится папка: " + Path);
+  EXPECT_TRUE(fs::is_directory(FsPath(Path)));
+  EXPECT_EQ(Q.List().size(), 1u);
 }
 
 TEST_F(QuarantineTest, DeleteRemovesTheEntryForGood) {
@@ -268,6 +329,23 @@ TEST_F(QuarantineTest, DamagedEntriesAreListedAndNeverHideTheOthers) {
   }
 }
 
+// A link is not what holds the infected bytes: the file it leads to is moved in, under its own
+// path, and a restore puts it back where the link still leads.
+TEST_F(QuarantineTest, ALinkMovesInTheFileItLeadsTo) {
+  const std::string Target = PutInfected("real/eicar.com");
+  const std::string Link = Dir.In("Downloads/eicar.com");
+  fs::create_directories(FsPath(Dir.In("Downloads")));
+  if (const std::string NoLink = MakeFileLink(Link, "../real/eicar.com"); !NoLink.empty())
+    GTEST_SKIP() << NoLink;
+  TQuarantine Q = Store();
+  const TQuarantineEntry Entry = Q.MoveIn(Link, Virus);
+  EXPECT_FALSE(fs::exists(FsPath(Target)));
+  EXPECT_EQ(FsPath(Entry.OriginalPath), fs::weakly_canonical(FsPath(Target)));
+  EXPECT_EQ(Q.List()[0].OriginalPath, Entry.OriginalPath);
+  Q.Restore(Entry.Id);
+  EXPECT_EQ(ReadWholeFile(Link), EicarTestString());
+}
+
 TEST_F(QuarantineTest, AlteredDataIsNeverRestored) {
   TQuarantine Q = Store();
   const std::string Id = Q.MoveIn(PutInfected(), Virus).Id;
@@ -308,10 +386,68 @@ TEST_F(QuarantineTest, AMoveEndedAtAnyStepLosesNothing) {
       EXPECT_FALSE(Listed[0].Damaged()) << Listed[0].Damage;
       EXPECT_EQ(Listed[0].MD5, "44D88612FEA8A8F36DE82E1278ABB02F");
     }
+    // The list has removed what the killed move left: only whole entries remain.
+    std::vector<std::string> Left;
+    if (EntryWhole) Left = {Listed[0].Id + ".qdata", Listed[0].Id + ".qinfo"};
+    EXPECT_EQ(FolderNames(), Left);
     Store().MoveIn(Path, Virus);
     EXPECT_FALSE(fs::exists(FsPath(Path)));
     EXPECT_EQ(Store().List().size(), EntryWhole ? 2u : 1u);
   }
+}
+
+// A move whose data file is taken away once its record is written (by another program's
+// clean-up that saw the data file alone) fails and keeps the original.
+TEST_F(QuarantineTest, AMoveWhoseCopyVanishesKeepsTheOriginal) {
+  const std::string Path = PutInfected();
+  TQuarantine Q = Store();
+  Q.OnMoveStep([&](TMoveStep Next) {
+    if (Next != TMoveStep::RemoveOriginal) return;
+    for (const std::string& Name : FolderNames())
+      if (Name.ends_with(".qdata"))
+        fs::rename(FsPath(Folder + platform::PathDelim + Name),
+                   FsPath(Folder + platform::PathDelim + Name + ".aside"));
+  });
+  ExpectFault([&] { Q.MoveIn(Path, Virus); }, TQuarantineFault::CopyMismatch,
+              "копия в карантине пропала");
+  EXPECT_EQ(ReadWholeFile(Path), EicarTestString());
+  EXPECT_TRUE(Store().List().empty());
+}
+
+// What killed moves and clean-ups leave is removed by the next list, and only that: never a data
+// file with its record, a running writer's file, or a name the quarantine does not make.
+TEST_F(QuarantineTest, TheListRemovesOnlyWhatKilledMovesLeft) {
+  TQuarantine Q = Store();
+  const std::string Whole = Q.MoveIn(PutInfected("a/1.com"), Virus).Id;
+  const std::string Aside = Q.MoveIn(PutInfected("a/2.com"), Virus).Id;
+  const std::string Within = Folder + platform::PathDelim;
+  fs::rename(FsPath(Within + Aside + ".qdata"), FsPath(Within + Aside + ".qorphan-5ca1ab1e"));
+  const std::string Orphan = "20261215-100412-0badf00d";
+  struct Case {
+    std::string Name;
+    bool Removed;
+  } Cases[] = {
+      {Orphan + ".qdata", true},
+      {"20261215-100412-0000aaaa.qorphan-0123abcd", true},
+      {WriterTempOf(Orphan + ".qdata", false), true},
+      {WriterTempOf(Orphan + ".qinfo", false), true},
+      {WriterTempOf(Whole + ".qinfo", true), false},
+      {WriterTempOf("notes.txt", false), false},
+      {"notes.txt", false},
+      {"my.file.qdata", false},
+      {Orphan + ".qdata.bak", false},
+  };
+  for (const Case& C : Cases) Dir.Write("program/Quarantine/" + C.Name, "left");
+  const std::vector<TQuarantineEntry> Listed = Store().List();
+  ASSERT_EQ(Listed.size(), 2u);
+  for (const TQuarantineEntry& Entry : Listed) EXPECT_FALSE(Entry.Damaged()) << Entry.Damage;
+  std::vector<std::string> Expected{Whole + ".qdata", Whole + ".qinfo", Aside + ".qdata",
+                                    Aside + ".qinfo"};
+  for (const Case& C : Cases)
+    if (!C.Removed) Expected.push_back(C.Name);
+  std::sort(Expected.begin(), Expected.end());
+  EXPECT_EQ(FolderNames(), Expected);
+  EXPECT_EQ(ReadWholeFile(Q.Restore(Aside)), EicarTestString());
 }
 
 TEST(QuarantineRecord, ValuesWithLineEndsAndPercentSignsComeBackAsTheyWere) {

@@ -12,6 +12,9 @@ namespace fq::test {
 // Makes Link a symbolic link to the folder Target, which is given relative to Link's folder with
 // '/' between names. Returns an empty text, or why this system makes no such link here.
 std::string MakeFolderLink(const std::string& Link, const std::string& Target);
+// Makes Link a symbolic link to the file Target, given relative to Link's folder. Returns an
+// empty text, or why this system makes no such link here.
+std::string MakeFileLink(const std::string& Link, const std::string& Target);
 
 // Writes Content to a file named Name at the bottom of a chain of new folders under the folder
 // Root (which ends with a separator), deep enough that the file's full path has at least Length

@@ -44,4 +44,9 @@ bool MoveEndedBefore(const std::string& Folder, const std::string& Path, TMoveSt
   return false;
 }
 
+// Beyond the largest process id Linux hands out (2^22).
+std::string WriterTempOf(const std::string& Name, bool Running) {
+  return Name + ".tmp" + std::to_string(Running ? ::getpid() : 2147483632) + "-0";
+}
+
 }  // namespace fq::test

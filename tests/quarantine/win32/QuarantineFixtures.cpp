@@ -1,6 +1,7 @@
 #include "QuarantineFixtures.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 
@@ -31,6 +32,12 @@ bool MoveEndedBefore(const std::string& Folder, const std::string& Path, TMoveSt
   });
   EXPECT_THROW(Store.MoveIn(Path, "EICAR-Test-File"), TEndedHere);
   return true;
+}
+
+// A multiple of 4, as Windows process ids are, far beyond those it hands out.
+std::string WriterTempOf(const std::string& Name, bool Running) {
+  const unsigned long Id = Running ? ::GetCurrentProcessId() : 0x7FFFFFF0ul;
+  return Name + "." + std::to_string(Id) + "-0.tmp";
 }
 
 }  // namespace fq::test

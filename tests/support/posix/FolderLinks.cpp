@@ -58,6 +58,12 @@ std::string MakeFolderLink(const std::string& Link, const std::string& Target) {
   return Failed ? Failed.message() : "";
 }
 
+std::string MakeFileLink(const std::string& Link, const std::string& Target) {
+  std::error_code Failed;
+  fs::create_symlink(Target, FsPath(Link), Failed);
+  return Failed ? Failed.message() : "";
+}
+
 std::string WriteDeepFile(const std::string& Root, std::size_t Length, const std::string& Name,
                           std::string_view Content) {
   const auto Fail = [&](const std::string& What) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "FolderLinks.h"
+
 namespace fq::test {
 
 // Writes Content to the new file Path; "con.exe" is a file here, not the console. Returns Path.
@@ -16,10 +18,6 @@ std::string WriteLiterally(const std::string& Path, std::string_view Content);
 // with Content in the deepest. Returns the file's path: Root, then Name Depth times, then File.
 std::string MakeFolderChain(const std::string& Root, const std::string& Name, int Depth,
                             const std::string& File, std::string_view Content);
-
-// Makes Link a symbolic link to the file Target, given relative to Link's folder. Returns an
-// empty text, or why this system makes no such link here.
-std::string MakeFileLink(const std::string& Link, const std::string& Target);
 
 // The manifest the program file Program carries (its resource 1); empty when it has none.
 std::string ManifestOf(const std::string& Program);
