@@ -486,6 +486,7 @@ std::optional<std::string> ReadVersionNote(const std::string& SignatureFile) {
 void WriteVersionNote(const std::string& SignatureFile, const std::string& Text) {
   const std::string Note = VersionNoteName(SignatureFile);
   if (Text.empty()) {
+    if (!platform::FileExists(Note)) return;
     if (const auto Failure = platform::RemoveFile(Note))
       Fail("не удалось удалить " + Note + ": " + Failure->Words);
     return;

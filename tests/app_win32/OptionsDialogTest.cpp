@@ -345,6 +345,7 @@ struct TQuietView : TMainView {
   }
   void Beep() override {}
   std::string AskResultsFileName() override { return {}; }
+  std::string AskBundleFileName() override { return {}; }
   bool ShowDocument(const std::string&) override { return false; }
   bool DialogOpen() const override { return false; }
 };
