@@ -557,7 +557,6 @@ void TSignatureFolder::Commit(const std::function<void()>& Renames) {
 
 TManifest TSignatureFolder::Install(const std::string& Bundle) {
   Recover();
-  if (!platform::DirectoryExists(Current)) MakeFolder(Current);
   // What a failed unpack left is removed now, or by the next change's Recover.
   const auto DiscardStaging = [&] {
     try {
@@ -588,6 +587,8 @@ TManifest TSignatureFolder::Install(const std::string& Bundle) {
   Commit([&] {
     Step(TChangeStep::SetAsidePrevious);
     if (Exists(Kept)) Rename(Kept, Outgoing);
+    // Recover counts on the set in use being put aside before the new one comes.
+    if (!Exists(Current)) MakeFolder(Current);
     Step(TChangeStep::SetAsideCurrent);
     Rename(Current, Kept);
     Step(TChangeStep::PutInPlace);
@@ -601,10 +602,10 @@ TManifest TSignatureFolder::Install(const std::string& Bundle) {
 void TSignatureFolder::RollBack() {
   Recover();
   if (!HasPrevious()) Fail("прежнего набора баз нет (папки " + Kept + "): возвращать нечего");
-  if (!platform::DirectoryExists(Current)) MakeFolder(Current);
   Commit([&] {
     Step(TChangeStep::SetAsidePrevious);
     Rename(Kept, Returning);
+    if (!Exists(Current)) MakeFolder(Current);
     Step(TChangeStep::SetAsideCurrent);
     Rename(Current, Kept);
     Step(TChangeStep::PutInPlace);

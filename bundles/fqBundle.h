@@ -105,8 +105,8 @@ class TSignatureFolder {
   // The program's own: DataBases beside the executable.
   static TSignatureFolder ProgramFolder();
 
-  // Checks the bundle, then makes its set the one in D (D is made first when missing); the set
-  // that was there becomes the previous one. Returns the manifest. Raises EBundleError, and then
+  // Checks the bundle, then makes its set the one in D; the set that was there (an empty one
+  // when D was missing) becomes the previous one. Returns the manifest. Raises EBundleError, and then
   // D, the previous set and everything else are as they were.
   TManifest Install(const std::string& Bundle);
   // Swaps the set in D with the previous one. Raises EBundleError (no previous set, or the

@@ -136,6 +136,8 @@ TEST_F(BundleTest, ARollBackWithoutAPreviousSetChangesNothingAndSaysWhy) {
 
 TEST_F(BundleTest, AnInstallIntoAMissingFolderMakesIt) {
   fs::remove_all(FsPath(DataBases()));
+  EXPECT_THROW(Folder().Install(Dir.Write("bad.fqb", "no bundle")), EBundleError);
+  EXPECT_TRUE(Tree().empty()) << "a bad bundle makes no folder either";
   Folder().Install(Bundle());
   EXPECT_EQ(Tree().at("DataBases/b.av"), Records(1, 'b'));
   EXPECT_TRUE(Folder().HasPrevious());
