@@ -28,6 +28,7 @@
 #include "avReport.h"
 #include "avScanRequests.h"
 #include "avScanner.h"
+#include "fqBundle.h"
 #include "fqConsole.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
@@ -104,11 +105,14 @@ TContainerLimits ContainerLimits(const cli::TScanArgs& Args,
   return Limits;
 }
 
-void PrintVersion() {
+// The version block; a signature folder installed from a bundle adds its version line.
+void PrintVersion(const std::string& DataBaseDir) {
+  const std::string BundleLine = bundle::BundleVersionLine(DataBaseDir);
   platform::WriteText(stdout,
                       std::string("Версия FerroQuill: ") + ProgramVersion + "\nВерсия ядра ZIZO: " +
                           KernelVersion() + "\nВерсия сборки: " + KernelBuildDate() +
-                          "\nРазмер базы данных: " + std::to_string(DataBaseRecordCount()) + "\n");
+                          "\nРазмер базы данных: " + std::to_string(DataBaseRecordCount()) + "\n" +
+                          (BundleLine.empty() ? "" : BundleLine + "\n"));
 }
 
 // One line per module: name, author, type, path, and "loaded" or why it is no plug-in (the
@@ -306,6 +310,7 @@ void RegisterScanEvents(cli::TScanPrinter& Printer, TScanRun& ScanRun) {
 // false (reported) when the database fails.
 bool LoadKernel(const cli::TScanArgs& Args) {
   const std::string DataBaseDir = OrDefault(Args.DataBaseDir, "DataBases");
+  bundle::RecoverBeforeLoad(DataBaseDir);  // an install cut short leaves the old set in use
   if (!platform::DirectoryExists(DataBaseDir)) {
     Complain("папка сигнатур " + DataBaseDir + " не существует");
     return false;
@@ -363,7 +368,7 @@ int Run(const cli::TScanArgs& Args) {
   if (Scanning) RegisterScanEvents(Printer, ScanRun);
   if (!LoadKernel(Args)) return ExitError;
   if (!Scanning) {
-    if (Args.Version) PrintVersion();
+    if (Args.Version) PrintVersion(OrDefault(Args.DataBaseDir, "DataBases"));
     if (Args.ListPlugins) PrintPlugins();
     ShutDownKernel(StopGrace);
     Leave(ExitClean);

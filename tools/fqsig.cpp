@@ -4,18 +4,23 @@
 //   fqsig build OUT.av INPUT...   a signature file from .hdb and .ndb sources
 //   fqsig list PATH...            index, kind, name and signature of every record
 //   fqsig import OUT.av DB...     a signature file from .hdb, .hsb, .ndb, .cvd and .cld databases
+//   fqsig bundle OUT.fqb DIR      a signature bundle of the .av files of DIR, with a version
+//   fqsig install BUNDLE          the bundle's set into DataBases/, the set before kept
+//   fqsig rollback                the previous set of DataBases/ back
 //
 // Exit status: 0 ok, 2 an error (reported on stderr).
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "avDataBase.h"
 #include "avHash.h"
+#include "fqBundle.h"
 #include "fqCodePage.h"
 #include "fqConsole.h"
 #include "fqDirWalk.h"
@@ -33,6 +38,9 @@ constexpr const char* Usage =
     "Использование: fqsig fingerprint ФАЙЛ...\n"
     "               fqsig build OUT.av INPUT.hdb|INPUT.ndb...\n"
     "               fqsig list ФАЙЛ.av|ПАПКА...\n"
+    "               fqsig bundle [--version ТЕКСТ] OUT.fqb ПАПКА\n"
+    "               fqsig install [--database ПАПКА] ПАКЕТ.fqb\n"
+    "               fqsig rollback [--database ПАПКА]\n"
     "\n"
     "fingerprint  выводит строку .hdb (MD5:SIZE:NAME) для каждого файла\n"
     "build        записывает файл сигнатур из исходников .hdb и .ndb, целиком или никак\n"
@@ -44,6 +52,14 @@ constexpr const char* Usage =
     "             сколько взято и сколько пропущено и почему\n"
     "  --shorten-names  сокращать имена длиннее 51 байта вместо пропуска строки\n"
     "  --any-target     брать шаблоны для одного вида файлов (они ищутся во всех файлах)\n"
+    "             версию баз .cvd и .cld import записывает рядом с OUT.av (OUT.av.version)\n"
+    "bundle       записывает пакет баз: файлы .av папки и манифест с версией, датой, числом\n"
+    "             записей и SHA-256 каждого файла; без --version версия берется из записей\n"
+    "             import (OUT.av.version)\n"
+    "install      проверяет пакет и устанавливает его набор в папку баз (по умолчанию\n"
+    "             DataBases рядом с fqsig) целиком или никак; прежний набор остается в\n"
+    "             ПАПКА.previous\n"
+    "rollback     возвращает прежний набор баз (установленный становится прежним)\n"
     "\n"
     "Код выхода: 0 успешно, 2 ошибка (сообщение в stderr).\n";
 
@@ -109,6 +125,18 @@ class TCappedMessages {
   std::uint64_t Total = 0;
 };
 
+// Writes (or, for an empty Versions, removes) the note of the versions OUT was made from, which
+// fqsig bundle takes as the bundle's version.
+int NoteVersion(const std::string& Out, const std::string& Versions) {
+  try {
+    bundle::WriteVersionNote(Out, Versions);
+    return ExitOk;
+  } catch (const std::exception& Error) {
+    Complain(std::string("ошибка: ") + Error.what());
+    return ExitError;
+  }
+}
+
 // Reads the sources line by line and writes each record as it comes to a temporary file that
 // replaces OUT only when every line was read without an error and some record resulted.
 int Build(const std::string& Out, const std::vector<std::string>& Inputs) {
@@ -149,7 +177,7 @@ int Build(const std::string& Out, const std::vector<std::string>& Inputs) {
   }
   platform::WriteText(stdout, Out + ": записей записано: " + std::to_string(Records) +
                                   ", строк пропущено: " + std::to_string(Warnings.Count()) + "\n");
-  return ExitOk;
+  return NoteVersion(Out, "");  // a note of an earlier import no longer holds
 }
 
 int UsageError(const std::string& Message);
@@ -167,6 +195,12 @@ std::string TallyText(const std::string& Kind, const sig::TKindTally& Tally) {
   Text += ", пропущено " + std::to_string(Skipped);
   if (!Reasons.empty()) Text += " (" + Reasons + ")";
   return Text;
+}
+
+// What the note beside an imported file says of one database: "main.cvd 62 (BUILD TIME)".
+std::string VersionText(const std::string& Database, const sig::TDatabaseHeader& Header) {
+  return platform::ExtractFileName(Database) + " " + std::to_string(Header.Version) + " (" +
+         Header.BuildTime + ")";
 }
 
 // Imports the databases and writes each record as it comes to a temporary file that replaces
@@ -191,6 +225,8 @@ int Import(const std::vector<std::string>& Args) {
     return ExitError;
   }
   std::uint64_t Records = 0;
+  std::string Versions;  // of the .cvd and .cld databases read, for the note beside OUT
+  std::string Reading;   // the database being read
   try {
     platform::AtomicFileWriter Writer(Out);
     const sig::TImportSink Sink{
@@ -207,13 +243,17 @@ int Import(const std::vector<std::string>& Args) {
               platform::WriteText(stdout, Line + "\n");
             },
         .Header =
-            [](const sig::TDatabaseHeader& Header) {
+            [&](const sig::TDatabaseHeader& Header) {
+              Versions += (Versions.empty() ? "" : ", ") + VersionText(Reading, Header);
               platform::WriteText(stdout, "версия базы " + std::to_string(Header.Version) + " от " +
                                               Header.BuildTime + ", сигнатур: " +
                                               std::to_string(Header.Signatures) + "\n");
             },
     };
-    for (const std::string& Input : Inputs) sig::ImportDatabase(Input, Options, Sink);
+    for (const std::string& Input : Inputs) {
+      Reading = Input;
+      sig::ImportDatabase(Input, Options, Sink);
+    }
     if (Records == 0) {
       Complain("ошибка: ни одна строка баз не дает записи; " + Out + " не записан");
       return ExitError;
@@ -225,7 +265,7 @@ int Import(const std::vector<std::string>& Args) {
     return ExitError;
   }
   platform::WriteText(stdout, Out + ": записей записано: " + std::to_string(Records) + "\n");
-  return ExitOk;
+  return NoteVersion(Out, Versions);
 }
 
 // Record texts are Windows-1251. A control character would break the columns (a tab or a
@@ -270,6 +310,87 @@ int List(const std::vector<std::string>& Paths) {
   return Status;
 }
 
+// Takes "--NAME VALUE" from Args when it is there; false for a "--NAME" without its value.
+bool TakeOption(std::vector<std::string>& Args, const std::string& Name,
+                std::optional<std::string>& Value) {
+  for (std::size_t I = 0; I < Args.size(); ++I) {
+    if (Args[I] != Name) continue;
+    if (I + 1 == Args.size()) return false;
+    Value = Args[I + 1];
+    Args.erase(Args.begin() + static_cast<std::ptrdiff_t>(I),
+               Args.begin() + static_cast<std::ptrdiff_t>(I) + 2);
+  }
+  return true;
+}
+
+// "1.0 от 2027-01-04 10:55 UTC, файлов 2, записей 4"
+std::string SetText(const bundle::TManifest& Manifest) {
+  return Manifest.Version + " от " + Manifest.Date + ", файлов " +
+         std::to_string(Manifest.Files.size()) + ", записей " + std::to_string(Manifest.Records);
+}
+
+int Bundle(std::vector<std::string> Args) {
+  std::optional<std::string> Version;
+  if (!TakeOption(Args, "--version", Version)) return UsageError("после --version нет текста");
+  if (Args.size() != 2) return UsageError("команде 'bundle' нужны OUT.fqb и ПАПКА");
+  const std::string& Out = Args[0];
+  if (!Version) Version = bundle::NotedVersion(Args[1]);
+  if (Version->empty()) {
+    Complain("ошибка: укажите --version: ни у одного файла .av папки " + Args[1] +
+             " нет записи о версии от fqsig import; " + Out + " не записан");
+    return ExitError;
+  }
+  try {
+    const bundle::TManifest Made = bundle::MakeBundle(Out, Args[1], *Version, bundle::DateNow());
+    platform::WriteText(stdout, Out + ": пакет баз " + SetText(Made) + "\n");
+    return ExitOk;
+  } catch (const std::exception& Error) {
+    Complain("ошибка: " + std::string(Error.what()) + "; " + Out + " не записан");
+    return ExitError;
+  }
+}
+
+// The folder --database names, or DataBases beside fqsig.
+bundle::TSignatureFolder FolderOf(const std::optional<std::string>& DataBaseDir) {
+  return DataBaseDir ? bundle::TSignatureFolder(*DataBaseDir)
+                     : bundle::TSignatureFolder::ProgramFolder();
+}
+
+int Install(std::vector<std::string> Args) {
+  std::optional<std::string> DataBaseDir;
+  if (!TakeOption(Args, "--database", DataBaseDir)) return UsageError("после --database нет папки");
+  if (Args.size() != 1) return UsageError("команде 'install' нужен один пакет");
+  bundle::TSignatureFolder Folder = FolderOf(DataBaseDir);
+  try {
+    const bundle::TManifest Installed = Folder.Install(Args[0]);
+    platform::WriteText(stdout, Folder.Path() + ": установлен набор баз " + SetText(Installed) +
+                                    "; прежний набор сохранен в " + Folder.Path() +
+                                    ".previous\n");
+    return ExitOk;
+  } catch (const std::exception& Error) {
+    Complain("ошибка: пакет " + Args[0] + " не установлен: " + Error.what() +
+             "; базы не изменены");
+    return ExitError;
+  }
+}
+
+int RollBack(std::vector<std::string> Args) {
+  std::optional<std::string> DataBaseDir;
+  if (!TakeOption(Args, "--database", DataBaseDir)) return UsageError("после --database нет папки");
+  if (!Args.empty()) return UsageError("команде 'rollback' не нужны аргументы");
+  bundle::TSignatureFolder Folder = FolderOf(DataBaseDir);
+  try {
+    Folder.RollBack();
+    const std::optional<bundle::TManifest> Back = Folder.Installed();
+    platform::WriteText(stdout, Folder.Path() + ": возвращен прежний набор баз" +
+                                    (Back ? " " + SetText(*Back) : std::string()) + "\n");
+    return ExitOk;
+  } catch (const std::exception& Error) {
+    Complain("ошибка: " + std::string(Error.what()) + "; базы не изменены");
+    return ExitError;
+  }
+}
+
 int UsageError(const std::string& Message) {
   Complain(Message);
   platform::WriteText(stderr, Usage);
@@ -292,6 +413,9 @@ int main(int Argc, char** Argv) {
     return Build(Rest[0], std::vector<std::string>(Rest.begin() + 1, Rest.end()));
   if (Command == "list" && !Rest.empty()) return List(Rest);
   if (Command == "import") return Import(Rest);
+  if (Command == "bundle") return Bundle(Rest);
+  if (Command == "install") return Install(Rest);
+  if (Command == "rollback") return RollBack(Rest);
   if (Command == "fingerprint" || Command == "build" || Command == "list")
     return UsageError("не хватает аргументов команды '" + Command + "'");
   return UsageError("неизвестная команда '" + Command + "'");

@@ -9,6 +9,7 @@
 #include "avKernel.h"
 #include "avOptionsFile.h"
 #include "avReport.h"
+#include "fqBundle.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
 #include "fqMemory.h"
@@ -154,17 +155,24 @@ void TMainCore::InitScannerKernel() {
   AddStampedReportLine(" Версия ядра ZIZO: " + KernelVersion());
   AddStampedReportLine(" Версия сборки: " + KernelBuildDate());
   AddStampedReportLine(" Размер базы данных: " + std::to_string(DataBaseRecordCount()));
+  if (const std::string Line = bundle::BundleVersionLine(DataBaseFolder()); !Line.empty())
+    AddStampedReportLine(" " + Line);
   AppendReportLine(ReportSeparator());
   AppendReportLine("");
 
   Options.ApplyShellRegistration();
 }
 
+std::string TMainCore::DataBaseFolder() const {
+  return ProgramFolder + "DataBases" + platform::PathDelim;
+}
+
 // The database stage: loads the signature folder, then names every file in it that held records
 // that cannot be valid. Loader errors reach the caller.
 void TMainCore::LoadSignatures() {
   DataBaseAttempted = true;
-  LoadDataBase(ProgramFolder + "DataBases" + platform::PathDelim);
+  bundle::RecoverBeforeLoad(DataBaseFolder());  // an install cut short leaves the old set in use
+  LoadDataBase(DataBaseFolder());
   DataBaseLoaded = true;
   for (const TInvalidRecords& File : DataBaseInvalidRecords())
     AddStampedReportLine(" Неверные записи в файле сигнатур \"" + File.FileName + "\": " +

@@ -24,6 +24,7 @@
 #include "ReportSaver.h"
 #include "ScanAreas.h"
 #include "ScanEvents.h"
+#include "SignatureSets.h"
 
 namespace fq {
 class TAvScanner;
@@ -101,6 +102,14 @@ class TMainCore {
   void DoVirFound(const std::string& Path, const std::string& VirName, const std::string& Member);
   void DoScanComplete();
 
+  // --- signature sets (the options dialog's tab "Базы сигнатур") ---
+  TSignatureSetView SignatureSetView() const;
+  // "Обновить базы из файла...": asks the view for a bundle, installs it and loads its set, so
+  // that the next scan uses it; a report line (and a box, when it fails) says how it went.
+  void UpdateSignaturesClick();
+  // "Вернуть прежние базы": brings the previous set back and loads it, told the same way.
+  void RollBackSignaturesClick();
+
   // --- scan areas ---
   const std::vector<TAreaRow>& ScanAreas() const { return AreaRows; }
   std::size_t DriveCount() const { return Drives; }
@@ -137,6 +146,7 @@ class TMainCore {
   TOptions Options;
   const std::string& ProgramDir() const { return ProgramFolder; }
   std::string OptionsFileName() const { return ProgramFolder + "Options.ini"; }
+  std::string DataBaseFolder() const;  // program folder + "DataBases" + separator
 
   // --- run state (UI thread) ---
   std::int32_t FilesChecked = 0;
@@ -149,6 +159,8 @@ class TMainCore {
  private:
   void RegisterScanEvents();
   void LoadSignatures();
+  // Loads the signature folder anew after its set changed; a report line tells a failure.
+  void ReloadSignatures();
   void MakeEngineUsable();
 
   // Appends Text as a new results row and, unless Kind is lkPlain, as a timed report line;

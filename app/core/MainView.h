@@ -47,6 +47,8 @@ class TMainView {
   virtual void Beep() = 0;
   // A file name chosen in a "save as" box for the results file ("" when cancelled).
   virtual std::string AskResultsFileName() = 0;
+  // A signature bundle chosen in an "open" box (BundleFileTypeName files; "" when cancelled).
+  virtual std::string AskBundleFileName() = 0;
   // Opens a document (the help page) with the system's viewer; false when none could.
   virtual bool ShowDocument(const std::string& Path) = 0;
   // A modal dialog or box of the window is open: a scan must not start under it (it may be

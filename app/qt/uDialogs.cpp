@@ -46,6 +46,11 @@ QString AskSaveFileName(QWidget* Parent, const QString& ProposedName, const QStr
   return Dialog.selectedFiles().first();
 }
 
+QString AskOpenFileName(QWidget* Parent, const QString& Filter) {
+  if (Seam().OpenFileName) return Seam().OpenFileName(Filter);
+  return QFileDialog::getOpenFileName(Parent, QString(), QString(), Filter);
+}
+
 QString AskFolder(QWidget* Parent, const QString& Title) {
   if (Seam().Folder) return Seam().Folder(Title);
   return QFileDialog::getExistingDirectory(Parent, Title);

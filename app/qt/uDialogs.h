@@ -1,4 +1,4 @@
-// Every message box and file-save dialog of the program goes through here, so that tests
+// Every message box and file dialog of the program goes through here, so that tests
 // can answer them instead of leaving a modal box that nobody closes.
 #pragma once
 
@@ -19,6 +19,9 @@ bool AskYesCancel(QWidget* Parent, const QString& Text);
 // A file-save dialog; the chosen full path, or empty when the user cancels.
 QString AskSaveFileName(QWidget* Parent, const QString& ProposedName, const QString& Filter,
                         const QString& DefaultSuffix);
+// A file-open dialog for an existing file of the types in Filter ("name (*.ext)"); the chosen
+// full path, or empty when the user cancels.
+QString AskOpenFileName(QWidget* Parent, const QString& Filter);
 // A folder dialog; the chosen folder, or empty when the user cancels.
 QString AskFolder(QWidget* Parent, const QString& Title);
 
@@ -27,6 +30,7 @@ struct TSeam {
   std::function<void(QMessageBox::Icon Icon, const QString& Text)> Message;
   std::function<bool(const QString& Text)> Confirm;
   std::function<QString(const QString& ProposedName)> SaveFileName;
+  std::function<QString(const QString& Filter)> OpenFileName;
   std::function<QString(const QString& Title)> Folder;
 };
 TSeam& Seam();

@@ -145,6 +145,15 @@ std::string TMainForm::AskResultsFileName() {
   return FileName.isEmpty() ? std::string() : QFile::encodeName(FileName).toStdString();
 }
 
+// Over the options dialog, whose button asks for it.
+std::string TMainForm::AskBundleFileName() {
+  QWidget* Over = QApplication::activeModalWidget();
+  const QString FileName =
+      Dialogs::AskOpenFileName(Over ? Over : this, FromText(std::string(BundleFileTypeName) + " (" +
+                                                            BundleFilePattern + ")"));
+  return FileName.isEmpty() ? std::string() : QFile::encodeName(FileName).toStdString();
+}
+
 bool TMainForm::ShowDocument(const std::string& Path) {
   return OpenDocument(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(Path))));
 }
@@ -272,6 +281,9 @@ TForms CreateForms(const std::string& ProgramDir) {
   Options->OptionsFileName = Main->Core.OptionsFileName();
   Options->RebuildScanAreas = [Main] { Main->CreateDrivesList(); };
   Options->ShowAddScanArea = [Main] { Main->Addfolder1Click(); };
+  Options->SignatureSets = [Main] { return Main->Core.SignatureSetView(); };
+  Options->UpdateSignatures = [Main] { Main->Core.UpdateSignaturesClick(); };
+  Options->RollBackSignatures = [Main] { Main->Core.RollBackSignaturesClick(); };
   Options->PluginInfoForm = Forms.PluginAPIForm;
 
   TAddUserPathForm* AddPath = Forms.AddUserPathForm;

@@ -142,6 +142,7 @@ class TMainForm : public QMainWindow, private TMainView {
   bool ShowMessage(const TMessage& Message) override;
   void Beep() override;
   std::string AskResultsFileName() override;
+  std::string AskBundleFileName() override;
   bool ShowDocument(const std::string& Path) override;
   bool DialogOpen() const override;
 

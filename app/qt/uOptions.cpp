@@ -157,6 +157,9 @@ TOptionsForm::TOptionsForm(QWidget* Parent)
   TabSheet5 = BuildExclusionSheet();
   OptionsPages->addTab(TabSheet5, QStringLiteral("Исключения"));
 
+  TabSheet6 = BuildSignatureSheet();
+  OptionsPages->addTab(TabSheet6, QString::fromUtf8(SignatureSetsTabCaption));
+
   AddBTN = SmallButton(this, "AddBTN", '+', QStringLiteral("Добавить"), 8);
   DelBTN = SmallButton(this, "DelBTN", '-', QStringLiteral("Удалить"), 36);
   EditBTN = SmallButton(this, "EditBTN", 'e', QStringLiteral("Изменить"), 64);
@@ -181,6 +184,7 @@ TOptionsForm::TOptionsForm(QWidget* Parent)
     if (Shown == TabSheet3) TabSheet3Show();
     if (Shown == TabSheet4) TabSheet4Show();
     if (Shown == TabSheet5) TabSheet5Show();
+    if (Shown == TabSheet6) TabSheet6Show();
   });
   connect(AddBTN, &QPushButton::clicked, this, &TOptionsForm::AddBTNClick);
   connect(DelBTN, &QPushButton::clicked, this, &TOptionsForm::DelBTNClick);
@@ -190,6 +194,10 @@ TOptionsForm::TOptionsForm(QWidget* Parent)
   connect(CanselBTN, &QPushButton::clicked, this, &TOptionsForm::CanselBTNClick);
   connect(APIList, &QListWidget::itemDoubleClicked, this, &TOptionsForm::APIListDblClick);
   connect(ExcludeFolderBTN, &QPushButton::clicked, this, &TOptionsForm::ExcludeFolderBTNClick);
+  connect(UpdateSignaturesBTN, &QPushButton::clicked, this,
+          &TOptionsForm::UpdateSignaturesBTNClick);
+  connect(RollBackSignaturesBTN, &QPushButton::clicked, this,
+          &TOptionsForm::RollBackSignaturesBTNClick);
   connect(ExclusionList, &QListWidget::itemSelectionChanged, this, [this] {
     if (OptionsPages->currentWidget() == TabSheet5) TabSheet5Show();
   });
@@ -214,6 +222,31 @@ QWidget* TOptionsForm::BuildExclusionSheet() {
   Row->addStretch(1);
   Row->addWidget(ExcludeFolderBTN);
   static_cast<QVBoxLayout*>(Sheet->layout())->addLayout(Row);
+  return Sheet;
+}
+
+// The sets of signatures: the one in use and the previous one, and the buttons that change them.
+QWidget* TOptionsForm::BuildSignatureSheet() {
+  QWidget* Sheet = NamedSheet("TabSheet6");
+  auto* Layout = new QVBoxLayout(Sheet);
+  Layout->setContentsMargins(8, 8, 8, 8);
+  SignatureSetLabel = new QLabel;
+  SignatureSetLabel->setObjectName(QStringLiteral("SignatureSetLabel"));
+  SignatureSetLabel->setWordWrap(true);
+  Layout->addWidget(SignatureSetLabel);
+  const auto Button = [&](const char* Name, const char* Caption) {
+    auto* Made = new QPushButton(QString::fromUtf8(Caption));
+    Made->setObjectName(QString::fromLatin1(Name));
+    Made->setAutoDefault(false);
+    auto* Row = new QHBoxLayout;
+    Row->addWidget(Made);
+    Row->addStretch(1);
+    Layout->addLayout(Row);
+    return Made;
+  };
+  UpdateSignaturesBTN = Button("UpdateSignaturesBTN", UpdateSignaturesCaption);
+  RollBackSignaturesBTN = Button("RollBackSignaturesBTN", RollBackSignaturesCaption);
+  Layout->addStretch(1);
   return Sheet;
 }
 
@@ -457,6 +490,28 @@ void TOptionsForm::TabSheet5Show() {
   AddBTN->setEnabled(Buttons.Add);
   DelBTN->setEnabled(Buttons.Delete);
   EditBTN->setEnabled(Buttons.Edit);
+}
+
+void TOptionsForm::TabSheet6Show() {
+  TabSheet2Show();
+  ShowSignatureSets();
+}
+
+void TOptionsForm::ShowSignatureSets() {
+  const TSignatureSetView Sets = SignatureSets ? SignatureSets() : TSignatureSetView{};
+  SignatureSetLabel->setText(QString::fromStdString(Sets.Text));
+  UpdateSignaturesBTN->setEnabled(Sets.CanUpdate);
+  RollBackSignaturesBTN->setEnabled(Sets.CanRollBack);
+}
+
+void TOptionsForm::UpdateSignaturesBTNClick() {
+  if (UpdateSignatures) UpdateSignatures();
+  ShowSignatureSets();
+}
+
+void TOptionsForm::RollBackSignaturesBTNClick() {
+  if (RollBackSignatures) RollBackSignatures();
+  ShowSignatureSets();
 }
 
 void TOptionsForm::AddBTNClick() {

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "Options.h"
+#include "SignatureSets.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -58,6 +60,10 @@ class TOptionsForm : public QDialog {
   QWidget* TabSheet3;  // "Пути сканирования"
   QWidget* TabSheet4;  // "Модули"
   QWidget* TabSheet5;  // "Исключения"
+  QWidget* TabSheet6;  // "Базы сигнатур"
+  QLabel* SignatureSetLabel;            // the set in use and the previous one
+  QPushButton* UpdateSignaturesBTN;     // "Обновить базы из файла..."
+  QPushButton* RollBackSignaturesBTN;   // "Вернуть прежние базы"
   QPushButton* AddBTN;
   QPushButton* DelBTN;
   QPushButton* EditBTN;
@@ -89,6 +95,11 @@ class TOptionsForm : public QDialog {
   std::string OptionsFileName;
   std::function<void()> RebuildScanAreas;
   std::function<void()> ShowAddScanArea;
+  // Set by the main window: what the signature tab shows, and its two buttons' actions (the
+  // core's); the tab shows the sets anew after each.
+  std::function<TSignatureSetView()> SignatureSets;
+  std::function<void()> UpdateSignatures;
+  std::function<void()> RollBackSignatures;
   // The plug-in information dialog opened by a double click in APIList (made on first use
   // when the main window sets none).
   TPluginAPIForm* PluginInfoForm = nullptr;
@@ -104,6 +115,7 @@ class TOptionsForm : public QDialog {
   void TabSheet3Show();
   void TabSheet4Show();
   void TabSheet5Show();
+  void TabSheet6Show();
   void AddBTNClick();
   void DelBTNClick();
   void EditBTNClick();
@@ -112,8 +124,12 @@ class TOptionsForm : public QDialog {
   void CanselBTNClick();
   void APIListDblClick();
   void ExcludeFolderBTNClick();
+  void UpdateSignaturesBTNClick();
+  void RollBackSignaturesBTNClick();
 
   QWidget* BuildMainSheet();
+  QWidget* BuildSignatureSheet();
+  void ShowSignatureSets();
   QWidget* BuildExclusionSheet();
   // Hands an edited exclusion row to the core; a refusal is shown in a box.
   void TakeExclusionRow(QListWidgetItem* Item);

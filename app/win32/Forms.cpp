@@ -23,6 +23,9 @@ TForms CreateForms(const std::string& ProgramDir) {
   Options->Options = &Main->Core.Options;
   Options->ApplyOptions = [Main] { return Main->Core.ApplyOptions(); };
   Options->ShowAddScanArea = [AddPath](HWND Owner) { AddPath->ShowModal(Owner); };
+  Options->SignatureSets = [Main] { return Main->Core.SignatureSetView(); };
+  Options->UpdateSignatures = [Main] { Main->Core.UpdateSignaturesClick(); };
+  Options->RollBackSignatures = [Main] { Main->Core.RollBackSignaturesClick(); };
   Options->PluginInfoForm = Forms.PluginAPIForm.get();
   AddPath->AddUserFolder = [Main](const std::string& Caption) {
     return Main->Core.AddUserFolder(Caption);

@@ -39,14 +39,36 @@ bool AskYesCancel(HWND Owner, const std::string& Text) {
   return Pressed == IDYES;
 }
 
-std::string AskSaveFileName(HWND Owner, const std::string& ProposedName, const std::string& Filter,
-                            const std::string& DefaultExtension) {
-  if (Seam().SaveFileName) return Seam().SaveFileName(ProposedName);
-  // "name|*.ext" becomes the dialog's "name\0*.ext\0\0".
+namespace {
+
+// "name|*.ext" as the dialogs want it: "name\0*.ext\0\0".
+std::wstring FileTypes(const std::string& Filter) {
   std::wstring Types = Wide(Filter);
   for (wchar_t& Char : Types)
     if (Char == L'|') Char = L'\0';
   Types.push_back(L'\0');
+  return Types;
+}
+
+// The common part of the open and save dialogs: owner, file types, the buffer of the name.
+OPENFILENAMEW FileDialog(HWND Owner, const std::wstring& Types, std::vector<wchar_t>& File,
+                         DWORD Flags) {
+  OPENFILENAMEW Dialog{};
+  Dialog.lStructSize = sizeof(Dialog);
+  Dialog.hwndOwner = Owner;
+  Dialog.lpstrFilter = Types.c_str();
+  Dialog.lpstrFile = File.data();
+  Dialog.nMaxFile = static_cast<DWORD>(File.size());
+  Dialog.Flags = Flags | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+  return Dialog;
+}
+
+}  // namespace
+
+std::string AskSaveFileName(HWND Owner, const std::string& ProposedName, const std::string& Filter,
+                            const std::string& DefaultExtension) {
+  if (Seam().SaveFileName) return Seam().SaveFileName(ProposedName);
+  const std::wstring Types = FileTypes(Filter);
   std::vector<wchar_t> File(32768, L'\0');
   const std::wstring Proposed = Wide(ProposedName);
   Proposed.copy(File.data(), File.size() - 1);
@@ -54,15 +76,18 @@ std::string AskSaveFileName(HWND Owner, const std::string& ProposedName, const s
   std::wstring Extension = Wide(DefaultExtension);
   if (const auto Dot = Extension.rfind(L'.'); Dot != std::wstring::npos)
     Extension.erase(0, Dot + 1);
-  OPENFILENAMEW Dialog{};
-  Dialog.lStructSize = sizeof(Dialog);
-  Dialog.hwndOwner = Owner;
-  Dialog.lpstrFilter = Types.c_str();
-  Dialog.lpstrFile = File.data();
-  Dialog.nMaxFile = static_cast<DWORD>(File.size());
+  OPENFILENAMEW Dialog = FileDialog(Owner, Types, File, 0);
   Dialog.lpstrDefExt = Extension.c_str();
-  Dialog.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
   if (!GetSaveFileNameW(&Dialog)) return {};
+  return Utf8(File.data());
+}
+
+std::string AskOpenFileName(HWND Owner, const std::string& Filter) {
+  if (Seam().OpenFileName) return Seam().OpenFileName(Filter);
+  const std::wstring Types = FileTypes(Filter);
+  std::vector<wchar_t> File(32768, L'\0');
+  OPENFILENAMEW Dialog = FileDialog(Owner, Types, File, OFN_FILEMUSTEXIST);
+  if (!GetOpenFileNameW(&Dialog)) return {};
   return Utf8(File.data());
 }
 

@@ -1,4 +1,4 @@
-// Every message box and file-save dialog of the program goes through here, so that tests
+// Every message box and file dialog of the program goes through here, so that tests
 // can answer them instead of leaving a modal box that nobody closes. Texts are UTF-8.
 #pragma once
 
@@ -22,6 +22,9 @@ bool AskYesCancel(HWND Owner, const std::string& Text);
 // empty when the user cancels.
 std::string AskSaveFileName(HWND Owner, const std::string& ProposedName, const std::string& Filter,
                             const std::string& DefaultExtension);
+// A file-open dialog for an existing file of one type (Filter as "name|*.ext"); the chosen
+// full path, or empty when the user cancels.
+std::string AskOpenFileName(HWND Owner, const std::string& Filter);
 // A folder dialog with Title over its tree; the chosen folder, or empty when the user cancels.
 std::string AskFolder(HWND Owner, const std::string& Title);
 
@@ -31,6 +34,7 @@ struct TSeam {
   std::function<void(UINT Icon, const std::string& Text)> Message;
   std::function<bool(const std::string& Text)> Confirm;
   std::function<std::string(const std::string& ProposedName)> SaveFileName;
+  std::function<std::string(const std::string& Filter)> OpenFileName;
   std::function<std::string(const std::string& Title)> Folder;
 };
 TSeam& Seam();

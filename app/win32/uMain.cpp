@@ -222,6 +222,12 @@ std::string TMainForm::AskResultsFileName() {
   return Dialogs::AskSaveFileName(Handle(), "FQA Report", "FerroQuill AV отчет|*.log", "*.log");
 }
 
+// Over the options dialog, whose button asks for it.
+std::string TMainForm::AskBundleFileName() {
+  return Dialogs::AskOpenFileName(GetLastActivePopup(Handle()),
+                                  std::string(BundleFileTypeName) + "|" + BundleFilePattern);
+}
+
 bool TMainForm::ShowDocument(const std::string& Path) { return OpenDocument(Path); }
 
 // A modal dialog or box owned by the window disables it while it is open.

@@ -127,6 +127,7 @@ class TMainForm : public TWindow, public TMainView {
   bool ShowMessage(const TMessage& Message) override;
   void Beep() override;
   std::string AskResultsFileName() override;
+  std::string AskBundleFileName() override;
   bool ShowDocument(const std::string& Path) override;
   bool DialogOpen() const override;
 

@@ -22,8 +22,8 @@ constexpr int ButtonsTop = FormHeight - 32;
 // The height of the page under the extension list that holds the container switch.
 constexpr int FilterStripHeight = 26;
 
-constexpr const char* TabCaptions[] = {"Главное", "Фильтр сканирования", "Пути сканирования",
-                                       "Модули", "Исключения"};
+constexpr const char* TabCaptions[] = {"Главное",    "Фильтр сканирования", "Пути сканирования",
+                                       "Модули",     "Исключения",          SignatureSetsTabCaption};
 // Posted when an in-place edit of an exclusion row has ended: the rows are shown anew once the
 // list view is done with its editor.
 constexpr UINT WmExclusionEdited = WM_APP + 1;
@@ -168,6 +168,7 @@ void TOptionsForm::CreateControls() {
   Sheets[TabSheet3] = CreateSheetList(idPathList, Page, 0);
   Sheets[TabSheet4] = CreateSheetList(idAPIList, Page, 0);
   CreateExclusionSheet(Page);
+  CreateSignatureSheet(Page);
   SetListPictures(Dpi);
 
   for (const TPictureButton& Spec : PictureButtons) {
@@ -242,6 +243,19 @@ void TOptionsForm::CreateFilterSheet(const RECT& Page) {
              WS_TABSTOP | BS_AUTOCHECKBOX, idScanArchives, 2, 3, Page.right - Page.left - 10, 20);
 }
 
+// The sets of signatures: the one in use and the previous one, and the buttons that change them.
+void TOptionsForm::CreateSignatureSheet(const RECT& Page) {
+  SignatureSheet = CreatePage(Page);
+  Sheets[TabSheet6] = SignatureSheet;
+  const int Left = 8;
+  const int Width = Page.right - Page.left - 16;
+  AddControl(SignatureSheet, WC_STATICW, "", SS_LEFT, idSignatureSetLabel, Left, 8, Width, 48);
+  AddControl(SignatureSheet, WC_BUTTONW, UpdateSignaturesCaption, WS_TABSTOP | BS_PUSHBUTTON,
+             idUpdateSignaturesBTN, Left, 62, 200, 25);
+  AddControl(SignatureSheet, WC_BUTTONW, RollBackSignaturesCaption, WS_TABSTOP | BS_PUSHBUTTON,
+             idRollBackSignaturesBTN, Left, 93, 200, 25);
+}
+
 // The exclusion list, and under it the button that adds a folder.
 void TOptionsForm::CreateExclusionSheet(const RECT& Page) {
   RECT ListArea = Page;
@@ -270,6 +284,7 @@ HWND TOptionsForm::Control(int Id) const {
   if (HWND Found = Item(Id)) return Found;
   if (HWND Found = GetDlgItem(MainSheet, Id)) return Found;
   if (HWND Found = GetDlgItem(ExclusionStrip, Id)) return Found;
+  if (HWND Found = GetDlgItem(SignatureSheet, Id)) return Found;
   return GetDlgItem(FilterStrip, Id);
 }
 
@@ -347,13 +362,13 @@ TOptionsForm::TTab TOptionsForm::ShownTab() const {
 }
 
 void TOptionsForm::SelectTab(int Index) {
-  if (Index < TabSheet2 || Index > TabSheet5) return;
+  if (Index < TabSheet2 || Index > TabSheet6) return;
   TabCtrl_SetCurSel(Item(idOptionsPages), Index);
   ShowSheet(static_cast<TTab>(Index));
 }
 
 void TOptionsForm::ShowSheet(TTab Tab) {
-  for (int Sheet = TabSheet2; Sheet <= TabSheet5; ++Sheet)
+  for (int Sheet = TabSheet2; Sheet <= TabSheet6; ++Sheet)
     ShowWindow(Sheets[Sheet], Sheet == Tab ? SW_SHOW : SW_HIDE);
   ShowWindow(FilterStrip, Tab == TabSheet1 ? SW_SHOW : SW_HIDE);
   ShowWindow(ExclusionStrip, Tab == TabSheet5 ? SW_SHOW : SW_HIDE);
@@ -372,6 +387,9 @@ void TOptionsForm::ShowSheet(TTab Tab) {
       break;
     case TabSheet5:
       TabSheet5Show();
+      break;
+    case TabSheet6:
+      TabSheet6Show();
       break;
   }
 }
@@ -394,6 +412,28 @@ void TOptionsForm::TabSheet4Show() { SetSmallButtons(false, false, false); }
 void TOptionsForm::TabSheet5Show() {
   const TListButtons Buttons = ExclusionButtons(SelectedRow(idExclusionList) >= 0);
   SetSmallButtons(Buttons.Add, Buttons.Delete, Buttons.Edit);
+}
+
+void TOptionsForm::TabSheet6Show() {
+  SetSmallButtons(false, false, false);
+  ShowSignatureSets();
+}
+
+void TOptionsForm::ShowSignatureSets() {
+  const TSignatureSetView Sets = SignatureSets ? SignatureSets() : TSignatureSetView{};
+  SetText(Control(idSignatureSetLabel), Sets.Text);
+  EnableWindow(Control(idUpdateSignaturesBTN), Sets.CanUpdate);
+  EnableWindow(Control(idRollBackSignaturesBTN), Sets.CanRollBack);
+}
+
+void TOptionsForm::UpdateSignaturesBTNClick() {
+  if (UpdateSignatures) UpdateSignatures();
+  ShowSignatureSets();
+}
+
+void TOptionsForm::RollBackSignaturesBTNClick() {
+  if (RollBackSignatures) RollBackSignatures();
+  ShowSignatureSets();
 }
 
 // --- messages ---------------------------------------------------------------------------------
@@ -453,6 +493,12 @@ void TOptionsForm::Command(int Id, int Code) {
       break;
     case idExcludeFolderBTN:
       ExcludeFolderBTNClick();
+      break;
+    case idUpdateSignaturesBTN:
+      UpdateSignaturesBTNClick();
+      break;
+    case idRollBackSignaturesBTN:
+      RollBackSignaturesBTNClick();
       break;
     case idCanselBTN:
     case IDCANCEL:

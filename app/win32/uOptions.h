@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Options.h"
+#include "SignatureSets.h"
 #include "WinUi.h"
 
 namespace fq::app {
@@ -39,9 +40,19 @@ class TOptionsForm : public TDialog {
     idApplyBTN,
     idExclusionList,
     idExcludeFolderBTN,
+    idSignatureSetLabel,
+    idUpdateSignaturesBTN,
+    idRollBackSignaturesBTN,
   };
   // The tabs in their order.
-  enum TTab : int { TabSheet2 = 0, TabSheet1 = 1, TabSheet3 = 2, TabSheet4 = 3, TabSheet5 = 4 };
+  enum TTab : int {
+    TabSheet2 = 0,
+    TabSheet1 = 1,
+    TabSheet3 = 2,
+    TabSheet4 = 3,
+    TabSheet5 = 4,
+    TabSheet6 = 5,  // "Базы сигнатур"
+  };
 
   TOptionsForm();
 
@@ -50,6 +61,11 @@ class TOptionsForm : public TDialog {
   TOptions* Options = nullptr;
   std::function<bool()> ApplyOptions;
   std::function<void(HWND Owner)> ShowAddScanArea;
+  // What the signature tab shows, and its two buttons' actions (the core's); the tab shows the
+  // sets anew after each.
+  std::function<TSignatureSetView()> SignatureSets;
+  std::function<void()> UpdateSignatures;
+  std::function<void()> RollBackSignatures;
   // The plug-in information dialog of a double click in APIList.
   TPluginAPIForm* PluginInfoForm = nullptr;
 
@@ -66,6 +82,7 @@ class TOptionsForm : public TDialog {
   void TabSheet3Show();
   void TabSheet4Show();
   void TabSheet5Show();
+  void TabSheet6Show();
   void AddBTNClick();
   void DelBTNClick();
   void EditBTNClick();
@@ -74,6 +91,8 @@ class TOptionsForm : public TDialog {
   void CanselBTNClick();
   void APIListDblClick();
   void ExcludeFolderBTNClick();
+  void UpdateSignaturesBTNClick();
+  void RollBackSignaturesBTNClick();
 
  protected:
   INT_PTR HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) override;
@@ -89,6 +108,8 @@ class TOptionsForm : public TDialog {
   void CreateMainSheet(const RECT& Page);
   void CreateFilterSheet(const RECT& Page);
   void CreateExclusionSheet(const RECT& Page);
+  void CreateSignatureSheet(const RECT& Page);
+  void ShowSignatureSets();
   HWND CreateSheetList(int Id, const RECT& Page, DWORD Style);
   void ShowSheet(TTab Tab);
   void SetSmallButtons(bool Add, bool Del, bool Edit);
@@ -102,10 +123,11 @@ class TOptionsForm : public TDialog {
   LRESULT Notify(const NMHDR& Header);
   int SelectedRow(int ListId) const;
 
-  // What each tab shows: the page of "Главное", the four lists, under the extension list the
+  // What each tab shows: the pages of "Главное" and "Базы сигнатур", the four lists, under the extension list the
   // page of the container switch, and under the exclusion list the page of its folder button.
-  std::array<HWND, 5> Sheets{};
+  std::array<HWND, 6> Sheets{};
   HWND MainSheet = nullptr;
+  HWND SignatureSheet = nullptr;
   HWND FilterStrip = nullptr;
   HWND ExclusionStrip = nullptr;
   std::string PendingRefusal;                   // said once the rows show the core's entries again

@@ -670,6 +670,67 @@ class TMainTest : public QObject {
                 .contains("T  [Заражен - EICAR-Test ] " + QString::fromStdString(Infected)));
   }
 
+  // The options dialog's tab "Базы сигнатур": an update from a bundle picked in the file
+  // dialog, then the previous set back; each time the next scan uses the set on disk, the
+  // report says so and the tab shows the sets with the buttons enabled accordingly.
+  void signaturesAreUpdatedAndRolledBackFromTheOptionsDialog() {
+    PlantInfected("infected.exe");
+    WriteOptions({"EXT=*.exe", "PATH=" + AreaCaption()});
+    Start();
+    TempDir Source;
+    const std::string Bundle = fq::test::WriteOtherBundle(Source, "2027.1");
+    QString Filter;
+    fq::app::Dialogs::Seam().OpenFileName = [&](const QString& Asked) {
+      Filter = Asked;
+      return QString::fromStdString(Bundle);
+    };
+    fq::app::TOptionsForm* Options = Forms.OptionsForm;
+    // Opens the dialog, shows the tab, clicks Button and closes; the tab's texts and states
+    // before and after the click.
+    const auto ClickInTab = [&](QPushButton* fq::app::TOptionsForm::*Button) {
+      QStringList Seen;
+      QTimer::singleShot(0, this, [&] {
+        Options->OptionsPages->setCurrentWidget(Options->TabSheet6);
+        const auto Note = [&] {
+          Seen << Options->SignatureSetLabel->text()
+               << QString::number(Options->UpdateSignaturesBTN->isEnabled())
+               << QString::number(Options->RollBackSignaturesBTN->isEnabled());
+        };
+        Note();
+        QTest::mouseClick(Options->*Button, Qt::LeftButton);
+        Note();
+        Options->CanselBTN->click();
+      });
+      Main->OptionsShowBTNClick();
+      return Seen;
+    };
+    const QString Plain = "Установленные базы: без версии (не из пакета)";
+    const QString Installed = "Установленные базы: версия 2027.1 от 2027-01-04 10:55 UTC";
+    QCOMPARE(ClickInTab(&fq::app::TOptionsForm::UpdateSignaturesBTN),
+             (QStringList{Plain + "\nПрежние базы: нет", "1", "0",
+                          Installed + "\nПрежние базы: без версии (не из пакета)", "1", "1"}));
+    QCOMPARE(Filter, QString("Пакет баз FerroQuill (*.fqb)"));
+    QVERIFY(Messages.isEmpty());
+    QCOMPARE(ReportLines(Main->ReportMemo).last(),
+             "T Базы сигнатур обновлены из файла \"" + QString::fromStdString(Bundle) +
+                 "\": версия 2027.1 от 2027-01-04 10:55 UTC, записей загружено: 1.");
+    QVERIFY(std::filesystem::exists(Program->Path() + "DataBases/manifest"));
+    QVERIFY(std::filesystem::exists(Program->Path() + "DataBases.previous/test.av"));
+    ScanArea(AreaCaption());
+    QCOMPARE(Main->Core.FilesInfected, 0);
+    QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);  // back
+
+    QCOMPARE(ClickInTab(&fq::app::TOptionsForm::RollBackSignaturesBTN),
+             (QStringList{Installed + "\nПрежние базы: без версии (не из пакета)", "1", "1",
+                          Plain + "\nПрежние базы: версия 2027.1 от 2027-01-04 10:55 UTC", "1",
+                          "1"}));
+    QCOMPARE(ReportLines(Main->ReportMemo).last(),
+             QString("T Возвращены прежние базы сигнатур, записей загружено: 1."));
+    QVERIFY(!std::filesystem::exists(Program->Path() + "DataBases/manifest"));
+    ScanArea(AreaCaption());
+    QCOMPARE(Main->Core.FilesInfected, 1);
+  }
+
   // A type-1002 plug-in asks for a second folder scan at the start of the first one; the
   // request reaches the window through OnScanStart once the first scan has completed, and the
   // window runs it like its own: fresh results, the plug-in's folder as the target.

@@ -24,6 +24,7 @@
 #include "avReport.h"
 #include "avScanner.h"
 #include "avTypes.h"
+#include "fqBundle.h"
 #include "fqCodePage.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
@@ -59,6 +60,7 @@ class TFakeView : public TMainView {
   }
   void Beep() override { ++Beeps; }
   std::string AskResultsFileName() override { return ResultsFile; }
+  std::string AskBundleFileName() override { return BundleFile; }
   bool ShowDocument(const std::string&) override { return true; }
   bool DialogOpen() const override { return DialogShown; }
 
@@ -71,6 +73,7 @@ class TFakeView : public TMainView {
   bool Answer = true;
   int Beeps = 0;
   std::string ResultsFile;
+  std::string BundleFile;
   bool DialogShown = false;
 };
 
@@ -712,6 +715,84 @@ TEST_F(MainCoreTest, UserFoldersAreAddedRefusedAndRemoved) {
   TOptions Stored;
   Stored.LoadOptions(Core->OptionsFileName());
   EXPECT_EQ(Stored.UserFolders(), std::vector<std::string>{B});
+}
+
+// --- signature sets ----------------------------------------------------------------------
+
+// The version block gains one line, after the database size, only when DataBases came from a
+// bundle.
+TEST_F(MainCoreTest, StartUpFromABundleNamesItsVersion) {
+  TempDir Source;
+  bundle::TSignatureFolder(Program.Path() + "DataBases")
+      .Install(test::WriteOtherBundle(Source, "2027.1"));
+  Start();
+  const std::vector<std::string> Report = ReportFrom(0);
+  const auto Size = std::find(Report.begin(), Report.end(), "T Размер базы данных: 1");
+  ASSERT_NE(Size, Report.end());
+  ASSERT_LT(Size + 2, Report.end());
+  EXPECT_EQ(*(Size + 1), "T Версия баз сигнатур: 2027.1 от 2027-01-04 10:55 UTC");
+  EXPECT_EQ(*(Size + 2), std::string(79, '='));
+}
+
+// Update from a bundle, then back: each time the next scan uses the set just put in place, the
+// report says so, and the tab shows the sets and enables the buttons accordingly.
+TEST_F(MainCoreTest, SignaturesAreUpdatedFromABundleAndRolledBack) {
+  const std::string Infected = PlantInfected("infected.exe");
+  Start();
+  const auto ScanFinds = [&] {
+    if (Core->ScanFinished) Core->ScanBTNClick(-1);  // Back
+    Core->StartScan(Infected);
+    WaitForScan();
+    return Core->FilesInfected;
+  };
+  EXPECT_EQ(ScanFinds(), 1);
+  EXPECT_EQ(Core->SignatureSetView(),
+            (TSignatureSetView{"Установленные базы: без версии (не из пакета)\nПрежние базы: нет",
+                               true, false}));
+
+  TempDir Source;
+  View.BundleFile = test::WriteOtherBundle(Source, "2027.1");
+  const std::size_t Before = Core->Report().Count();
+  Core->UpdateSignaturesClick();
+  EXPECT_EQ(ReportFrom(Before), (std::vector<std::string>{
+                                    "T Базы сигнатур обновлены из файла \"" + View.BundleFile +
+                                    "\": версия 2027.1 от 2027-01-04 10:55 UTC, записей "
+                                    "загружено: 1."}));
+  EXPECT_TRUE(View.Messages.empty());
+  EXPECT_EQ(Core->SignatureSetView(),
+            (TSignatureSetView{"Установленные базы: версия 2027.1 от 2027-01-04 10:55 UTC\n"
+                               "Прежние базы: без версии (не из пакета)",
+                               true, true}));
+  EXPECT_EQ(ScanFinds(), 0);
+
+  const std::size_t Updated = Core->Report().Count();
+  Core->RollBackSignaturesClick();
+  EXPECT_EQ(ReportFrom(Updated),
+            (std::vector<std::string>{"T Возвращены прежние базы сигнатур, записей загружено: 1."}));
+  EXPECT_EQ(ScanFinds(), 1);
+  EXPECT_TRUE(platform::FileExists(Program.Path() + "DataBases.previous" + Slash() + "manifest"));
+
+  // While a scan runs, neither button may be pressed.
+  Core->Scanning = true;
+  EXPECT_FALSE(Core->SignatureSetView().CanUpdate);
+  EXPECT_FALSE(Core->SignatureSetView().CanRollBack);
+  Core->Scanning = false;
+}
+
+TEST_F(MainCoreTest, ABadBundleChangesNothingAndSaysWhy) {
+  const std::string Infected = PlantInfected("infected.exe");
+  Start();
+  View.BundleFile = Program.Write("bad.fqb", "not a bundle");
+  const std::size_t Before = Core->Report().Count();
+  Core->UpdateSignaturesClick();
+  ASSERT_EQ(View.Messages.size(), 1u);
+  EXPECT_TRUE(View.Messages[0].starts_with("Базы сигнатур не обновлены: это не пакет баз"))
+      << View.Messages[0];
+  EXPECT_EQ(ReportFrom(Before), std::vector<std::string>{"T " + View.Messages[0]});
+  EXPECT_FALSE(Core->SignatureSetView().CanRollBack);
+  Core->StartScan(Infected);
+  WaitForScan();
+  EXPECT_EQ(Core->FilesInfected, 1);
 }
 
 }  // namespace

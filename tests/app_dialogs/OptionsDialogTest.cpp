@@ -86,12 +86,12 @@ class OptionsDialogTest : public QObject {
     TOptionsForm Form;
     QCOMPARE(Form.size(), QSize(369, 313));
     QCOMPARE(Form.windowTitle(), QString("Настройка"));
-    const QStringList Expected{"Главное", "Фильтр сканирования", "Пути сканирования", "Модули",
-                               "Исключения"};
-    const QList<QWidget*> Sheets{Form.TabSheet2, Form.TabSheet1, Form.TabSheet3, Form.TabSheet4,
-                                 Form.TabSheet5};
-    QCOMPARE(Form.OptionsPages->count(), 5);
-    for (int I = 0; I < 5; ++I) {
+    const QStringList Expected{"Главное",  "Фильтр сканирования", "Пути сканирования",
+                               "Модули",   "Исключения",          "Базы сигнатур"};
+    const QList<QWidget*> Sheets{Form.TabSheet2, Form.TabSheet1, Form.TabSheet3,
+                                 Form.TabSheet4, Form.TabSheet5, Form.TabSheet6};
+    QCOMPARE(Form.OptionsPages->count(), 6);
+    for (int I = 0; I < 6; ++I) {
       QCOMPARE(Form.OptionsPages->tabText(I), Expected[I]);
       QCOMPARE(Form.OptionsPages->widget(I), Sheets[I]);
     }
@@ -99,6 +99,10 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(Form.ReportSavePath->text(), QString("FQReport.Log"));
     QCOMPARE(Form.findChild<QPushButton*>("ApplyBTN")->text(), QString("Принять"));
     QCOMPARE(Form.findChild<QPushButton*>("CanselBTN")->text(), QString("Отмена"));
+    QCOMPARE(Form.findChild<QPushButton*>("UpdateSignaturesBTN")->text(),
+             QString("Обновить базы из файла..."));
+    QCOMPARE(Form.findChild<QPushButton*>("RollBackSignaturesBTN")->text(),
+             QString("Вернуть прежние базы"));
   }
 
   void buttonsFollowTheTab_data() {
@@ -111,6 +115,7 @@ class OptionsDialogTest : public QObject {
     QTest::newRow("Пути сканирования") << 2 << true << true << false;
     QTest::newRow("Модули") << 3 << false << false << false;
     QTest::newRow("Исключения, no row selected") << 4 << true << false << false;
+    QTest::newRow("Базы сигнатур") << 5 << false << false << false;
   }
   void buttonsFollowTheTab() {
     QFETCH(int, Tab);

@@ -124,7 +124,7 @@ int wmain(int Count, wchar_t** Arguments) {
   Options.Exclusions = {"C:\\VM", "*.iso", "*\\node_modules\\*"};
   TOptionsForm OptionsForm;
   OptionsForm.Options = &Options;
-  for (int Tab = 0; Tab <= TOptionsForm::TabSheet5; ++Tab)
+  for (int Tab = 0; Tab <= TOptionsForm::TabSheet6; ++Tab)
     Shoot(OptionsForm, Folder, L"options-" + std::to_wstring(Tab),
           [&] { OptionsForm.SelectTab(Tab); });
 

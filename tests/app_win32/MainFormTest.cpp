@@ -545,6 +545,90 @@ TEST_F(MainFormTest, NavigationOpensTheDialogsAndTheHelpPage) {
   SendMessageW(Window.Handle(), WM_CLOSE, 0, 0);
 }
 
+// The options dialog's tab "Базы сигнатур": an update from a bundle picked in the file
+// dialog, then the previous set back; each time the next scan uses the set on disk, the report
+// says so, and the tab shows the sets with the buttons enabled accordingly.
+TEST_F(MainFormTest, SignaturesAreUpdatedAndRolledBackFromTheOptionsDialog) {
+  PlantInfected("infected.exe");
+  WriteOptions({"EXT=*.exe", "PATH=" + Area.Path()});
+  TForms Forms = CreateForms(Program.Path());
+  TMainForm& Window = *Forms.MainForm;
+  Window.Core.InitScannerKernel();
+  Window.Show();
+  TempDir Source;
+  const std::string Bundle = fq::test::WriteOtherBundle(Source, "2027.1");
+  std::string Filter;
+  Dialogs::Seam().OpenFileName = [&](const std::string& Asked) {
+    Filter = Asked;
+    return Bundle;
+  };
+  TOptionsForm& Options = *Forms.OptionsForm;
+  const auto LastReportLine = [&] {
+    std::vector<std::string> Lines = SplitLines(GetText(Window.ReportMemo), "\r\n");
+    while (!Lines.empty() && Lines.back().empty()) Lines.pop_back();
+    return Lines.empty() ? std::string() : Lines.back();
+  };
+  // Scans the area from the window, as a user does, and goes back; the infected files found.
+  const auto ScanFinds = [&] {
+    const int Row = [&] {
+      for (int At = 0; At < ListView_GetItemCount(Window.PathList); ++At)
+        if (ItemText(Window.PathList, At) == Area.Path()) return At;
+      return -1;
+    }();
+    EXPECT_GE(Row, 0);
+    SelectRow(Window.PathList, Row);
+    Click(Window.ScanBTN);
+    EXPECT_TRUE(PumpMessagesUntil([&] { return Window.Core.ScanFinished; }, ScanTimeoutMs));
+    Click(Window.ScanBTN);  // back
+    return Window.Core.FilesInfected;
+  };
+  // Opens the dialog, shows the tab, clicks Button and closes; the tab's text and button states
+  // before and after the click.
+  const auto ClickInTab = [&](int Button) {
+    std::vector<std::string> Seen;
+    const auto Note = [&] {
+      Seen.push_back(GetText(Options.Control(TOptionsForm::idSignatureSetLabel)));
+      Seen.push_back(std::to_string(IsWindowEnabled(Options.Control(TOptionsForm::idUpdateSignaturesBTN))));
+      Seen.push_back(std::to_string(IsWindowEnabled(Options.Control(TOptionsForm::idRollBackSignaturesBTN))));
+    };
+    TDialog::OnShown = [&](TDialog& Dialog) {
+      if (&Dialog != &Options) return;
+      Options.SelectTab(TOptionsForm::TabSheet6);
+      Note();
+      Click(Options.Control(Button));
+      Note();
+      Click(Options.Control(TOptionsForm::idCanselBTN));
+    };
+    SendMessageW(Window.Handle(), WM_COMMAND, cmdOptionsShow, 0);
+    TDialog::OnShown = nullptr;
+    return Seen;
+  };
+  const std::string Plain = "Установленные базы: без версии (не из пакета)";
+  const std::string Installed = "Установленные базы: версия 2027.1 от 2027-01-04 10:55 UTC";
+  EXPECT_EQ(ClickInTab(TOptionsForm::idUpdateSignaturesBTN),
+            (std::vector<std::string>{Plain + "\nПрежние базы: нет", "1", "0",
+                                      Installed + "\nПрежние базы: без версии (не из пакета)",
+                                      "1", "1"}));
+  EXPECT_EQ(Filter, "Пакет баз FerroQuill|*.fqb");
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_EQ(LastReportLine(),
+            "T Базы сигнатур обновлены из файла \"" + Bundle +
+                "\": версия 2027.1 от 2027-01-04 10:55 UTC, записей загружено: 1.");
+  EXPECT_TRUE(platform::FileExists(Program.Path() + "DataBases\\manifest"));
+  EXPECT_TRUE(platform::FileExists(Program.Path() + "DataBases.previous\\test.av"));
+  EXPECT_EQ(ScanFinds(), 0);
+
+  EXPECT_EQ(ClickInTab(TOptionsForm::idRollBackSignaturesBTN),
+            (std::vector<std::string>{Installed + "\nПрежние базы: без версии (не из пакета)", "1",
+                                      "1",
+                                      Plain + "\nПрежние базы: версия 2027.1 от 2027-01-04 10:55 UTC",
+                                      "1", "1"}));
+  EXPECT_EQ(LastReportLine(), "T Возвращены прежние базы сигнатур, записей загружено: 1.");
+  EXPECT_FALSE(platform::FileExists(Program.Path() + "DataBases\\manifest"));
+  EXPECT_EQ(ScanFinds(), 1);
+  SendMessageW(Window.Handle(), WM_CLOSE, 0, 0);
+}
+
 // A key pressed and released in the window that has the focus, through the program's own
 // message loop.
 void PressKey(TMainForm& Window, WORD Key) {

@@ -74,10 +74,10 @@ TEST_F(OptionsDialogTest, ShowsTheValuesOnTheMainTab) {
   Run([&] {
     EXPECT_EQ(GetText(Form.Handle()), "Настройка");
     HWND Pages = Item(TOptionsForm::idOptionsPages);
-    const char* Captions[] = {"Главное", "Фильтр сканирования", "Пути сканирования", "Модули",
-                              "Исключения"};
-    ASSERT_EQ(TabCtrl_GetItemCount(Pages), 5);
-    for (int Tab = 0; Tab < 5; ++Tab) {
+    const char* Captions[] = {"Главное",    "Фильтр сканирования", "Пути сканирования",
+                              "Модули",     "Исключения",          "Базы сигнатур"};
+    ASSERT_EQ(TabCtrl_GetItemCount(Pages), 6);
+    for (int Tab = 0; Tab < 6; ++Tab) {
       wchar_t Text[64] = {};
       TCITEMW Data{};
       Data.mask = TCIF_TEXT;
@@ -165,6 +165,7 @@ TEST_F(OptionsDialogTest, SmallButtonsFollowTheTabAndShowingAgainBringsTheMainTa
                          {TOptionsForm::TabSheet4, false, false, false},
                          {TOptionsForm::TabSheet2, false, false, false},
                          {TOptionsForm::TabSheet5, true, false, false},
+                         {TOptionsForm::TabSheet6, false, false, false},
                          {TOptionsForm::TabSheet1, true, true, true}};
   Run([&] {
     for (const TCase& Case : Cases) {
@@ -177,6 +178,8 @@ TEST_F(OptionsDialogTest, SmallButtonsFollowTheTabAndShowingAgainBringsTheMainTa
                 Case.Tab == TOptionsForm::TabSheet1);
       EXPECT_EQ(IsWindowVisible(Form.Control(TOptionsForm::idScanArchives)) != 0,
                 Case.Tab == TOptionsForm::TabSheet1);
+      EXPECT_EQ(IsWindowVisible(Form.Control(TOptionsForm::idUpdateSignaturesBTN)) != 0,
+                Case.Tab == TOptionsForm::TabSheet6);
     }
     ClickButton(Form.Handle(), TOptionsForm::idCanselBTN);
   });
@@ -345,6 +348,7 @@ struct TQuietView : TMainView {
   }
   void Beep() override {}
   std::string AskResultsFileName() override { return {}; }
+  std::string AskBundleFileName() override { return {}; }
   bool ShowDocument(const std::string&) override { return false; }
   bool DialogOpen() const override { return false; }
 };

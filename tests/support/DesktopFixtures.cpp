@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "avHash.h"
+#include "fqBundle.h"
 #include "avTypes.h"
 #include "fqCodePage.h"
 
@@ -39,6 +40,13 @@ std::string PlantInfected(const TempDir& Program, const TempDir& Area,
   const std::string Path = Area.Write(Relative, EicarTestString());
   WriteFingerprintDataBase(Program, "EICAR-Test", Path);
   return Path;
+}
+
+std::string WriteOtherBundle(const TempDir& Dir, const std::string& Version) {
+  WriteFingerprintDataBase(Dir, "Other-Test", Dir.Write("other.bin", "no test scans this"));
+  const std::string Bundle = Dir.In("set.fqb");
+  bundle::MakeBundle(Bundle, Dir.In("DataBases"), Version, "2027-01-04 10:55 UTC");
+  return Bundle;
 }
 
 }  // namespace fq::test

@@ -26,4 +26,9 @@ void WriteEicarDataBase(const TempDir& Program);
 // Program's DataBases/test.av; returns the file's path.
 std::string PlantInfected(const TempDir& Program, const TempDir& Area, const std::string& Relative);
 
+// Writes Dir's "set.fqb", a signature bundle of version Version made on "2027-01-04 10:55 UTC":
+// one record "Other-Test" for a file no test scans (Dir's other.bin), so a scan with its set
+// finds no EICAR file. Returns the bundle's path.
+std::string WriteOtherBundle(const TempDir& Dir, const std::string& Version);
+
 }  // namespace fq::test
