@@ -116,6 +116,27 @@ std::optional<OpenFailure> RemoveFile(const std::string& Path) {
 
 bool DeleteFile(const std::string& Path) { return !RemoveFile(Path); }
 
+// link() refuses an existing name where rename() would replace it; a file system without hard
+// links (FAT) gets a rename after a look, which another program could race.
+std::optional<OpenFailure> RenameFile(const std::string& From, const std::string& To) {
+  const PathAt Source(From), Target(To);
+  if (!Source) return OpenFailureOf(Source.Error());
+  if (!Target) return OpenFailureOf(Target.Error());
+  if (::linkat(Source.Folder(), Source.Rest(), Target.Folder(), Target.Rest(), 0) == 0) {
+    if (::unlinkat(Source.Folder(), Source.Rest(), 0) == 0) return std::nullopt;
+    const int Code = errno;
+    ::unlinkat(Target.Folder(), Target.Rest(), 0);
+    return OpenFailureOf(Code);
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return OpenFailureOf(errno);
+  struct stat Found;
+  if (::fstatat(Target.Folder(), Target.Rest(), &Found, AT_SYMLINK_NOFOLLOW) == 0)
+    return OpenFailureOf(EEXIST);
+  if (::renameat(Source.Folder(), Source.Rest(), Target.Folder(), Target.Rest()) != 0)
+    return OpenFailureOf(errno);
+  return std::nullopt;
+}
+
 // Each folder on the way is made in turn; one that exists already (made meanwhile by another
 // program too) is passed.
 std::optional<OpenFailure> CreateFolders(const std::string& Path) {

@@ -142,6 +142,9 @@ OpenFailure WhyFileFailsToOpen(const std::string& Path);
 OpenFailure OpenFailureOf(unsigned long SystemCode);
 // Removes one file as DeleteFile does; nothing when it is gone, else the system's reason.
 std::optional<OpenFailure> RemoveFile(const std::string& Path);
+// Gives the file (or link) From the name To in the same folder or another one on the same
+// volume; never replaces: an existing To is a failure. Nothing when done, else why not.
+std::optional<OpenFailure> RenameFile(const std::string& From, const std::string& To);
 // Creates the folder Path and every folder missing above it; nothing when it is there
 // afterwards (also when it was there before), else why not.
 std::optional<OpenFailure> CreateFolders(const std::string& Path);

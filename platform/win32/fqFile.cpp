@@ -159,6 +159,14 @@ std::optional<OpenFailure> RemoveFile(const std::string& Path) {
 
 bool DeleteFile(const std::string& Path) { return !RemoveFile(Path); }
 
+// Without MOVEFILE_REPLACE_EXISTING an existing target is refused; without
+// MOVEFILE_COPY_ALLOWED the file stays on its volume.
+std::optional<OpenFailure> RenameFile(const std::string& From, const std::string& To) {
+  if (!::MoveFileExW(WidePath(From).c_str(), WidePath(To).c_str(), 0))
+    return OpenFailureOf(::GetLastError());
+  return std::nullopt;
+}
+
 // Each folder below the root is made in turn, in extended-length form, so any depth is reached;
 // one that exists already (made meanwhile by another program too) is passed.
 std::optional<OpenFailure> CreateFolders(const std::string& Path) {

@@ -174,9 +174,34 @@ TEST(LongPaths, EveryFileOperationTakesAPathTheWalkMakes) {
        [&] { return FilesWalkedFrom(Dir.Path()) == std::vector<std::string>{Deep}; }},
       {"walked from its own folder",
        [&] { return FilesWalkedFrom(Folder) == std::vector<std::string>{Deep}; }},
+      {"renamed and back",
+       [&] {
+         return !RenameFile(Deep, Folder + "moved") && Reads(Folder + "moved") &&
+                !RenameFile(Folder + "moved", Deep) && Reads(Deep);
+       }},
       {"deleted", [&] { return DeleteFile(Deep) && !FileExists(Deep); }},
   };
   for (const auto& [What, Works] : Cases) EXPECT_TRUE(Works()) << What;
+}
+
+// A rename never takes the place of what is there: the file kept aside before a restore
+// replaces one must not replace anything itself.
+TEST(RenameFile, MovesAFileButNeverReplaces) {
+  test::TempDir Dir;
+  const std::string From = Dir.Write("from.txt", "moved");
+  const std::string Taken = Dir.Write("taken.txt", "kept");
+  const std::string Free = Dir.Path() + "sub" + PathDelim + "free.txt";
+  ASSERT_FALSE(CreateFolders(Dir.Path() + "sub"));
+
+  const auto Refused = RenameFile(From, Taken);
+  ASSERT_TRUE(Refused);
+  EXPECT_EQ(test::ReadWholeFile(Taken), "kept");
+  EXPECT_EQ(test::ReadWholeFile(From), "moved");
+  EXPECT_EQ(RenameFile(Dir.Path() + "missing", Free)->Kind, OpenProblem::Missing);
+
+  EXPECT_FALSE(RenameFile(From, Free));
+  EXPECT_FALSE(FileExists(From));
+  EXPECT_EQ(test::ReadWholeFile(Free), "moved");
 }
 
 // The order of NTFS listings: letters without case, then the names that differ only in case.
