@@ -28,6 +28,8 @@ const std::vector<std::string>& QuarantineColumns();
 inline constexpr const char* TxtRestoreButton = "Восстановить";
 inline constexpr const char* TxtRestoreToButton = "Восстановить в...";
 inline constexpr const char* TxtQuarantineDeleteButton = "Удалить";
+// The title of the folder dialog of "Восстановить в...".
+inline constexpr const char* TxtRestoreFolderTitle = "Восстановить в папку";
 
 // The page's buttons a selection enables.
 struct TQuarantineButtons {
