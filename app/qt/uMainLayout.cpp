@@ -212,11 +212,12 @@ QWidget* TMainForm::BuildQuarantinePage() {
   QuarantineList->setSelectionBehavior(QAbstractItemView::SelectRows);
   QuarantineList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   QuarantineList->setIconSize(QSize(16, 16));
+  QuarantineList->setTextElideMode(Qt::ElideMiddle);  // a long path keeps its file name
   QStringList Headers;
   for (const std::string& Column : QuarantineColumns()) Headers << QString::fromStdString(Column);
   QuarantineList->setHeaderLabels(Headers);
   QuarantineList->header()->setStretchLastSection(false);
-  for (const auto& [Column, Width] : {std::pair{0, 110}, {1, 170}, {2, 100}, {3, 110}})
+  for (const auto& [Column, Width] : {std::pair{0, 100}, {1, 150}, {2, 95}, {3, 125}})
     QuarantineList->setColumnWidth(Column, Width);
 
   const auto MakeButton = [this](const QString& Name, const char* Text) {
