@@ -30,9 +30,6 @@ constexpr std::chrono::milliseconds CloseWaitStep{200};
 
 const char* const NoAreaText =
     "Область сканирования не выбранна, \nили указанного пути не существует!";
-const char* const DeleteQuestion = "Вы уверены что хотите удалить этот файл?";
-const char* const DeleteFailedText =
-    "Произошла ошибка при удалении файла! Возможно файл занят другим процессом или программой.";
 const char* const NoDataBaseText =
     "Сканирование невозможно: база сигнатур не загружена, потому что при запуске программы "
     "произошла ошибка (см. отчет). Без базы сигнатур зараженные файлы не будут найдены.";
@@ -93,6 +90,10 @@ void TMainCore::ShowError(const std::string& Text) {
 
 void TMainCore::ShowWarning(const std::string& Text) {
   View.ShowMessage({TMessage::TKind::Warning, Text});
+}
+
+bool TMainCore::Ask(const std::string& Text) {
+  return View.ShowMessage({TMessage::TKind::Question, Text});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -385,6 +386,8 @@ void TMainCore::DoVirFound(const std::string& Path, const std::string& VirName,
                            const std::string& Member) {
   // The row keeps the path as the engine gave it, never re-read from the row's text.
   AddResultLine(InfectedText(Path, VirName, Member), lkInfected, Path);
+  Rows.back().VirusName = VirName;
+  Rows.back().Member = Member;
   ++FilesInfected;
 }
 
@@ -715,28 +718,7 @@ void TMainCore::Delete1Click(int SelectedArea) {
 void TMainCore::SaveOptionsFile() { Options.SaveOptions(OptionsFileName()); }
 
 // ---------------------------------------------------------------------------------------------
-// Results actions and help.
-
-bool TMainCore::CanDeleteRow(int Row) const {
-  return Row >= 0 && static_cast<std::size_t>(Row) < Rows.size() &&
-         Rows[static_cast<std::size_t>(Row)].Image == imgInfected && !Scanning;
-}
-
-void TMainCore::DelClick(int Row) {
-  if (Row < 0 || static_cast<std::size_t>(Row) >= Rows.size() ||
-      !View.ShowMessage({TMessage::TKind::Question, DeleteQuestion}))
-    return;
-  TResultRow& Result = Rows[static_cast<std::size_t>(Row)];
-  const std::string Path = Result.KeptPath;
-  if (platform::DeleteFile(Path)) {
-    Result.Image = imgDeleted;
-    View.ResultRowChanged(static_cast<std::size_t>(Row));
-    AddStampedReportLine(" Удален пользователем >> " + LinePath(Path));
-  } else {
-    AddStampedReportLine(" Ошибка при удалении >>" + LinePath(Path));
-    ShowWarning(DeleteFailedText);
-  }
-}
+// The information dialog and help.
 
 std::optional<std::string> TMainCore::RowDetail(int Row) const {
   if (Row < 0 || static_cast<std::size_t>(Row) >= Rows.size()) return std::nullopt;

@@ -20,6 +20,7 @@
 #include "ImageIndex.h"
 #include "MainView.h"
 #include "Options.h"
+#include "QuarantinePage.h"
 #include "ReportLines.h"
 #include "ReportSaver.h"
 #include "ScanAreas.h"
@@ -35,9 +36,11 @@ namespace fq::app {
 // One row of the results list.
 struct TResultRow {
   std::string Text;
-  int Image = -1;        // TResultImage; -1 for a plain row without an image
-  std::string KeptPath;  // an infected file's path, raw bytes as the engine gave it
-  std::string Detail{};  // more for the information dialog than the line says
+  int Image = -1;           // TResultImage; -1 for a plain row without an image
+  std::string KeptPath;     // an infected file's path, raw bytes as the engine gave it
+  std::string Detail{};     // more for the information dialog than the line says
+  std::string VirusName{};  // an infected row's detection, and the container member it is in
+  std::string Member{};
 };
 
 class TMainCore {
@@ -132,8 +135,42 @@ class TMainCore {
   bool CanDeleteRow(int Row) const;
   // Asks, deletes the infected file of row Row, marks the row and writes a report line.
   void DelClick(int Row);
+  // The rows a results action takes from the selected rows Selected (any order, repeats,
+  // rows out of range): the infected ones, ascending. Other rows are passed over.
+  std::vector<std::size_t> ActionRows(const std::vector<int>& Selected) const;
+  // Whether the results popup offers "Удалить файл" and "Поместить в карантин" for the
+  // selection: an infected row among it and no scan running.
+  bool CanActOnRows(const std::vector<int>& Selected) const;
+  // "Удалить файл" for the selection: one question for the files of its infected rows (the
+  // single-row question for one file), then each file is deleted, its rows marked and a report
+  // line written; a warning box when some could not be deleted.
+  void DelClick(const std::vector<int>& Selected);
+  // "Поместить в карантин" for the selection: one question, then each file is moved into the
+  // program's quarantine with the detection of its first selected row, its rows marked
+  // (imgQuarantined) and a report line written; one error box says which moves failed and why.
+  void QuarantineClick(const std::vector<int>& Selected);
   // The text the information dialog shows for row Row (double click); nothing for no row.
   std::optional<std::string> RowDetail(int Row) const;
+
+  // --- the quarantine page ---
+  // The program's quarantine: Quarantine/ in the program folder.
+  std::string QuarantineFolder() const;
+  // The navigation item "Карантин": reads the quarantine anew and shows its page (not while a
+  // scan runs).
+  void QuarantineShowBTNClick();
+  // Reads the quarantine anew (QuarantineRowsChanged); a folder that cannot be listed leaves
+  // no rows and gives an error box.
+  void RefreshQuarantine();
+  const std::vector<TQuarantineRow>& QuarantineRows() const { return Quarantined; }
+  // The buttons the page's selection (row indices, as for the results) enables.
+  TQuarantineButtons QuarantineButtons(const std::vector<int>& Selected) const;
+  // "Восстановить": each whole selected entry goes back to its original path (its folders made
+  // again); "Восстановить в...": into the folder the view picks. A file already there is
+  // replaced only when the user says so. Report lines, an error box for what failed.
+  void RestoreClick(const std::vector<int>& Selected);
+  void RestoreToClick(const std::vector<int>& Selected);
+  // "Удалить": after one question, the selected entries (damaged ones too) go for good.
+  void QuarantineDeleteClick(const std::vector<int>& Selected);
 
   // --- what the face shows ---
   const TReportLines& Report() const { return ReportStore; }
@@ -177,6 +214,21 @@ class TMainCore {
   void ShowSaveFailure();
   void ShowError(const std::string& Text);
   void ShowWarning(const std::string& Text);
+  bool Ask(const std::string& Text);
+
+  // The results actions: the first of the taken rows of each file, in order; the infected rows
+  // of a file get Image; one file deleted, its rows marked, its report line written.
+  std::vector<std::size_t> OneRowPerFile(const std::vector<std::size_t>& Taken) const;
+  void MarkRowsOf(const std::string& Path, int Image);
+  bool DeleteRowFile(std::string Path);
+  // The quarantine page's actions: the selected rows (whole entries only, or all).
+  std::vector<TQuarantineRow> SelectedEntries(const std::vector<int>& Selected,
+                                              bool WholeOnly) const;
+  void RestoreEntries(const std::vector<int>& Selected, const std::string* Folder);
+  // Restores Row's entry; an existing file at Destination is replaced when the user agrees.
+  // False, with Why, when it failed; true with an empty Where when the user kept the file.
+  bool RestoreEntry(const TQuarantineRow& Row, const std::string* Folder, std::string& Where,
+                    std::string& Why);
 
   void DrainBacklog(bool Capped);
   // False when the event must wait: a scan a plug-in asked for while a stopped one still runs.
@@ -208,6 +260,7 @@ class TMainCore {
   std::vector<TAreaRow> AreaRows;
   std::size_t Drives = 0;
   std::vector<TResultRow> Rows;
+  std::vector<TQuarantineRow> Quarantined;
   std::size_t ShownRows = 0;  // rows the view has been told of
   TReportLines ReportStore;
   std::size_t ShownReportLines = 0;

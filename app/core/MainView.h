@@ -9,8 +9,8 @@ namespace fq::app {
 
 // What the main window shows; its button captions come from TMainCore.
 enum class TScanState { Areas, Scanning, Finished };
-// The three pages of the main window.
-enum class TPage { ScanAreas, Scanning, Report };
+// The pages of the main window.
+enum class TPage { ScanAreas, Scanning, Report, Quarantine };
 
 // A modal box: an error or warning with one button "OK", or a question with "Да" and
 // "Отмена" (the caption is the program's title unless set).
@@ -51,6 +51,11 @@ class TMainView {
   virtual std::string AskBundleFileName() = 0;
   // Opens a document (the help page) with the system's viewer; false when none could.
   virtual bool ShowDocument(const std::string& Path) = 0;
+  // The quarantine page's rows (QuarantineRows()) were read anew: show them, keeping no
+  // selection, and set its buttons for the selection (QuarantineButtons).
+  virtual void QuarantineRowsChanged() {}
+  // A folder chosen in a folder dialog for "Восстановить в..." ("" when cancelled).
+  virtual std::string AskRestoreFolder() { return {}; }
   // A modal dialog or box of the window is open: a scan must not start under it (it may be
   // acting on the results rows).
   virtual bool DialogOpen() const = 0;

@@ -191,6 +191,19 @@ TPicture StopSign() {
   };
 }
 
+// A closed crate with its lid: a file put away in the quarantine.
+TPicture Crate(TColour Wood = {196, 150, 90}) {
+  return [=](TPainter& P) {
+    P.Pen(Wood.Darker(180), 1);
+    P.Brush(Wood);
+    P.RoundedRect({2.5, 6, 11, 8.5}, 1);
+    P.Brush(Wood.Lighter(125));
+    P.RoundedRect({1.5, 3, 13, 3.5}, 1);
+    P.Pen(Wood.Darker(220), 1.4, TLineEnd::Round);
+    P.Line({6, 9}, {10, 9});
+  };
+}
+
 TPicture Both(TPicture First, TPicture Second) {
   return [=](TPainter& P) {
     First(P);
@@ -245,6 +258,7 @@ const std::vector<TPicture>& ResultPictures() {
       Badge(Red, "\u2715"),        // infected
       Document({255, 250, 225}),   // extension
       Both(Document({225, 225, 225}, false), Cross({120, 120, 120}, {5, 5, 6.5, 7})),  // deleted
+      Crate(),  // in the quarantine
   };
   return List;
 }
@@ -275,6 +289,7 @@ const std::vector<TPicture>& MenuPictures() {
       Badge({60, 150, 80}, "i"),                              // about
       Gear(),                                                 // options
       Magnifier(),                                            // scan
+      Crate(),                                                // quarantine (mnuQuarantine)
   };
   return List;
 }

@@ -80,7 +80,7 @@ class TPainter {
 
 using TPicture = std::function<void(TPainter&)>;
 
-// The image lists, indexed as ImageIndex.h says; the menu list has 12 pictures.
+// The image lists, indexed as ImageIndex.h says; the menu list has 13 pictures.
 const std::vector<TPicture>& ResultPictures();
 const std::vector<TPicture>& AreaPictures();
 const std::vector<TPicture>& MenuPictures();

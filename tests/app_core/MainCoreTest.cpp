@@ -1,6 +1,7 @@
 // The main window's core driven through a fake view, as a face drives it: start-up, scans of
 // real folder trees with a real signature database, Stop and the next scan, the order of
-// events across batches, deleting an infected file, and the shell registration at start-up.
+// events across batches, deleting an infected file, moving infected files into the quarantine
+// and its page, and the shell registration at start-up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "fqCodePage.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
+#include "fqQuarantine.h"
 
 namespace fq::app {
 namespace {
@@ -56,13 +58,19 @@ class TFakeView : public TMainView {
   void ScanAreasChanged() override {}
   bool ShowMessage(const TMessage& Message) override {
     Messages.push_back(Message.Text);
-    return Message.Kind != TMessage::TKind::Question || Answer;
+    if (Message.Kind != TMessage::TKind::Question) return true;
+    if (Answers.empty()) return Answer;
+    const bool Next = Answers.front();
+    Answers.erase(Answers.begin());
+    return Next;
   }
   void Beep() override { ++Beeps; }
   std::string AskResultsFileName() override { return ResultsFile; }
   std::string AskBundleFileName() override { return BundleFile; }
   bool ShowDocument(const std::string&) override { return true; }
   bool DialogOpen() const override { return DialogShown; }
+  void QuarantineRowsChanged() override { ++QuarantineShown; }
+  std::string AskRestoreFolder() override { return RestoreFolder; }
 
   int Batches = 0;
   std::vector<std::size_t> ChangedRows;
@@ -71,6 +79,9 @@ class TFakeView : public TMainView {
   TPage Page = TPage::ScanAreas;
   std::vector<std::string> Messages;
   bool Answer = true;
+  std::vector<bool> Answers;  // the next questions' answers, before Answer
+  int QuarantineShown = 0;
+  std::string RestoreFolder;
   int Beeps = 0;
   std::string ResultsFile;
   std::string BundleFile;
@@ -793,6 +804,356 @@ TEST_F(MainCoreTest, ABadBundleChangesNothingAndSaysWhy) {
   Core->StartScan(Infected);
   WaitForScan();
   EXPECT_EQ(Core->FilesInfected, 1);
+}
+
+// --- several rows and the quarantine -----------------------------------------------------------
+
+// Three infected files and a clean one, scanned from Area: the fixture of the actions on a
+// selection. Returns the infected files' paths in the order of their rows.
+class ResultActionsTest : public MainCoreTest {
+ protected:
+  // Returns the paths of a.exe, b.exe and sub/c.exe (the rows are in the walk's order).
+  std::vector<std::string> ScanThreeInfected() {
+    Planted = {PlantInfected("a.exe"), PlantInfected("b.exe"),
+               PlantInfected("sub" + Slash() + "c.exe")};
+    Area.Write("clean.exe", "just some bytes");
+    WriteOptions({"EXT=*.exe"});
+    Start();
+    ScanArea();
+    return Planted;
+  }
+  void ScanArea() {
+    Core->StartScan(Area.Path().substr(0, Area.Path().size() - 1));
+    WaitForScan();
+  }
+  std::vector<std::size_t> InfectedRows() const {
+    std::vector<std::size_t> Found;
+    for (std::size_t Row = 0; Row < Core->ResultRows().size(); ++Row)
+      if (Core->ResultRows()[Row].Image == imgInfected) Found.push_back(Row);
+    return Found;
+  }
+  std::vector<int> AllRows() const {
+    std::vector<int> All(Core->ResultRows().size());
+    for (std::size_t Row = 0; Row < All.size(); ++Row) All[Row] = static_cast<int>(Row);
+    return All;
+  }
+  // The rows of the planted files Which (indices into Planted).
+  std::vector<int> Infected(std::initializer_list<std::size_t> Which) const {
+    std::vector<int> Picked;
+    for (const std::size_t Index : Which)
+      for (std::size_t Row = 0; Row < Core->ResultRows().size(); ++Row)
+        if (Core->ResultRows()[Row].KeptPath == Planted[Index])
+          Picked.push_back(static_cast<int>(Row));
+    return Picked;
+  }
+  int Images(int Image) const {
+    return static_cast<int>(
+        std::count_if(Core->ResultRows().begin(), Core->ResultRows().end(),
+                      [&](const TResultRow& Row) { return Row.Image == Image; }));
+  }
+  std::vector<TQuarantineEntry> Stored() const {
+    return TQuarantine(Core->QuarantineFolder()).List();
+  }
+  std::vector<std::string> Planted;
+  // Lines whose order is the folder walk's, sorted.
+  static std::vector<std::string> Sorted(std::vector<std::string> Lines) {
+    std::sort(Lines.begin(), Lines.end());
+    return Lines;
+  }
+  int QuarantineRowNamed(const std::string& Name) const {
+    const auto& Rows = Core->QuarantineRows();
+    for (std::size_t Row = 0; Row < Rows.size(); ++Row)
+      if (Rows[Row].Name == Name) return static_cast<int>(Row);
+    ADD_FAILURE() << "no quarantine row " << Name;
+    return -1;
+  }
+};
+
+// One question for the files of the selection's infected rows, the single-row text for one
+// file; rows that are not infected, repeats and rows out of range are passed over.
+TEST_F(ResultActionsTest, OneQuestionCountsTheFilesOfTheSelection) {
+  ScanThreeInfected();
+  View.Answer = false;
+  struct TCase {
+    const char* What;
+    std::vector<int> Selected;
+    std::string DeleteQuestion, QuarantineQuestion;  // empty: no question, nothing done
+  };
+  const std::string DeleteOne = "Вы уверены что хотите удалить этот файл?";
+  const std::string QuarantineOne = "Вы уверены, что хотите поместить этот файл в карантин?";
+  const std::vector<TCase> Cases = {
+      {"one infected row", Infected({1}), DeleteOne, QuarantineOne},
+      {"one infected row among plain ones", {0, 1, Infected({0})[0]}, DeleteOne, QuarantineOne},
+      {"one row twice", {Infected({2})[0], Infected({2})[0]}, DeleteOne, QuarantineOne},
+      {"two infected rows", Infected({0, 2}),
+       "Вы уверены, что хотите удалить зараженные файлы (2)?",
+       "Вы уверены, что хотите поместить в карантин зараженные файлы (2)?"},
+      {"every row", AllRows(), "Вы уверены, что хотите удалить зараженные файлы (3)?",
+       "Вы уверены, что хотите поместить в карантин зараженные файлы (3)?"},
+      {"plain rows only", {0, 1}, "", ""},
+      {"no row", {}, "", ""},
+      {"rows out of range", {-1, 1000}, "", ""},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    EXPECT_EQ(Core->CanActOnRows(Case.Selected), !Case.DeleteQuestion.empty());
+    for (const auto& [Act, Question] :
+         {std::pair{&TMainCore::QuarantineClick, Case.QuarantineQuestion},
+          std::pair{static_cast<void (TMainCore::*)(const std::vector<int>&)>(&TMainCore::DelClick),
+                    Case.DeleteQuestion}}) {
+      View.Messages.clear();
+      (Core.get()->*Act)(Case.Selected);
+      EXPECT_EQ(View.Messages,
+                Question.empty() ? std::vector<std::string>{} : std::vector<std::string>{Question});
+    }
+  }
+  EXPECT_EQ(Images(imgInfected), 3) << "a refused question changed a row";
+}
+
+TEST_F(ResultActionsTest, QuarantineMovesEverySelectedFileAndTheStoreKeepsThem) {
+  const std::vector<std::string> Paths = ScanThreeInfected();
+  ASSERT_EQ(Paths.size(), 3u);
+  const std::size_t ReportBefore = Core->Report().Count();
+  const std::vector<int> First = Infected({0});
+  Core->QuarantineClick(Infected({0, 2}));
+  EXPECT_FALSE(platform::FileExists(Paths[0]));
+  EXPECT_TRUE(platform::FileExists(Paths[1]));
+  EXPECT_FALSE(platform::FileExists(Paths[2]));
+  EXPECT_EQ(Sorted(ReportFrom(ReportBefore)),
+            (std::vector<std::string>{"T Помещен в карантин >> " + Paths[0],
+                                      "T Помещен в карантин >> " + Paths[2]}));
+  EXPECT_EQ(Images(imgQuarantined), 2);
+  EXPECT_FALSE(Core->CanActOnRows(First));  // no longer infected: nothing to act on
+  EXPECT_EQ(View.Messages.size(), 1u) << "a question, no error box";
+
+  // The page lists the store: it is the same after a restart of the program.
+  Core->FormClose();
+  Core.reset();
+  Start();
+  Core->QuarantineShowBTNClick();
+  EXPECT_EQ(View.Page, TPage::Quarantine);
+  ASSERT_EQ(Core->QuarantineRows().size(), 2u);
+  for (const std::string& Path : {Paths[0], Paths[2]}) {
+    const TQuarantineRow& Row = Core->QuarantineRows()[static_cast<std::size_t>(
+        QuarantineRowNamed(platform::ExtractFileName(Path)))];
+    EXPECT_EQ(Row.OriginalPath, Path);
+    EXPECT_EQ(Row.Virus, "EICAR-Test");
+    EXPECT_EQ(Row.Date.size(), std::string("YYYY-MM-DD hh:mm:ss").size());
+    EXPECT_EQ(Row.Image, imgQuarantined);
+    EXPECT_FALSE(Row.Damaged);
+  }
+  EXPECT_EQ(QuarantineColumns(),
+            (std::vector<std::string>{"Имя", "Исходный путь", "Вирус", "Дата"}));
+}
+
+// The real file is moved; the entry records the member the detection was in.
+TEST_F(ResultActionsTest, AContainerIsMovedWithTheMemberOfItsDetection) {
+  test::WriteFingerprintDataBase(Program, "EICAR-Test-File",
+                                 Program.Write("eicar.com", test::EicarTestString()));
+  const std::string Zip = Area.Write(
+      "docs.zip", test::WriteArchive("zip", "none", {{"eicar.com", test::EicarTestString()}}));
+  WriteOptions({"EXT=*.zip"});
+  Start();
+  ScanArea();
+  Core->QuarantineClick(AllRows());
+  EXPECT_FALSE(platform::FileExists(Zip));
+  const std::vector<TQuarantineEntry> Entries = Stored();
+  ASSERT_EQ(Entries.size(), 1u);
+  EXPECT_EQ(Entries[0].OriginalPath, Zip);
+  EXPECT_EQ(Entries[0].VirusName, "EICAR-Test-File");
+  EXPECT_EQ(Entries[0].Member, "eicar.com");
+  Core->QuarantineShowBTNClick();
+  ASSERT_EQ(Core->QuarantineRows().size(), 1u);
+  EXPECT_EQ(Core->QuarantineRows()[0].Virus, "EICAR-Test-File (eicar.com)");
+}
+
+// Whatever fails, the file stays where it was, its row stays infected and the box says why.
+TEST_F(ResultActionsTest, AFailedMoveKeepsTheFileAndSaysWhy) {
+  const std::vector<std::string> Paths = ScanThreeInfected();
+  Program.Write("Quarantine", "a file where the folder belongs");
+  const std::size_t ReportBefore = Core->Report().Count();
+  Core->QuarantineClick(Infected({1}));
+  EXPECT_TRUE(platform::FileExists(Paths[1]));
+  EXPECT_EQ(Images(imgInfected), 3);
+  const std::string Why =
+      "на месте папки карантина находится файл: " + Program.Path() + "Quarantine";
+  EXPECT_EQ(
+      ReportFrom(ReportBefore),
+      std::vector<std::string>{"T Ошибка при помещении в карантин: " + Why + " >> " + Paths[1]});
+  ASSERT_EQ(View.Messages.size(), 2u);
+  EXPECT_EQ(View.Messages[1],
+            "Не удалось поместить в карантин файл \"" + Paths[1] + "\": " + Why + ".");
+
+  View.Messages.clear();
+  Core->QuarantineClick(Infected({0, 1}));
+  ASSERT_EQ(View.Messages.size(), 2u);
+  EXPECT_EQ(Sorted(platform::SplitLines(View.Messages[1])),
+            Sorted({"Не удалось поместить в карантин файлы (2):", Paths[0] + ": " + Why,
+                    Paths[1] + ": " + Why}));
+}
+
+TEST_F(ResultActionsTest, DeleteTakesEverySelectedFileAndTellsWhichFailed) {
+  const std::vector<std::string> Paths = ScanThreeInfected();
+  ASSERT_TRUE(platform::DeleteFile(Paths[1]));  // gone behind the program's back
+  const std::size_t ReportBefore = Core->Report().Count();
+  Core->DelClick(AllRows());
+  EXPECT_EQ(Sorted(ReportFrom(ReportBefore)),
+            (std::vector<std::string>{"T Ошибка при удалении >>" + Paths[1],
+                                      "T Удален пользователем >> " + Paths[0],
+                                      "T Удален пользователем >> " + Paths[2]}));
+  EXPECT_FALSE(platform::FileExists(Paths[0]));
+  EXPECT_FALSE(platform::FileExists(Paths[2]));
+  EXPECT_EQ(Images(imgDeleted), 2);
+  EXPECT_EQ(Images(imgInfected), 1);
+  ASSERT_EQ(View.Messages.size(), 2u);
+  EXPECT_EQ(View.Messages[1],
+            "Не удалось удалить файлы (1 из 3). Возможно, они заняты другим процессом или "
+            "программой; какие именно, сказано в отчете.");
+}
+
+TEST_F(ResultActionsTest, RestoreRecreatesTheFoldersAndAsksBeforeReplacing) {
+  const std::vector<std::string> Paths = ScanThreeInfected();
+  Core->QuarantineClick(AllRows());
+  ASSERT_EQ(Stored().size(), 3u);
+  std::filesystem::remove_all(test::FsPath(Area.Path() + "sub"));
+  Area.Write("b.exe", "a newer file");
+  Core->QuarantineShowBTNClick();
+  const int A = QuarantineRowNamed("a.exe"), B = QuarantineRowNamed("b.exe"),
+            C = QuarantineRowNamed("c.exe");
+
+  // "Восстановить" for all three: b.exe is there, and the user keeps it.
+  View.Messages.clear();
+  View.Answers = {false};
+  const int ShownBefore = View.QuarantineShown;
+  std::size_t ReportBefore = Core->Report().Count();
+  Core->RestoreClick({A, B, C});
+  EXPECT_EQ(View.Messages,
+            std::vector<std::string>{"Файл \"" + Paths[1] + "\" уже существует. Заменить его?"});
+  EXPECT_EQ(test::ReadWholeFile(Paths[0]), test::EicarTestString());
+  EXPECT_EQ(test::ReadWholeFile(Paths[2]), test::EicarTestString());  // sub/ made again
+  EXPECT_EQ(test::ReadWholeFile(Paths[1]), "a newer file");
+  EXPECT_EQ(Sorted(ReportFrom(ReportBefore)),
+            (std::vector<std::string>{"T Восстановлен из карантина >> " + Paths[0],
+                                      "T Восстановлен из карантина >> " + Paths[2]}));
+  EXPECT_GT(View.QuarantineShown, ShownBefore);
+  ASSERT_EQ(Core->QuarantineRows().size(), 1u);
+
+  // Asked again, the user replaces it; nothing is left beside it.
+  View.Answers = {true};
+  ReportBefore = Core->Report().Count();
+  Core->RestoreClick({0});
+  EXPECT_EQ(test::ReadWholeFile(Paths[1]), test::EicarTestString());
+  EXPECT_EQ(ReportFrom(ReportBefore),
+            std::vector<std::string>{"T Восстановлен из карантина >> " + Paths[1]});
+  EXPECT_FALSE(platform::FileExists(Paths[1] + ".fq-replaced"));
+  EXPECT_TRUE(Core->QuarantineRows().empty());
+  EXPECT_TRUE(Stored().empty());
+}
+
+// "Восстановить в...": the folder the face's dialog gives; none chosen, nothing happens. A
+// replacing restore that fails leaves the file that was there as it was.
+TEST_F(ResultActionsTest, RestoreToTakesTheChosenFolderAndAFailedReplaceKeepsTheFile) {
+  const std::vector<std::string> Paths = ScanThreeInfected();
+  Core->QuarantineClick(Infected({0, 1}));
+  Core->QuarantineShowBTNClick();
+  const int A = QuarantineRowNamed("a.exe"), B = QuarantineRowNamed("b.exe");
+  Core->RestoreToClick({A});
+  EXPECT_EQ(Stored().size(), 2u) << "no folder chosen";
+
+  const std::string Target = Work.MakeDir("restored");
+  View.RestoreFolder = Target;
+  const std::size_t ReportBefore = Core->Report().Count();
+  Core->RestoreToClick({A});
+  EXPECT_EQ(test::ReadWholeFile(Target + "a.exe"), test::EicarTestString());
+  EXPECT_FALSE(platform::FileExists(Paths[0]));
+  EXPECT_EQ(ReportFrom(ReportBefore),
+            std::vector<std::string>{"T Восстановлен из карантина >> " + Target + "a.exe"});
+
+  // b.exe's data altered in the store: the replace is agreed, the restore fails, the file
+  // that was there stays.
+  Work.Write("restored/b.exe", "the user's own b.exe");
+  const TQuarantineEntry Entry =
+      Core->QuarantineRows()[static_cast<std::size_t>(QuarantineRowNamed("b.exe"))].Entry;
+  const std::string Data = Core->QuarantineFolder() + Entry.Id + ".qdata";
+  std::string Bytes = test::ReadWholeFile(Data);
+  Bytes[0] = static_cast<char>(Bytes[0] ^ 1);
+  platform::WriteFileAtomically(Data, Bytes);
+  View.Messages.clear();
+  View.Answers = {true};
+  Core->RestoreToClick({QuarantineRowNamed("b.exe")});
+  (void)B;
+  EXPECT_EQ(test::ReadWholeFile(Target + "b.exe"), "the user's own b.exe");
+  EXPECT_FALSE(platform::FileExists(Target + "b.exe.fq-replaced"));
+  ASSERT_EQ(View.Messages.size(), 2u);
+  EXPECT_EQ(
+      View.Messages[1].rfind("Не удалось восстановить из карантина файл \"" + Paths[1] + "\": ", 0),
+      0u)
+      << View.Messages[1];
+  EXPECT_EQ(Stored().size(), 1u);
+}
+
+// A damaged entry is listed with its reason; only "Удалить" takes it.
+TEST_F(ResultActionsTest, DamagedEntriesAreListedAndOnlyDeleted) {
+  ScanThreeInfected();
+  Core->QuarantineClick(Infected({0, 1}));
+  Core->QuarantineShowBTNClick();
+  const int A = QuarantineRowNamed("a.exe"), B = QuarantineRowNamed("b.exe");
+  const std::string Record = Core->QuarantineFolder() +
+                             Core->QuarantineRows()[static_cast<std::size_t>(A)].Entry.Id +
+                             ".qinfo";
+  std::filesystem::resize_file(test::FsPath(Record), 3);
+  Core->QuarantineShowBTNClick();
+  ASSERT_EQ(Core->QuarantineRows().size(), 2u);
+  const auto Damaged = std::find_if(Core->QuarantineRows().begin(), Core->QuarantineRows().end(),
+                                    [](const TQuarantineRow& Row) { return Row.Damaged; });
+  ASSERT_NE(Damaged, Core->QuarantineRows().end());
+  const int D = static_cast<int>(Damaged - Core->QuarantineRows().begin());
+  const int W = 1 - D;
+  EXPECT_EQ(Damaged->Image, imgSkipped);
+  EXPECT_EQ(Damaged->Virus.rfind("Повреждена: ", 0), 0u) << Damaged->Virus;
+  EXPECT_GT(Damaged->Virus.size(), std::string("Повреждена: ").size());
+
+  struct TCase {
+    const char* What;
+    std::vector<int> Selected;
+    TQuarantineButtons Buttons;
+  };
+  const TCase Cases[] = {
+      {"nothing", {}, {false, false, false}},
+      {"the damaged entry", {D}, {false, false, true}},
+      {"the whole entry", {W}, {true, true, true}},
+      {"both", {D, W}, {true, true, true}},
+      {"out of range", {7}, {false, false, false}},
+  };
+  for (const TCase& Case : Cases)
+    EXPECT_EQ(Core->QuarantineButtons(Case.Selected), Case.Buttons) << Case.What;
+
+  const std::size_t Before = Stored().size();
+  Core->RestoreClick({D});
+  EXPECT_EQ(Stored().size(), Before) << "a damaged entry is not restored";
+
+  View.Messages.clear();
+  View.Answers = {false};
+  Core->QuarantineDeleteClick({D, W});
+  EXPECT_EQ(View.Messages,
+            std::vector<std::string>{
+                "Удалить из карантина файлы (2)? Восстановить их будет невозможно."});
+  EXPECT_EQ(Stored().size(), 2u);
+  const std::string Kept = Core->QuarantineRows()[static_cast<std::size_t>(W)].OriginalPath;
+  const std::string DamagedName = Damaged->Name;
+  const std::size_t ReportBefore = Core->Report().Count();
+  View.Messages.clear();
+  Core->QuarantineDeleteClick({D});
+  EXPECT_EQ(View.Messages,
+            std::vector<std::string>{"Удалить файл \"" + DamagedName +
+                                     "\" из карантина? Восстановить его будет невозможно."});
+  Core->QuarantineDeleteClick({0});
+  EXPECT_TRUE(Stored().empty());
+  EXPECT_TRUE(Core->QuarantineRows().empty());
+  EXPECT_EQ(ReportFrom(ReportBefore),
+            (std::vector<std::string>{"T Удален из карантина >> " + DamagedName,
+                                      "T Удален из карантина >> " + Kept}));
+  (void)B;
 }
 
 }  // namespace

@@ -77,9 +77,9 @@ TEST_P(PictureListTest, HasAPictureForEveryIndexDrawnInsideTheGrid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, PictureListTest,
-                         testing::Values(TListCase{"Results", ResultPictures, imgDeleted + 1},
+                         testing::Values(TListCase{"Results", ResultPictures, imgQuarantined + 1},
                                          TListCase{"Areas", AreaPictures, imgUserFolderMissing + 1},
-                                         TListCase{"Menu", MenuPictures, 12}),
+                                         TListCase{"Menu", MenuPictures, mnuQuarantine + 1}),
                          [](const testing::TestParamInfo<TListCase>& Info) {
                            return std::string(Info.param.Name);
                          });
@@ -97,7 +97,7 @@ TEST(PicturesTest, ButtonsAndLogoDrawSomething) {
 
 TEST(PicturesTest, OnlyTheInfectedResultIsRed) {
   auto IsRed = [](TColour C) { return C.R > 150 && C.G < 80 && C.B < 80; };
-  for (int Index = imgInfo; Index <= imgDeleted; ++Index) {
+  for (int Index = imgInfo; Index <= imgQuarantined; ++Index) {
     TRecordingPainter Painter;
     ResultPictures()[static_cast<std::size_t>(Index)](Painter);
     bool Red = false;
