@@ -8,12 +8,9 @@
 #include "avDataBase.h"
 #include "avExclusions.h"
 #include "avScanner.h"
-#include "avTesting.h"
 #include "fqThread.h"
 
 namespace fq {
-
-TScannerSlot AvScanner;
 
 std::shared_ptr<TAvScanner> TScannerSlot::Get() const {
   std::lock_guard<std::mutex> Guard(Lock);
@@ -26,14 +23,9 @@ void TScannerSlot::Set(std::shared_ptr<TAvScanner> Scanner) {
 }
 
 namespace {
-// The scanner whose run the calling thread executes; null on every other thread.
+// The scanner whose run the calling thread executes; null on every other thread. A thread runs
+// at most one scanner, so this names the engine of that run too.
 thread_local TAvScanner* RunningScanner = nullptr;
-std::atomic<bool> Closed{false};
-// Set before the first scanner starts (possibly before main), read only afterwards.
-TKernelHooks& Hooks() {
-  static TKernelHooks Installed;
-  return Installed;
-}
 
 template <typename THook, typename... TArgs>
 void CallHook(const THook& Hook, const TArgs&... Args) {
@@ -41,32 +33,19 @@ void CallHook(const THook& Hook, const TArgs&... Args) {
 }
 }  // namespace
 
-void SetKernelHooks(TKernelHooks NewHooks) { Hooks() = std::move(NewHooks); }
-
-std::function<void()> TAvScanner::RunEnded() {
-  return Hooks().RunEnded ? Hooks().RunEnded() : nullptr;
-}
-
-bool ScanStopRequested() {
-  return Closed || (RunningScanner != nullptr && RunningScanner->StopRequested());
-}
-
-bool KernelClosed() { return Closed; }
-
-bool ShutDownKernel(std::chrono::milliseconds Grace) {
-  Closed = true;
-  CallHook(Hooks().Closing);
-  if (const auto Scanner = AvScanner.Get()) Scanner->RequestStop();
-  return !Hooks().Closed || Hooks().Closed(Grace);
-}
-
 // --- TAvScanner ---
 
-std::shared_ptr<TAvScanner> TAvScanner::Create() {
-  return std::shared_ptr<TAvScanner>(new TAvScanner());
+std::shared_ptr<TAvScanner> TAvScanner::Create(TAvEngine& Engine) {
+  return std::shared_ptr<TAvScanner>(new TAvScanner(Engine));
 }
 
+std::shared_ptr<TAvScanner> TAvScanner::Create() { return Create(DefaultEngine()); }
+
 TAvScanner::~TAvScanner() = default;
+
+std::function<void()> TAvScanner::RunEnded() {
+  return Engine.Hooks.RunEnded ? Engine.Hooks.RunEnded() : nullptr;
+}
 
 void TAvScanner::Resume() {
   if (StartedOnce.exchange(true)) return;
@@ -74,13 +53,15 @@ void TAvScanner::Resume() {
     std::lock_guard<std::mutex> Guard(StateLock);
     CurrentState = TState::Running;
   }
+  Engine.RunBegins();
   // Before the thread exists, so that what the layer above keeps for after the run waits.
-  CallHook(Hooks().RunStarting);
+  CallHook(Engine.Hooks.RunStarting);
   // The thread owns a reference: the scanner lives while it runs, whoever drops theirs.
   if (!platform::StartDetachedThread([Self = shared_from_this()] { Self->Run(); })) {
     const std::function<void()> Next = RunEnded();
     Finish(TState::Failed);
     if (Next) Next();
+    Engine.RunGone();
   }
 }
 
@@ -98,19 +79,20 @@ void TAvScanner::Run() {
   Finish(End);
   // What waited for this run (a plug-in's scan request) starts now, with this run ended.
   if (Next) Next();
+  Engine.RunGone();  // the engine may go from here on
 }
 
 void TAvScanner::Execute() {
-  const TPluginStages& Stages = PluginStages();
+  const TPluginStages& Stages = Engine.PluginStages();
   if (InitPlugins && Stages.StartOfScanCall) Stages.StartOfScanCall();
   if (ScanMode == 0) {
-    AvScanFile(FilePath);
+    Engine.ScanFile(FilePath);
   } else if (ScanMode == 1) {
-    const TFolderTally Tally = AvScanDir(DirPath);
+    const TFolderTally Tally = Engine.ScanDir(DirPath);
     std::lock_guard<std::mutex> Guard(StateLock);
     Walked = Tally;
   }
-  RaiseScanComplete();  // raises nothing once a stop was asked for
+  Engine.RaiseScanComplete();  // raises nothing once a stop was asked for
 }
 
 void TAvScanner::Finish(TState End) {
@@ -163,15 +145,60 @@ TAvEngine::TAvEngine() : Filters(std::make_shared<TExtLists>()) {}
 
 TAvEngine::TAvEngine(const std::int32_t& Counted) : TAvEngine() { CountedRecords = &Counted; }
 
+TAvEngine::~TAvEngine() {
+  ShutDown(std::chrono::milliseconds(0));
+  std::unique_lock<std::mutex> Guard(RunsLock);
+  RunsChanged.wait(Guard, [this] { return RunsAlive == 0; });
+  Guard.unlock();
+  Attached.reset();  // before the state it refers to
+}
+
 TAvEngine& DefaultEngine() {
   // Never destroyed: plug-in threads may still raise events while the process exits.
   static auto& Default = *new TAvEngine(RecordCount);
   return Default;
 }
 
+void TAvEngine::RunBegins() {
+  std::lock_guard<std::mutex> Guard(RunsLock);
+  ++RunsAlive;
+}
+
+void TAvEngine::RunGone() {
+  // Notified under the lock: a destructor waiting for it cannot end before this call has.
+  std::lock_guard<std::mutex> Guard(RunsLock);
+  --RunsAlive;
+  RunsChanged.notify_all();
+}
+
 std::shared_ptr<const TSignatureSet> TAvEngine::Signatures() const {
   return Loaded.Signatures(CountedRecords ? *CountedRecords : Loaded.Count());
 }
+
+// Calls the engine's handler of an event unless it was never registered or the calling thread's
+// scan was asked to stop.
+template <typename THook, typename... TArgs>
+void TAvEngine::Raise(THook TScanEvents::*Hook, const TArgs&... Args) const {
+  const THook& Handler = Events.*Hook;
+  if (Handler && !StopRequested()) Handler(Args...);
+}
+
+void TAvEngine::RaiseFileChecked(const std::string& Path, int Code) const {
+  Raise(&TScanEvents::FileChecked, Path, Code);
+}
+void TAvEngine::RaiseVirFound(const std::string& Path, const std::string& VirName,
+                              const std::string& Member) const {
+  Raise(&TScanEvents::VirFound, Path, VirName, Member);
+}
+void TAvEngine::RaiseReadError(const std::string& Path, int Code,
+                               const std::string& Reason) const {
+  Raise(&TScanEvents::ReadError, Path, Code, Reason);
+}
+void TAvEngine::RaiseScanStart() const { Raise(&TScanEvents::ScanStart); }
+void TAvEngine::RaiseAddToLogString(const std::string& Text, int Kind) const {
+  Raise(&TScanEvents::AddToLogString, Text, Kind);
+}
+void TAvEngine::RaiseScanComplete() const { Raise(&TScanEvents::ScanComplete); }
 
 unsigned TAvEngine::ScanThreads() const {
   const unsigned Threads = ThreadCount;
@@ -199,12 +226,17 @@ std::shared_ptr<const TExclusions> TAvEngine::Exclusions() const {
   return Excluded;
 }
 
-TScanContext TAvEngine::ScanContext(std::function<bool()> StopRequested) const {
+bool TAvEngine::StopRequested() const {
+  const TAvScanner* Scanner = RunningScanner;
+  return IsClosed || (Scanner != nullptr && &Scanner->Engine == this && Scanner->StopRequested());
+}
+
+TScanContext TAvEngine::ScanContext() const {
   return TScanContext{.Signatures = Signatures(),
                       .ExtLists = Filters,
                       .Events = Events,
                       .Stages = Stages,
-                      .StopRequested = std::move(StopRequested),
+                      .StopRequested = [this] { return StopRequested(); },
                       .Threads = ScanThreads(),
                       .Containers = ContainerLimits(),
                       .Exclusions = Exclusions()};
@@ -218,7 +250,37 @@ TFolderTally TAvEngine::ScanDir(const std::string& DirPath) const {
   return fq::ScanDir(ScanContext(), DirPath);
 }
 
+bool TAvEngine::ShutDown(std::chrono::milliseconds Grace) {
+  IsClosed = true;
+  CallHook(Hooks.Closing);
+  if (const auto Scanner = Current.Get()) Scanner->RequestStop();
+  return !Hooks.Closed || Hooks.Closed(Grace);
+}
+
+TEngineAttachment& TAvEngine::Attachment(
+    const std::function<std::unique_ptr<TEngineAttachment>(TAvEngine&)>& Make) {
+  std::lock_guard<std::mutex> Guard(AttachLock);
+  if (!Attached) Attached = Make(*this);
+  return *Attached;
+}
+
 // --- facade ---
+
+std::shared_ptr<TAvScanner> TDefaultScannerSlot::Get() const {
+  return DefaultEngine().Scanner().Get();
+}
+
+void TDefaultScannerSlot::Set(std::shared_ptr<TAvScanner> Scanner) const {
+  DefaultEngine().Scanner().Set(std::move(Scanner));
+}
+
+bool ScanStopRequested() { return DefaultEngine().StopRequested(); }
+
+bool ShutDownKernel(std::chrono::milliseconds Grace) { return DefaultEngine().ShutDown(Grace); }
+
+bool KernelClosed() { return DefaultEngine().Closed(); }
+
+void SetKernelHooks(TKernelHooks Hooks) { DefaultEngine().SetKernelHooks(std::move(Hooks)); }
 
 void LoadDataBase(const std::string& Dir) { LoadDataBaseDir(Dir); }
 
@@ -230,13 +292,6 @@ std::int32_t DataBaseRecordCount() { return RecordCount; }
 
 std::vector<TInvalidRecords> DataBaseInvalidRecords() {
   return DefaultEngine().DataBase().InvalidRecords();
-}
-
-// --- tests ---
-
-void ReopenKernelForTesting() {
-  AvScanner.Set(nullptr);
-  Closed = false;
 }
 
 }  // namespace fq
