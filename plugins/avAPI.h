@@ -91,7 +91,8 @@ struct TPluginWait;
 //
 // Host functions reach a host this way (avAPIExports.cpp): called from inside a call that a host
 // makes into a plug-in, they serve that host; called from elsewhere (a plug-in's own thread),
-// the host that loaded the module the call comes from; otherwise the default engine's host. A
+// the host that loaded the module the call comes from (the first one, should two have loaded
+// the same module file); otherwise the default engine's host. A
 // plug-in finds the host functions by name in the executable, so that is as far as the plug-in
 // interface lets a host be told apart.
 class TPluginHost final : public TEngineAttachment {
