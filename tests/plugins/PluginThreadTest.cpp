@@ -107,6 +107,28 @@ TEST_F(TThreadTest, ExitWaitForPluginFromAnotherThreadEndsTheWait) {
   EXPECT_EQ(Lines(), (TLines{"A:init", "A:offer f.txt", "complete"}));  // 1104: passed over
 }
 
+// A scan the plug-in runs on its own thread while the scanner waits for it has a wait of its
+// own: offering its file does not end the scanner's wait; only ExitWaitForPlugin does.
+TEST_F(TThreadTest, AScanOnAPlugInsThreadLeavesTheScannersWaitAlone) {
+  TPluginScript& A = AddPlugin("A.so");
+  A.Init = [&A] { A.Host->ExitWaitForPlugin(); };  // this plug-in ends its waits
+  A.ScanFile = [](const std::string& Path) {
+    return Path.ends_with("f.txt") ? PlugResultWait : 0;
+  };
+  const std::string Other = CleanFile("other.txt");
+  LoadInOrder();
+  auto Scanner = StartScanner(0, CleanFile("f.txt"));
+  ASSERT_TRUE(Journal.WaitForLine("A:offer f.txt"));
+  std::thread([&] { A.Host->ScanFileInThread(Other.c_str()); }).join();
+  EXPECT_TRUE(Journal.WaitForLine("checked other.txt"));
+  EXPECT_TRUE(Host.WaitingForPlugin());
+  EXPECT_EQ(Scanner->State(), TState::Running);
+  std::thread([&] { A.Host->ExitWaitForPlugin(); }).join();
+  ASSERT_TRUE(Scanner->WaitFor(ScanTimeout));
+  EXPECT_EQ(Lines(), (TLines{"A:init", "A:offer f.txt", "A:offer other.txt", "checked other.txt",
+                             "checked f.txt", "complete"}));
+}
+
 // A plug-in written for hosts that never wait answers 1103/1104 and never calls
 // ExitWaitForPlugin: every file goes on at once, and 1104 still passes it over.
 TEST_F(TThreadTest, WaitAnswersOfAPlugInThatNeverEndsWaitsReturnAtOnce) {
