@@ -171,15 +171,10 @@ struct TDefaultScannerSlot {
 };
 inline constexpr TDefaultScannerSlot AvScanner{};
 
-// The default engine's StopRequested.
-bool ScanStopRequested();
-
-// The default engine's ShutDown and Closed. A call refused after ShutDownKernel reads only
-// atomics that exit never destroys, so it is safe while exit handlers run.
+// The default engine's ShutDown and Closed. A host call refused after ShutDownKernel touches
+// only objects that exit never destroys, so it is safe while exit handlers run.
 bool ShutDownKernel(std::chrono::milliseconds Grace);
 bool KernelClosed();
-// The default engine's SetKernelHooks.
-void SetKernelHooks(TKernelHooks Hooks);
 
 // --- facade, in start-up order ---
 void CreateExtLists();

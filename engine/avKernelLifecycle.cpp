@@ -13,13 +13,9 @@ void TDefaultScannerSlot::Set(std::shared_ptr<TAvScanner> Scanner) const {
   DefaultEngine().Scanner().Set(std::move(Scanner));
 }
 
-bool ScanStopRequested() { return DefaultEngine().StopRequested(); }
-
 bool ShutDownKernel(std::chrono::milliseconds Grace) { return DefaultEngine().ShutDown(Grace); }
 
 bool KernelClosed() { return DefaultEngine().Closed(); }
-
-void SetKernelHooks(TKernelHooks Hooks) { DefaultEngine().SetKernelHooks(std::move(Hooks)); }
 
 void LoadDataBase(const std::string& Dir) { LoadDataBaseDir(Dir); }
 

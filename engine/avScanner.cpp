@@ -63,7 +63,6 @@ void RaiseAddToLogString(const std::string& Text, int Kind) {
 void RaiseScanComplete() { DefaultEngine().RaiseScanComplete(); }
 
 void SetPluginStages(TPluginStages Stages) { DefaultEngine().SetPluginStages(std::move(Stages)); }
-const TPluginStages& PluginStages() { return DefaultEngine().PluginStages(); }
 
 // The reference walk, step by step as the scan is defined: one fingerprint, one stream of the
 // walk's own, one pattern search per pattern record. The fast matcher must agree with it.

@@ -50,8 +50,8 @@ struct TPluginStages {
   // the offer pass and the detection notice are taken to call plug-ins whenever they are set.
   std::function<bool()> TakesPartInFileScans;
 };
+// The default engine's plug-in stages (TAvEngine::SetPluginStages).
 void SetPluginStages(TPluginStages Stages);
-const TPluginStages& PluginStages();
 
 // The reference signature walk through Signatures, step by step as the scan is defined:
 // fingerprint, a read stream of its own, then the records in load order until the first match.
