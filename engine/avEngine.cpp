@@ -60,8 +60,7 @@ void TAvEngine::RaiseVirFound(const std::string& Path, const std::string& VirNam
                               const std::string& Member) const {
   Raise(&TScanEvents::VirFound, Path, VirName, Member);
 }
-void TAvEngine::RaiseReadError(const std::string& Path, int Code,
-                               const std::string& Reason) const {
+void TAvEngine::RaiseReadError(const std::string& Path, int Code, const std::string& Reason) const {
   Raise(&TScanEvents::ReadError, Path, Code, Reason);
 }
 void TAvEngine::RaiseScanStart() const { Raise(&TScanEvents::ScanStart); }

@@ -204,9 +204,7 @@ std::int32_t TPluginHost::PluginLastIndex() const {
   return static_cast<std::int32_t>(Registry.Count()) - 1;
 }
 
-std::string TPluginHost::PluginNameAt(std::int32_t Index) const {
-  return Registry.At(Index).Name;
-}
+std::string TPluginHost::PluginNameAt(std::int32_t Index) const { return Registry.At(Index).Name; }
 
 std::string TPluginHost::PluginPathAt(std::int32_t Index) const {
   return Registry.At(Index).FileName;
@@ -284,8 +282,9 @@ TPluginHost& TPluginHost::EnterHostCall(const void* Caller) {
   const void* Image = platform::ModuleImage(Caller);
   THostDirectory& Hosts = Directory();
   std::lock_guard<std::mutex> Guard(Hosts.Lock);
-  const auto Found = std::find_if(Hosts.Hosts.begin(), Hosts.Hosts.end(),
-                                  [Image](const TPluginHost* Host) { return Host->HasCalled(Image); });
+  const auto Found =
+      std::find_if(Hosts.Hosts.begin(), Hosts.Hosts.end(),
+                   [Image](const TPluginHost* Host) { return Host->HasCalled(Image); });
   TPluginHost& Serving = Found != Hosts.Hosts.end() ? **Found : Default;
   // Counted under the directory's lock: a host that is going waits for it.
   ++Serving.HostCallsInProgress;
@@ -304,8 +303,8 @@ bool TPluginHost::WaitForHostCalls(std::chrono::milliseconds Grace) const {
 }
 
 TPluginHost& PluginHostOf(TAvEngine& Engine) {
-  return static_cast<TPluginHost&>(Engine.Attachment(
-      [](TAvEngine& Owner) { return std::make_unique<TPluginHost>(Owner); }));
+  return static_cast<TPluginHost&>(
+      Engine.Attachment([](TAvEngine& Owner) { return std::make_unique<TPluginHost>(Owner); }));
 }
 
 TPluginHost& DefaultPluginHost() {

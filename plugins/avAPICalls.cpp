@@ -210,11 +210,11 @@ bool TPluginHost::TakesPartInFileScans() const {
 }
 
 void TPluginHost::InstallPluginStages() {
-  Owner.SetPluginStages(TPluginStages{
-      .OfferPass = [this](const std::string& Path) { return OfferPass(Path); },
-      .DetectionNotice = [this](const std::string& Path) { DetectionNotice(Path); },
-      .StartOfScanCall = [this] { StartOfScanCall(); },
-      .TakesPartInFileScans = [this] { return TakesPartInFileScans(); }});
+  Owner.SetPluginStages(
+      TPluginStages{.OfferPass = [this](const std::string& Path) { return OfferPass(Path); },
+                    .DetectionNotice = [this](const std::string& Path) { DetectionNotice(Path); },
+                    .StartOfScanCall = [this] { StartOfScanCall(); },
+                    .TakesPartInFileScans = [this] { return TakesPartInFileScans(); }});
 }
 
 void TPluginHost::WaitForPlugin(TPluginWait& Wait) {

@@ -159,7 +159,6 @@ TVirusRecord PatternRecord(const std::string& VirName, const std::string& Bytes)
   return Rec;
 }
 
-
 TScriptedKernel::TScriptedKernel(const TempDir& Dir, TJournal& Journal)
     : Host(PluginHostOf(Engine)), Dir(Dir), Journal(Journal) {
   Engine.ExtLists().AddUserExt(".txt");
@@ -167,10 +166,9 @@ TScriptedKernel::TScriptedKernel(const TempDir& Dir, TJournal& Journal)
   Engine.SetScanEvents(TScanEvents{
       .FileChecked = [&Journal](const std::string& Path,
                                 int) { Journal.Add("checked " + NameOf(Path)); },
-      .VirFound =
-          [&Journal](const std::string& Path, const std::string& VirName, const std::string&) {
-            Journal.Add("found " + NameOf(Path) + " " + VirName);
-          },
+      .VirFound = [&Journal](
+                      const std::string& Path, const std::string& VirName,
+                      const std::string&) { Journal.Add("found " + NameOf(Path) + " " + VirName); },
       .ReadError =
           [&Journal](const std::string& Path, int Code, const std::string&) {
             Journal.Add("readerror " + NameOf(Path) + " " + std::to_string(Code));
@@ -181,10 +179,9 @@ TScriptedKernel::TScriptedKernel(const TempDir& Dir, TJournal& Journal)
             this->Journal.Add("start");
             if (auto Scanner = Engine.Scanner().Get()) Scanner->Resume();
           },
-      .AddToLogString =
-          [&Journal](const std::string& Text, int Kind) {
-            Journal.Add("log " + Text + " " + std::to_string(Kind));
-          },
+      .AddToLogString = [&Journal](
+                            const std::string& Text,
+                            int Kind) { Journal.Add("log " + Text + " " + std::to_string(Kind)); },
       .ScanComplete = [&Journal] { Journal.Add("complete"); },
   });
   Host.InstallPluginStages();

@@ -155,7 +155,8 @@ TEST_F(TLoaderTest, KeepsTextsAsTheModuleGaveThem) {
   LoadPlugins();
   ASSERT_EQ(Host.PluginLastIndex(), 1);
 
-  const std::int32_t L = platform::ExtractFileName(Host.PluginPathAt(0)).starts_with("long.") ? 0 : 1;
+  const std::int32_t L =
+      platform::ExtractFileName(Host.PluginPathAt(0)).starts_with("long.") ? 0 : 1;
   EXPECT_EQ(Host.PluginNameAt(L), std::string(255, 'n'));
   EXPECT_EQ(Host.PluginAutorAt(L), std::string(200, 'a'));
   EXPECT_EQ(Host.PluginInfoAt(L), std::string(1000, 'i'));

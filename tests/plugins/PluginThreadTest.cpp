@@ -112,9 +112,7 @@ TEST_F(TThreadTest, ExitWaitForPluginFromAnotherThreadEndsTheWait) {
 TEST_F(TThreadTest, AScanOnAPlugInsThreadLeavesTheScannersWaitAlone) {
   TPluginScript& A = AddPlugin("A.so");
   A.Init = [&A] { A.Host->ExitWaitForPlugin(); };  // this plug-in ends its waits
-  A.ScanFile = [](const std::string& Path) {
-    return Path.ends_with("f.txt") ? PlugResultWait : 0;
-  };
+  A.ScanFile = [](const std::string& Path) { return Path.ends_with("f.txt") ? PlugResultWait : 0; };
   const std::string Other = CleanFile("other.txt");
   LoadInOrder();
   auto Scanner = StartScanner(0, CleanFile("f.txt"));

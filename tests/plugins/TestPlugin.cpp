@@ -31,9 +31,9 @@ void ExitWaitForPlugin() { Host.ExitWaitForPlugin(); }
 void ScanDirInThread(const char* Path) { Host.ScanDirInThread(Path); }
 void ScanFileInThread(const char* Path) { Host.ScanFileInThread(Path); }
 void OnReadError(const char* Path) { Host.OnReadError(Path); }
-const FqTestHostApi FromModule{OnVirFound,       OnAddToLogString, AddToExtList,      ScanFile,
-                               ScanDir,          OnScanStart,      ScanFileInPlugin,  ExitWaitForPlugin,
-                               ScanDirInThread,  ScanFileInThread, OnReadError};
+const FqTestHostApi FromModule{
+    OnVirFound,       OnAddToLogString,  AddToExtList,    ScanFile,         ScanDir,    OnScanStart,
+    ScanFileInPlugin, ExitWaitForPlugin, ScanDirInThread, ScanFileInThread, OnReadError};
 
 template <typename TFunction>
 TFunction HostFunction(void* Module, const char* Name) {
