@@ -64,7 +64,9 @@ void TAvScanner::Run() {
   } catch (...) {
     End = TState::Failed;  // quietly: no OnScanComplete, nothing reported
   }
-  if (StopRequested()) End = TState::Stopped;
+  // A run that the engine's shut-down overtook is stopped as well: from then on it raised
+  // nothing, and its own stop request may come a moment after it has ended.
+  if (StopRequested() || Engine.Closed()) End = TState::Stopped;
   RunningScanner = nullptr;
   const std::function<void()> Next = RunEnded();
   Finish(End);
