@@ -87,11 +87,13 @@ void UseThousandPatterns() {
   test::UseDataBase(Records);
 }
 
-template <TWalkOutcome (*Walk)(const std::string&, const std::function<void(const TVirusRecord&)>&)>
+template <TWalkOutcome (*Walk)(const TSignatureSet&, const std::string&,
+                               const std::function<void(const TVirusRecord&)>&)>
 void ThousandPatterns(benchmark::State& State) {
   UseThousandPatterns();
+  const std::shared_ptr<const TSignatureSet> Signatures = LoadedSignatures();
   for (auto _ : State) {
-    const TWalkOutcome Outcome = Walk(SixteenMiBFile(), [](const TVirusRecord&) {});
+    const TWalkOutcome Outcome = Walk(*Signatures, SixteenMiBFile(), [](const TVirusRecord&) {});
     if (Outcome != TWalkOutcome::Infected) State.SkipWithError("the last record did not match");
   }
   State.SetBytesProcessed(State.iterations() * (16 << 20));

@@ -1,5 +1,5 @@
 // The signature database: every ".av" file under the database folder, loaded in name order
-// into one array that is read-only once start-up is over.
+// into one array per engine; a scan keeps the set of records it started with.
 #pragma once
 
 #include <cstdint>

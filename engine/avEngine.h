@@ -1,11 +1,10 @@
-// The engine object TAvEngine, and the engine's half of the kernel facade over the default
-// engine: the scanner thread TAvScanner, the engine's start-up calls, and the hooks through which a
-// layer above (the plug-in host) takes part in every scanner run and in the shut-down. The programs
-// use the whole facade, which adds the plug-in host's half to this one.
+// The engine object TAvEngine, and the engine's half of the kernel facade: the specified
+// procedures, each a thin call on the default engine (avKernelLifecycle.cpp). The programs use
+// the whole facade, which adds the plug-in host's half (avKernel.h) to this one. The scanner
+// thread is avScannerThread.h.
 //
 // Start-up order: CreateExtLists, SetScanEvents, LoadDataBase, (a start-up scanner),
-// CreateApiPlugins, LoadApiModules. The database is read-only after start-up and shared by
-// every scan.
+// CreateApiPlugins, LoadApiModules. A scan works with the signatures loaded when it started.
 #pragma once
 
 #include <atomic>
@@ -21,29 +20,54 @@
 #include "avDataBase.h"
 #include "avExt.h"
 #include "avScanner.h"
+#include "avScannerThread.h"
 #include "avSignatures.h"
 #include "avTypes.h"
 
 namespace fq {
 
+// What a layer above the engine does around every scanner run of an engine and at its
+// shut-down. Set before the engine's first scanner starts; each hook left empty does nothing.
+struct TKernelHooks {
+  // Before a scanner's thread is started.
+  std::function<void()> RunStarting;
+  // When the run has ended, just before its end state is set (also for a run whose thread could
+  // not start); what it returns runs once the end state is set.
+  std::function<std::function<void()>()> RunEnded;
+  // ShutDown, once the engine is closed and before the current scan is asked to stop.
+  std::function<void()> Closing;
+  // ShutDown, last: waits up to Grace for the work of that layer still in progress; false when
+  // some still runs.
+  std::function<bool(std::chrono::milliseconds Grace)> Closed;
+};
+
+// What a layer above attaches to an engine (the plug-in host): the engine owns it and destroys
+// it first, so it may refer to the engine for its whole life.
+class TEngineAttachment {
+ public:
+  virtual ~TEngineAttachment() = default;
+};
+
 // One engine: its signature database, its extension filters, the handlers of its six scan
-// events, its plug-in stages and its folder-scan threads. Each scan takes its context from the
-// engine when it starts, so engines never share state and any number may live in one process
-// (a test makes its own). The kernel facade, the six Raise functions, AvScanFile, AvScanDir and
-// the loader procedures work on the default engine, DefaultEngine().
+// events, its plug-in stages, its folder-scan threads, its current scanner, its closed flag and
+// kernel hooks, and what the layer above attached to it. Engines share no state: any number may
+// live in one process, each with its own scans (a test makes its own). The kernel facade, the six
+// Raise functions, AvScanFile, AvScanDir and the loader procedures work on the default engine,
+// DefaultEngine().
 //
-// Set the handlers, stages and threads before the engine's first scan; loading and the filters
-// may change between scans, and a scan keeps the signatures it started with. An engine outlives
-// its scans.
+// Set the handlers, stages, hooks and threads before the engine's first scan; loading and the
+// filters may change between scans, and a scan keeps the signatures it started with.
+// Destroying an engine shuts it down and waits until every scanner run of it has ended.
 class TAvEngine {
  public:
   TAvEngine();
+  ~TAvEngine();
   TAvEngine(const TAvEngine&) = delete;
   TAvEngine& operator=(const TAvEngine&) = delete;
 
-  // The default engine's database is changed only through the loader procedures
-  // (LoadDataBaseDir, AddVirusRecord, ClearDataBase, ...), which keep DataBase and RecordCount
-  // showing it.
+  // The default engine's records are changed only through the loader procedures
+  // (LoadDataBaseDir, AddVirusRecord, ClearDataBase, ...), which keep the DataBase and
+  // RecordCount globals showing them: those two are the facade's view of the default engine.
   TSignatureDataBase& DataBase() { return Loaded; }
   const TSignatureDataBase& DataBase() const { return Loaded; }
   // The set built from the loaded records, shared by every scan that starts until the next load.
@@ -53,8 +77,19 @@ class TAvEngine {
 
   void SetScanEvents(TScanEvents Handlers) { Events = std::move(Handlers); }
   const TScanEvents& ScanEvents() const { return Events; }
+  // The six events of this engine, raised on the calling thread; nothing happens when the
+  // handler is unset or the calling thread's scan was asked to stop (StopRequested).
+  void RaiseFileChecked(const std::string& Path, int Code) const;
+  void RaiseVirFound(const std::string& Path, const std::string& VirName,
+                     const std::string& Member = {}) const;
+  void RaiseReadError(const std::string& Path, int Code, const std::string& Reason) const;
+  void RaiseScanStart() const;
+  void RaiseAddToLogString(const std::string& Text, int Kind) const;
+  void RaiseScanComplete() const;
+
   void SetPluginStages(TPluginStages NewStages) { Stages = std::move(NewStages); }
   const TPluginStages& PluginStages() const { return Stages; }
+  void SetKernelHooks(TKernelHooks NewHooks) { Hooks = std::move(NewHooks); }
   // The threads of a folder scan; 0 (the default) means one per core.
   void SetScanThreads(unsigned Threads) { ThreadCount = Threads; }
   unsigned ScanThreads() const;
@@ -65,143 +100,81 @@ class TAvEngine {
   void SetExclusions(const std::vector<std::string>& Entries);
   std::shared_ptr<const TExclusions> Exclusions() const;
 
-  // What a scan of this engine starting now works with; StopRequested as in TScanContext.
-  TScanContext ScanContext(std::function<bool()> StopRequested = nullptr) const;
+  // The engine's current scanner (AvScanner for the default engine).
+  TScannerSlot& Scanner() { return Current; }
+  // True once the engine has shut down, and on a thread that runs a scanner of this engine once
+  // that scanner was asked to stop; false on every other thread (ApiScanFileInThread, fqscan's
+  // direct calls, tests).
+  bool StopRequested() const;
+  // What a scan of this engine starting now on the calling thread works with; its stop request
+  // is StopRequested.
+  TScanContext ScanContext() const;
   // ScanFile and ScanDir (avScanner.h) with ScanContext(): events on the calling thread.
   void ScanFile(const std::string& FilePath) const;
   TFolderTally ScanDir(const std::string& DirPath) const;
 
+  // Ends the engine's service before the objects its event handlers reach go away; plug-in
+  // threads may still call host functions at any moment. Closes the engine (every scan still
+  // running ends at its next check point, every host function called from now on returns at
+  // once doing nothing), runs the Closing hook, stops the current scan, then the Closed hook
+  // waits up to Grace for what the layer above still runs. False when some still runs after
+  // Grace: a program must then end without running its exit handlers.
+  bool ShutDown(std::chrono::milliseconds Grace);
+  bool Closed() const { return IsClosed; }
+
+  // The layer above's object of this engine: made by Make at the first call, kept and returned
+  // by every later one.
+  TEngineAttachment& Attachment(
+      const std::function<std::unique_ptr<TEngineAttachment>(TAvEngine&)>& Make);
+
  private:
   friend TAvEngine& DefaultEngine();
+  friend class TAvScanner;
   // For the default engine, whose scans match the first RecordCount records, as the callers of
   // AddVirusRecord count them.
   explicit TAvEngine(const std::int32_t& CountedRecords);
+
+  template <typename THook, typename... TArgs>
+  void Raise(THook TScanEvents::*Hook, const TArgs&... Args) const;
+  // A scanner run of this engine begins (before its thread starts) or has wholly ended.
+  void RunBegins();
+  void RunGone();
 
   TSignatureDataBase Loaded;
   const std::int32_t* CountedRecords = nullptr;  // null: every loaded record counts
   std::shared_ptr<TExtLists> Filters;
   TScanEvents Events;
   TPluginStages Stages;
+  TKernelHooks Hooks;
   std::atomic<unsigned> ThreadCount{0};
   mutable std::mutex ScanSettingsLock;
   TContainerLimits Containers;
   std::shared_ptr<const TExclusions> Excluded;
+  TScannerSlot Current;
+  // Trivially destructible, so a plug-in thread may still test it of the default engine while
+  // the process exits.
+  std::atomic<bool> IsClosed{false};
+  std::mutex RunsLock;
+  std::condition_variable RunsChanged;
+  int RunsAlive = 0;  // under RunsLock
+  std::mutex AttachLock;
+  std::unique_ptr<TEngineAttachment> Attached;  // last: destroyed first
 };
 
 // The engine of the kernel facade; created at first use, never destroyed.
 TAvEngine& DefaultEngine();
 
-// One scan on its own thread. Created suspended; Resume starts it once.
-//
-//   Execute: [InitPlugins: start-of-scan call of the type-1002 plug-ins]
-//            ScanMode 0: AvScanFile(FilePath) | 1: AvScanDir(DirPath) | other: nothing
-//            OnScanComplete
-//
-// After RequestStop the run raises no further event (OnScanComplete included), makes no
-// further plug-in call and ends at its next check point: the start of a file scan, before
-// each folder entry, inside a plug-in wait. An error escaping the run ends it quietly.
-class TAvScanner : public std::enable_shared_from_this<TAvScanner> {
- public:
-  std::string FilePath;       // scanned when ScanMode is 0
-  std::string DirPath;        // scanned when ScanMode is 1; ends with '/'
-  bool InitPlugins = false;   // run the start-of-scan call first
-  std::uint8_t ScanMode = 0;  // 0 file, 1 folder, other: nothing
-
-  enum class TState { Created, Running, Completed, Failed, Stopped };
-
-  static std::shared_ptr<TAvScanner> Create();
-  ~TAvScanner();
-
-  // Starts the thread; a scanner runs once, so a second call is ignored.
-  void Resume();
-  // Asks the run to end early; no effect once it has ended.
-  void RequestStop();
-  bool StopRequested() const;
-  // Waits until the thread has ended; true when it has (or was never started).
-  bool WaitFor(std::chrono::milliseconds Timeout);
-  TState State() const;
-  // What the folder walk of the run met (ScanMode 1): set before OnScanComplete is raised,
-  // zero until then.
-  TFolderTally FolderTally() const;
-  // The plug-in the run is calling at this moment, as the plug-in host names it (TPluginCallNote);
-  // empty while the run is in no plug-in call. Tells a user which plug-in holds a stopped scan.
-  std::string PluginInCall() const;
-
- private:
-  friend class TPluginCallNote;
-
-  TAvScanner() = default;
-  void Run();  // the thread: Execute under the thread's guard, then the end state
-  void Execute();
-  void Finish(TState End);
-  std::function<void()> RunEnded();  // the hook of that name, if set
-
-  std::atomic<bool> StopRequest{false};
-  std::atomic<bool> StartedOnce{false};
-  mutable std::mutex StateLock;
-  std::condition_variable Ended;
-  TState CurrentState = TState::Created;
-  TFolderTally Walked;       // under StateLock
-  std::string CalledPlugin;  // under StateLock
-};
-
-// Marks the run of the scanner on the calling thread as inside a call into the plug-in named
-// Plugin while it lives (a nested call restores the outer name when it ends). Does nothing on a
-// thread that runs no scanner.
-class TPluginCallNote {
- public:
-  explicit TPluginCallNote(const std::string& Plugin);
-  ~TPluginCallNote();
-  TPluginCallNote(const TPluginCallNote&) = delete;
-  TPluginCallNote& operator=(const TPluginCallNote&) = delete;
-
- private:
-  TAvScanner* Scanner;
-  std::string Outer;
-};
-
-// The engine's reference to the current scanner, read and replaced from any thread.
-class TScannerSlot {
- public:
+// AvScanner: the default engine's current scanner, as the facade names it.
+struct TDefaultScannerSlot {
   std::shared_ptr<TAvScanner> Get() const;
-  void Set(std::shared_ptr<TAvScanner> Scanner);
-
- private:
-  mutable std::mutex Lock;
-  std::shared_ptr<TAvScanner> Current;
+  void Set(std::shared_ptr<TAvScanner> Scanner) const;
 };
-extern TScannerSlot AvScanner;
+inline constexpr TDefaultScannerSlot AvScanner{};
 
-// The stop request of the scanner whose run the calling thread is executing; false on a
-// thread that runs no scanner (ApiScanFileInThread, fqscan's direct calls, tests). True on
-// every thread once the kernel has shut down.
-bool ScanStopRequested();
-
-// Ends the engine's service before the program's own objects (the event handlers' targets) go
-// away; plug-in threads may still call host functions at any moment. Stops the current scan,
-// drops the scans plug-ins asked for, makes every scan still running end at its next check
-// point and every host function called from now on return at once doing nothing, then waits up
-// to Grace for the host calls in progress. False when some still run after Grace: the program
-// must then end without running its exit handlers. A call refused this way reads only two
-// atomics that exit never destroys, so it is safe while exit handlers run.
+// The default engine's ShutDown and Closed. A host call refused after ShutDownKernel touches
+// only objects that exit never destroys, so it is safe while exit handlers run.
 bool ShutDownKernel(std::chrono::milliseconds Grace);
 bool KernelClosed();
-
-// What a layer above the engine does around every scanner run and at shut-down. Set once,
-// before the first scanner starts; each hook left empty does nothing.
-struct TKernelHooks {
-  // Before a scanner's thread is started.
-  std::function<void()> RunStarting;
-  // When the run has ended, just before its end state is set (also for a run whose thread could
-  // not start); what it returns runs once the end state is set.
-  std::function<std::function<void()>()> RunEnded;
-  // ShutDownKernel, once the kernel is closed and before the current scan is asked to stop.
-  std::function<void()> Closing;
-  // ShutDownKernel, last: waits up to Grace for the work of that layer still in progress; false
-  // when some still runs.
-  std::function<bool(std::chrono::milliseconds Grace)> Closed;
-};
-void SetKernelHooks(TKernelHooks Hooks);
 
 // --- facade, in start-up order ---
 void CreateExtLists();

@@ -16,14 +16,6 @@
 namespace fq {
 namespace {
 
-// Calls the default engine's handler of an event unless it was never registered or the calling
-// thread's scan was asked to stop.
-template <typename THook, typename... TArgs>
-void Raise(THook TScanEvents::*Hook, const TArgs&... Args) {
-  const THook& Handler = DefaultEngine().ScanEvents().*Hook;
-  if (Handler && !ScanStopRequested()) Handler(Args...);
-}
-
 bool Stopped(const TScanContext& Scan) { return Scan.StopRequested && Scan.StopRequested(); }
 
 // Calls the handler of one of the scan's events unless it is unset or the scan was asked to stop.
@@ -55,27 +47,26 @@ void SetScanEvents(TOnFileChecked FileChecked, TOnVirFound VirFound, TOnReadErro
 }
 
 void RaiseFileChecked(const std::string& Path, int Code) {
-  Raise(&TScanEvents::FileChecked, Path, Code);
+  DefaultEngine().RaiseFileChecked(Path, Code);
 }
 void RaiseVirFound(const std::string& Path, const std::string& VirName,
                    const std::string& Member) {
-  Raise(&TScanEvents::VirFound, Path, VirName, Member);
+  DefaultEngine().RaiseVirFound(Path, VirName, Member);
 }
 void RaiseReadError(const std::string& Path, int Code, const std::string& Reason) {
-  Raise(&TScanEvents::ReadError, Path, Code, Reason);
+  DefaultEngine().RaiseReadError(Path, Code, Reason);
 }
-void RaiseScanStart() { Raise(&TScanEvents::ScanStart); }
+void RaiseScanStart() { DefaultEngine().RaiseScanStart(); }
 void RaiseAddToLogString(const std::string& Text, int Kind) {
-  Raise(&TScanEvents::AddToLogString, Text, Kind);
+  DefaultEngine().RaiseAddToLogString(Text, Kind);
 }
-void RaiseScanComplete() { Raise(&TScanEvents::ScanComplete); }
+void RaiseScanComplete() { DefaultEngine().RaiseScanComplete(); }
 
 void SetPluginStages(TPluginStages Stages) { DefaultEngine().SetPluginStages(std::move(Stages)); }
-const TPluginStages& PluginStages() { return DefaultEngine().PluginStages(); }
 
 // The reference walk, step by step as the scan is defined: one fingerprint, one stream of the
 // walk's own, one pattern search per pattern record. The fast matcher must agree with it.
-TWalkOutcome SignatureWalk(const std::string& Path,
+TWalkOutcome SignatureWalk(const TSignatureSet& Signatures, const std::string& Path,
                            const std::function<void(const TVirusRecord&)>& OnMatch) {
   std::string Fingerprint;
   try {
@@ -85,8 +76,8 @@ TWalkOutcome SignatureWalk(const std::string& Path,
   }
   TScanStream Stream;
   Stream.OpenScanStream(Path);
-  for (std::int32_t Index = 0; Index < RecordCount; ++Index) {
-    const TVirusRecord& Rec = DataBase.Records[static_cast<std::size_t>(Index)];
+  for (std::int32_t Index = 0; Index < Signatures.Count(); ++Index) {
+    const TVirusRecord& Rec = Signatures.Record(Index);
     if (RecordMatches(Rec, Fingerprint, Stream)) {
       OnMatch(Rec);
       return TWalkOutcome::Infected;
@@ -167,9 +158,9 @@ void RaiseVerdict(const TScanContext& Scan, const std::string& Path, const TFile
 
 }  // namespace
 
-TWalkOutcome FastSignatureWalk(const std::string& Path,
+TWalkOutcome FastSignatureWalk(const TSignatureSet& Signatures, const std::string& Path,
                                const std::function<void(const TVirusRecord&)>& OnMatch) {
-  return WalkThrough(*LoadedSignatures(), Path, OnMatch);
+  return WalkThrough(Signatures, Path, OnMatch);
 }
 
 void ScanFile(const TScanContext& Scan, const std::string& FilePath) {
@@ -293,7 +284,7 @@ TFolderTally AvScanDir(const std::string& DirPath) {
   return ScanDir(DefaultScanContext(), DirPath);
 }
 
-TScanContext DefaultScanContext() { return DefaultEngine().ScanContext(ScanStopRequested); }
+TScanContext DefaultScanContext() { return DefaultEngine().ScanContext(); }
 
 void SetScanThreads(unsigned Threads) { DefaultEngine().SetScanThreads(Threads); }
 

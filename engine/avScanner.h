@@ -27,7 +27,7 @@ struct TScanEvents {
   TOnScanComplete ScanComplete;
 };
 
-// --- the six hooks (registered with SetScanEvents, avEngine.h) ---
+// --- the six hooks of the default engine (registered with SetScanEvents, avEngine.h) ---
 // Raising an event while the calling thread's scanner has been asked to stop does nothing.
 void RaiseFileChecked(const std::string& Path, int Code);
 void RaiseVirFound(const std::string& Path, const std::string& VirName,
@@ -50,21 +50,22 @@ struct TPluginStages {
   // the offer pass and the detection notice are taken to call plug-ins whenever they are set.
   std::function<bool()> TakesPartInFileScans;
 };
+// The default engine's plug-in stages (TAvEngine::SetPluginStages).
 void SetPluginStages(TPluginStages Stages);
-const TPluginStages& PluginStages();
 
-// The signature walk, shared by the file scan and the plug-in verdict service: fingerprint,
-// a read stream of its own, then the records in load order until the first match.
+// The reference signature walk through Signatures, step by step as the scan is defined:
+// fingerprint, a read stream of its own, then the records in load order until the first match.
+// The fast matcher is held to it (tests, fuzzers, benchmarks); no scan uses it.
 // Incomplete: no detection, but some part of the file (a container's member) could not be
 // checked; the file counts as skipped, never as clean.
 enum class TWalkOutcome { ReadError, Clean, Infected, Incomplete };
 // OnMatch runs with the matching record while the walk's stream is still open.
-TWalkOutcome SignatureWalk(const std::string& Path,
+TWalkOutcome SignatureWalk(const TSignatureSet& Signatures, const std::string& Path,
                            const std::function<void(const TVirusRecord&)>& OnMatch);
 // The same walk with the same outcome and the same record, through the fast matcher: the file
 // is opened once, hashed only when a fingerprint record names its size, and read once for all
-// pattern records. AvScanFile uses it; OnMatch runs while the file is still open.
-TWalkOutcome FastSignatureWalk(const std::string& Path,
+// pattern records, as every file scan matches. OnMatch runs while the file is still open.
+TWalkOutcome FastSignatureWalk(const TSignatureSet& Signatures, const std::string& Path,
                                const std::function<void(const TVirusRecord&)>& OnMatch);
 // The verdict on a file, its containers' members included, for a verdict computed on one
 // thread and reported on another.
@@ -90,9 +91,7 @@ struct TScanContext {
   // What folder walks pass over (unset: nothing); a file scan is never refused.
   std::shared_ptr<const TExclusions> Exclusions;
 };
-// The context of a scan of the default engine: the loaded signatures, the filters, the events of
-// SetScanEvents, the plug-in stages installed, the calling thread's stop request
-// (ScanStopRequested) and ScanThreads().
+// The context of a scan of the default engine (TAvEngine::ScanContext).
 TScanContext DefaultScanContext();
 
 // The verdict on one file as a scan with this context gives it: the file itself, then, while

@@ -29,6 +29,11 @@ void FreeModule(ModuleHandle Module) {
   if (Module) ::dlclose(Module);
 }
 
+const void* ModuleImage(const void* Address) {
+  Dl_info Info{};
+  return ::dladdr(Address, &Info) != 0 ? Info.dli_fbase : nullptr;
+}
+
 ModuleHandle ExecutableModule() {
   static ModuleHandle Self = ::dlopen(nullptr, RTLD_NOW);
   return Self;

@@ -35,6 +35,10 @@ ModuleHandle LoadModule(const std::string& Path, ModuleLoadError* Error = nullpt
 void* ModuleSymbol(ModuleHandle Module, const char* Name);
 // Releases a module that was loaded but never called.
 void FreeModule(ModuleHandle Module);
+// The module (the executable or a loaded library) that holds the code at Address, as a value
+// that is the same for every address inside one module and differs between modules; null when
+// no module holds it.
+const void* ModuleImage(const void* Address);
 // The running executable itself, through which modules find the host's exports by name (and
 // on Windows by ordinal).
 ModuleHandle ExecutableModule();

@@ -1,10 +1,10 @@
 // The eleven host functions that the program exports to plug-ins by name (fqhost.dynlist).
 // They run on the calling plug-in's thread. No exception leaves them: a plug-in may be
-// written in C, and an error of an event handler must not unwind through its frames. Once the
-// kernel has shut down they return at once (ApiScanFileInPlugin answers 0).
-#include <atomic>
-#include <chrono>
-#include <thread>
+// written in C, and an error of an event handler must not unwind through its frames. Each
+// serves the host that THostCall finds for its caller (avAPI.h: the host whose call the thread
+// is inside, else the host that loaded the calling module, else the default engine's); once
+// that host's engine has shut down they return at once (ApiScanFileInPlugin answers 0).
+#include <string>
 #include <type_traits>
 
 #include "avAPI.h"
@@ -18,93 +18,85 @@
 namespace fq {
 namespace {
 
-// Calls in progress. It and the kernel's closed flag are trivially destructible, so exit leaves
-// them readable and a plug-in thread may still test them while the process ends.
-std::atomic<int> HostCallsInProgress{0};
-
-// Runs Body unless the kernel has shut down; no exception leaves it.
+// Runs Body with the host that serves the code at Caller unless its engine has shut down; no
+// exception leaves it.
 template <typename TBody>
-void Guarded(TBody&& Body) noexcept {
-  const THostCall Call;
-  if (!Call.Admitted()) return;
+void Guarded(const void* Caller, TBody&& Body) noexcept {
   try {
-    Body();
+    const THostCall Call(Caller);
+    if (!Call.Admitted()) return;
+    Body(Call.Host());
   } catch (...) {
   }
 }
 
-// Prepares a new scanner as the current one and raises OnScanStart, whose handler starts it.
-TScanStart NewScannerStart(std::uint8_t ScanMode, const std::string& Target) {
-  return [ScanMode, Target] {
-    std::shared_ptr<TAvScanner> Scanner = TAvScanner::Create();
+// Prepares a new scanner of Host's engine as its current one and raises OnScanStart, whose
+// handler starts it.
+TScanStart NewScannerStart(TPluginHost& Host, std::uint8_t ScanMode, const std::string& Target) {
+  return [&Engine = Host.Engine(), ScanMode, Target] {
+    std::shared_ptr<TAvScanner> Scanner = TAvScanner::Create(Engine);
     Scanner->InitPlugins = true;
     Scanner->ScanMode = ScanMode;
     (ScanMode == 0 ? Scanner->FilePath : Scanner->DirPath) = Target;
-    AvScanner.Set(std::move(Scanner));
-    RaiseScanStart();
+    Engine.Scanner().Set(std::move(Scanner));
+    Engine.RaiseScanStart();
   };
 }
 
-thread_local std::string LastVirName;  // what ApiScanFileInPlugin hands out, per thread
+// What ApiScanFileInPlugin hands out: valid until the next call of it on the same thread,
+// whichever host that call serves.
+thread_local std::string LastVirName;
 
 }  // namespace
-
-// Counted before the closed flag is read, and ShutDownKernel sets the flag before it reads the
-// count (both sequentially consistent): a call either sees the kernel closed or is waited for.
-THostCall::THostCall() {
-  ++HostCallsInProgress;
-  Open = !KernelClosed();
-}
-
-THostCall::~THostCall() { --HostCallsInProgress; }
-
-bool WaitForHostCalls(std::chrono::milliseconds Grace) {
-  const auto Deadline = std::chrono::steady_clock::now() + Grace;
-  while (HostCallsInProgress > 0) {
-    if (std::chrono::steady_clock::now() >= Deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 }  // namespace fq
 
 using namespace fq;
 
+// Each passes its return address: the calling code tells which host it belongs to.
+#define FQ_CALLER __builtin_return_address(0)
+
 FQ_PLUGIN_EXPORT void ApiOnVirFound(const char* Path, const char* VirName) {
-  Guarded([&] { RaiseVirFound(PluginText(Path), PluginText(VirName)); });
+  Guarded(FQ_CALLER, [&](TPluginHost& Host) {
+    Host.Engine().RaiseVirFound(PluginText(Path), PluginText(VirName));
+  });
 }
 
 FQ_PLUGIN_EXPORT void ApiOnAddToLogString(const char* Text) {
-  Guarded([&] { RaiseAddToLogString(PluginText(Text), lkSkipped); });
+  Guarded(FQ_CALLER, [&](TPluginHost& Host) {
+    Host.Engine().RaiseAddToLogString(PluginText(Text), lkSkipped);
+  });
 }
 
 FQ_PLUGIN_EXPORT void ApiAddToExtList(const char* Ext) {
-  Guarded([&] { AddApiExt(PluginText(Ext)); });
+  Guarded(FQ_CALLER,
+          [&](TPluginHost& Host) { Host.Engine().ExtLists().AddApiExt(PluginText(Ext)); });
 }
 
 FQ_PLUGIN_EXPORT void ApiScanFile(const char* Path) {
-  Guarded([&] {
-    if (Path != nullptr) RequestScanStart(NewScannerStart(0, PluginText(Path)));
+  Guarded(FQ_CALLER, [&](TPluginHost& Host) {
+    if (Path != nullptr) Host.ScanRequests().Request(NewScannerStart(Host, 0, PluginText(Path)));
   });
 }
 
 FQ_PLUGIN_EXPORT void ApiScanDir(const char* Path) {
-  Guarded([&] {
+  Guarded(FQ_CALLER, [&](TPluginHost& Host) {
     // An empty folder path names no folder: no scan is started for it.
     if (Path != nullptr && *Path != '\0')
-      RequestScanStart(NewScannerStart(1, platform::WithTrailingDelim(PluginText(Path))));
+      Host.ScanRequests().Request(
+          NewScannerStart(Host, 1, platform::WithTrailingDelim(PluginText(Path))));
   });
 }
 
 FQ_PLUGIN_EXPORT void ApiOnScanStart() {
-  Guarded([] { RequestScanStart([] { RaiseScanStart(); }); });
+  Guarded(FQ_CALLER, [](TPluginHost& Host) {
+    Host.ScanRequests().Request([&Engine = Host.Engine()] { Engine.RaiseScanStart(); });
+  });
 }
 
 FQ_PLUGIN_EXPORT std::int32_t ApiScanFileInPlugin(const char* Path, const char** VirName) {
   std::int32_t Infected = 0;
-  Guarded([&] {
-    std::string Name = ScanFileForPlugin(PluginText(Path));
+  Guarded(FQ_CALLER, [&](TPluginHost& Host) {
+    std::string Name = Host.ScanFileForPlugin(PluginText(Path));
     if (Name == "NONE") return;
     Infected = 1;
     if (VirName == nullptr) return;
@@ -116,19 +108,25 @@ FQ_PLUGIN_EXPORT std::int32_t ApiScanFileInPlugin(const char* Path, const char**
 }
 
 FQ_PLUGIN_EXPORT void ExitWaitForPlugin() {
-  Guarded([] { EndPluginWait(); });
+  Guarded(FQ_CALLER, [](TPluginHost& Host) { Host.EndPluginWait(); });
 }
 
 FQ_PLUGIN_EXPORT void ApiScanDirInThread(const char* Path) {
-  Guarded([&] { RunNestedScan([&] { AvScanDir(PluginText(Path)); }); });
+  Guarded(FQ_CALLER, [&](TPluginHost& Host) {
+    Host.RunNestedScan([&] { Host.Engine().ScanDir(PluginText(Path)); });
+  });
 }
 
 FQ_PLUGIN_EXPORT void ApiScanFileInThread(const char* Path) {
-  Guarded([&] { RunNestedScan([&] { AvScanFile(PluginText(Path)); }); });
+  Guarded(FQ_CALLER, [&](TPluginHost& Host) {
+    Host.RunNestedScan([&] { Host.Engine().ScanFile(PluginText(Path)); });
+  });
 }
 
 FQ_PLUGIN_EXPORT void ApiOnReadError(const char* Path) {
-  Guarded([&] { RaiseReadError(PluginText(Path), SkipUnreadable, TxtSkippedByPlugin); });
+  Guarded(FQ_CALLER, [&](TPluginHost& Host) {
+    Host.Engine().RaiseReadError(PluginText(Path), SkipUnreadable, TxtSkippedByPlugin);
+  });
 }
 
 // Each export has exactly the type the plug-ins look it up as.

@@ -1,69 +1,34 @@
-// The plug-in host's half of the kernel facade, and the hooks through which the host takes part
-// in every scanner run and in the shut-down.
+// The plug-in host's half of the kernel facade, over the default engine's host.
 #include "avKernel.h"
 
 #include "avAPI.h"
-#include "avHostTesting.h"
-#include "avScanRequests.h"
-#include "avTesting.h"
 
 namespace fq {
 namespace {
 
-// Installed before main: the program may run a start-up scanner before CreateApiPlugins, and its
+// Attached before main: the program may run a start-up scanner before CreateApiPlugins, and its
 // run must count as busy like every other, so that a plug-in's scan request waits for it. Every
 // program that loads plug-ins calls into this unit, so the linker always keeps it.
-[[maybe_unused]] const bool HooksInstalled = [] {
-  SetKernelHooks(TKernelHooks{
-      .RunStarting = EnterBusy,
-      .RunEnded = [] { return std::function<void()>([Next = LeaveBusy()] { HandOut(Next); }); },
-      .Closing = DiscardScanRequests,
-      .Closed =
-          [](std::chrono::milliseconds Grace) {
-            EndPluginWait();
-            return WaitForHostCalls(Grace);
-          },
-  });
-  return true;
-}();
+[[maybe_unused]] const bool DefaultHostAttached = (DefaultPluginHost(), true);
 
 }  // namespace
 
-void CreateApiPlugins() { InstallPluginStages(); }
+void CreateApiPlugins() { DefaultPluginHost().InstallPluginStages(); }
 
-void LoadApiModules(const std::string& Dir) {
-  // Scans that plug-ins ask for from InitApiPlug wait until every module is loaded.
-  EnterBusy();
-  try {
-    FindApiModules(Dir);
-  } catch (...) {
-    // The modules registered so far stay; start-up goes on.
-  }
-  HandOut(LeaveBusy());
-}
+void LoadApiModules(const std::string& Dir) { DefaultPluginHost().LoadApiModules(Dir); }
 
-std::int32_t PluginLastIndex() { return static_cast<std::int32_t>(ApiPlugins.Count()) - 1; }
+std::int32_t PluginLastIndex() { return DefaultPluginHost().PluginLastIndex(); }
 
-std::string PluginNameAt(std::int32_t Index) { return ApiPlugins.At(Index).Name; }
+std::string PluginNameAt(std::int32_t Index) { return DefaultPluginHost().PluginNameAt(Index); }
 
-std::string PluginPathAt(std::int32_t Index) { return ApiPlugins.At(Index).FileName; }
+std::string PluginPathAt(std::int32_t Index) { return DefaultPluginHost().PluginPathAt(Index); }
 
-std::string PluginAutorAt(std::int32_t Index) { return ApiPlugins.At(Index).Autor; }
+std::string PluginAutorAt(std::int32_t Index) { return DefaultPluginHost().PluginAutorAt(Index); }
 
-std::string PluginInfoAt(std::int32_t Index) { return PluginText(ApiPlugins.At(Index).Info); }
+std::string PluginInfoAt(std::int32_t Index) { return DefaultPluginHost().PluginInfoAt(Index); }
 
-std::int32_t PluginTypeAt(std::int32_t Index) { return ApiPlugins.At(Index).PlugType; }
+std::int32_t PluginTypeAt(std::int32_t Index) { return DefaultPluginHost().PluginTypeAt(Index); }
 
-std::vector<TModuleFailure> FailedModules() { return ApiPlugins.Failures(); }
-
-// --- tests ---
-
-void ResetPluginHostForTesting() {
-  ApiPlugins.Clear();
-  ResetScanRequests();
-  ResetPluginWaitsForTesting();
-  WaitingForPlugin = false;
-  ReopenKernelForTesting();
-}
+std::vector<TModuleFailure> FailedModules() { return DefaultPluginHost().Plugins().Failures(); }
 
 }  // namespace fq

@@ -1,10 +1,10 @@
 // The kernel facade: everything the desktop program and fqscan use to set up and drive the
-// engine and the plug-in host. The engine's half (the scanner thread, the database, the events)
-// is avEngine.h; the plug-in host's half is declared here.
+// default engine and its plug-in host. The engine's half (the scanner thread, the database, the
+// events) is avEngine.h; the plug-in host's half is declared here, each a thin call on
+// DefaultPluginHost() (avAPI.h).
 //
 // Start-up order: CreateExtLists, SetScanEvents, LoadDataBase, (a start-up scanner),
-// CreateApiPlugins, LoadApiModules. The database and the plug-in list are read-only after
-// start-up and shared by every scan.
+// CreateApiPlugins, LoadApiModules.
 #pragma once
 
 #include <cstdint>

@@ -1,68 +1,51 @@
 #include "avScanRequests.h"
 
-#include <deque>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <utility>
 
-#include "avKernel.h"
+#include "avAPI.h"
+#include "avEngine.h"
 #include "avReport.h"
-#include "avScanner.h"
 #include "fqplugin.h"
 
 namespace fq {
-namespace {
-
-std::mutex Lock;
-int Busy = 0;             // scanner runs and loading in progress
-bool HandingOut = false;  // a start runs right now; its scanner has perhaps not resumed yet
-std::deque<TScanStart> Kept;
-// Requests taken since the host was last idle; a plug-in that asks for a scan from every scan
-// would otherwise keep the host busy for ever.
-int ChainLength = 0;
-bool ChainCutReported = false;
 
 // Once nothing runs and nothing waits, the next request begins a new chain.
-void EndChainIfIdleLocked() {
+void TScanRequests::EndChainIfIdleLocked() {
   if (Busy > 0 || HandingOut || !Kept.empty()) return;
   ChainLength = 0;
   ChainCutReported = false;
 }
 
 // Takes the next kept request when nothing keeps the host busy; the caller then hands it out.
-std::optional<TScanStart> TakeNextLocked() {
-  if (Busy > 0 || HandingOut || Kept.empty()) return std::nullopt;
-  TScanStart Next = std::move(Kept.front());
+bool TScanRequests::TakeNextLocked(TScanStart& Next) {
+  if (Busy > 0 || HandingOut || Kept.empty()) return false;
+  Next = std::move(Kept.front());
   Kept.pop_front();
   HandingOut = true;
-  return Next;
+  return true;
 }
 
-}  // namespace
-
-void HandOut(TScanStart Start) {
+void TScanRequests::HandOut(TScanStart Start) {
   if (!Start) return;
   while (true) {
     try {
-      if (!KernelClosed()) Start();
+      if (!Engine.Closed()) Start();
     } catch (...) {
       // A failing OnScanStart handler loses only its own scan.
     }
     std::lock_guard<std::mutex> Guard(Lock);
     HandingOut = false;
-    std::optional<TScanStart> Next = TakeNextLocked();
-    if (!Next) return EndChainIfIdleLocked();
-    Start = std::move(*Next);
+    if (!TakeNextLocked(Start)) return EndChainIfIdleLocked();
   }
 }
 
-void RequestScanStart(TScanStart Start) {
+void TScanRequests::Request(TScanStart Start) {
   bool Refused = false;
   bool Report = false;
   {
     std::lock_guard<std::mutex> Guard(Lock);
-    if (KernelClosed()) return;
+    if (Engine.Closed()) return;
     if (ChainLength >= FQ_MAX_QUEUED_SCANS) {
       Refused = true;
       Report = !std::exchange(ChainCutReported, true);
@@ -77,44 +60,37 @@ void RequestScanStart(TScanStart Start) {
   }
   if (Refused) {
     if (Report)
-      RaiseAddToLogString("Сканирование по запросу модуля отклонено: подряд запрошено " +
-                              std::to_string(FQ_MAX_QUEUED_SCANS) + " сканирований",
-                          lkInfo);
+      Engine.RaiseAddToLogString("Сканирование по запросу модуля отклонено: подряд запрошено " +
+                                     std::to_string(FQ_MAX_QUEUED_SCANS) + " сканирований",
+                                 lkInfo);
     return;
   }
   HandOut(std::move(Start));
 }
 
-void EnterBusy() {
+void TScanRequests::EnterBusy() {
   std::lock_guard<std::mutex> Guard(Lock);
   ++Busy;
 }
 
-TScanStart LeaveBusy() {
+TScanStart TScanRequests::LeaveBusy() {
   std::lock_guard<std::mutex> Guard(Lock);
   --Busy;
-  std::optional<TScanStart> Next = TakeNextLocked();
-  if (!Next) EndChainIfIdleLocked();
-  return std::move(Next).value_or(TScanStart());
+  TScanStart Next;
+  if (!TakeNextLocked(Next)) EndChainIfIdleLocked();
+  return Next;
 }
 
-void DiscardScanRequests() {
+void TScanRequests::Discard() {
   std::lock_guard<std::mutex> Guard(Lock);
   Kept.clear();
 }
 
-bool ScanRequestsIdle() {
+bool TScanRequests::Idle() const {
   std::lock_guard<std::mutex> Guard(Lock);
   return Busy == 0 && !HandingOut && Kept.empty();
 }
 
-void ResetScanRequests() {
-  std::lock_guard<std::mutex> Guard(Lock);
-  Busy = 0;
-  HandingOut = false;
-  Kept.clear();
-  ChainLength = 0;
-  ChainCutReported = false;
-}
+bool ScanRequestsIdle() { return DefaultPluginHost().ScanRequests().Idle(); }
 
 }  // namespace fq

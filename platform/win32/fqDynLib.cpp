@@ -38,6 +38,13 @@ void FreeModule(ModuleHandle Module) {
   if (Module) ::FreeLibrary(static_cast<HMODULE>(Module));
 }
 
+const void* ModuleImage(const void* Address) {
+  HMODULE Module = nullptr;
+  const DWORD Flags =
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+  return ::GetModuleHandleExW(Flags, static_cast<LPCWSTR>(Address), &Module) ? Module : nullptr;
+}
+
 ModuleHandle ExecutableModule() { return ::GetModuleHandleW(nullptr); }
 
 }  // namespace fq::platform

@@ -45,13 +45,13 @@ void UseDataBase(TAvEngine& Engine, const std::vector<TVirusRecord>& Records) {
   for (const TVirusRecord& Rec : Records) Engine.DataBase().Add(Rec);
 }
 
-std::int64_t WalkVerdict(TWalkOutcome (*Walk)(const std::string&,
+std::int64_t WalkVerdict(TWalkOutcome (*Walk)(const TSignatureSet&, const std::string&,
                                               const std::function<void(const TVirusRecord&)>&),
                          const std::string& Path) {
   // A walk may hand out a record of its own copy of the database: the first record equal to it
   // byte for byte is the one, as a walk in load order stops at the first of equal records.
   std::int64_t Index = -1;
-  const TWalkOutcome Outcome = Walk(Path, [&](const TVirusRecord& Rec) {
+  const TWalkOutcome Outcome = Walk(*LoadedSignatures(), Path, [&](const TVirusRecord& Rec) {
     const auto Equal = [&](const TVirusRecord& Other) {
       return std::memcmp(&Other, &Rec, sizeof Rec) == 0;
     };

@@ -25,10 +25,10 @@ void UseDataBase(const std::vector<TVirusRecord>& Records);
 // The same in an engine of its own.
 void UseDataBase(TAvEngine& Engine, const std::vector<TVirusRecord>& Records);
 
-// The record a signature walk (SignatureWalk, FastSignatureWalk) reports for Path, as its
-// index in DataBase, or -1 when none matches; -2 for an unreadable file, -3 when the outcome
-// and the record reported disagree.
-std::int64_t WalkVerdict(TWalkOutcome (*Walk)(const std::string&,
+// The record a signature walk (SignatureWalk, FastSignatureWalk) through the default engine's
+// signatures reports for Path, as its index in DataBase, or -1 when none matches; -2 for an
+// unreadable file, -3 when the outcome and the record reported disagree.
+std::int64_t WalkVerdict(TWalkOutcome (*Walk)(const TSignatureSet&, const std::string&,
                                               const std::function<void(const TVirusRecord&)>&),
                          const std::string& Path);
 

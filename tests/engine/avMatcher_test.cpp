@@ -145,8 +145,9 @@ TEST(FastMatcher, AgreesWithTheReferenceWalkOnRandomCases) {
 // A folder scan on several threads reports for every file what the reference walk finds, in
 // walk order: random trees of files, each tree with a random database made for one of them.
 TEST(FastMatcher, AFolderScanOnManyThreadsAgreesWithTheReferenceWalk) {
-  SetScanAllFiles(true);
-  SetScanThreads(3);
+  TAvEngine Engine;
+  Engine.ExtLists().SetScanAllFiles(true);
+  Engine.SetScanThreads(3);
   for (std::uint32_t Seed = 1; Seed <= 12; ++Seed) {
     test::TempDir Dir;
     RandomCase Case(Seed);
@@ -156,24 +157,23 @@ TEST(FastMatcher, AFolderScanOnManyThreadsAgreesWithTheReferenceWalk) {
       Dir.Write("d" + std::to_string(K % 4) + "/f" + std::to_string(K), Contents.back());
     }
     const std::string Target = Dir.Path() + "d1/f1";
-    test::UseDataBase(Case.DataBaseFor(Target, Contents[1]));
+    test::UseDataBase(Engine, Case.DataBaseFor(Target, Contents[1]));
+    const std::shared_ptr<const TSignatureSet> Signatures = Engine.Signatures();
     std::vector<std::string> Expected;
     for (const std::string& Path : test::ReaddirOrder(Dir.Path())) {
-      const std::int64_t Index = WalkVerdict(SignatureWalk, Path);
-      Expected.push_back(Index == -2 ? "error " + Path + " 1 " +
-                                           CannotOpenReason(platform::WhyFileFailsToOpen(Path))
-                         : Index < 0
-                             ? "checked " + Path + " 0"
-                             : "found " + Path + " " +
-                                   DataBase.Records[static_cast<std::size_t>(Index)].VirNameText());
+      std::string Name;
+      const TWalkOutcome Outcome = SignatureWalk(
+          *Signatures, Path, [&](const TVirusRecord& Rec) { Name = Rec.VirNameText(); });
+      Expected.push_back(Outcome == TWalkOutcome::ReadError
+                             ? "error " + Path + " 1 " +
+                                   CannotOpenReason(platform::WhyFileFailsToOpen(Path))
+                         : Outcome == TWalkOutcome::Infected ? "found " + Path + " " + Name
+                                                             : "checked " + Path + " 0");
     }
-    test::EventRecorder Events;
-    AvScanDir(Dir.Path());
+    test::EventRecorder Events(Engine);
+    Engine.ScanDir(Dir.Path());
     ASSERT_EQ(Events.Lines, Expected) << "seed " << Seed;
   }
-  SetScanThreads(0);
-  SetScanAllFiles(false);
-  ClearDataBase();
 }
 
 // A database of a real one's size, whose fingerprint index is built on a thread of its own

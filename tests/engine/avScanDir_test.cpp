@@ -31,6 +31,7 @@ class AvScanDirTest : public testing::Test {
     CreateExtLists();
     SetScanAllFiles(false);
     SetScanThreads(0);
+    SetPluginStages({});
   }
   // The paths of the scan events, in order.
   std::vector<std::string> ScannedPaths() const {
@@ -252,7 +253,6 @@ TEST_F(AvScanDirTest, AnEntryAppendedDuringAScanCountsFromTheNextLoop) {
   };
   SetPluginStages(Stages);
   AvScanDir(Dir.Path());
-  SetPluginStages({});
   EXPECT_EQ(ScannedPaths(), std::vector<std::string>(2, File));
 }
 

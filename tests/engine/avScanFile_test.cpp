@@ -93,8 +93,8 @@ TEST_P(AvScanFileTable, RaisesExactlyOneEvent) {
 
   // The reference walk gives the same verdict.
   std::string Named = "none";
-  const TWalkOutcome Outcome =
-      SignatureWalk(Path, [&](const TVirusRecord& Rec) { Named = Rec.VirNameText(); });
+  const TWalkOutcome Outcome = SignatureWalk(
+      *LoadedSignatures(), Path, [&](const TVirusRecord& Rec) { Named = Rec.VirNameText(); });
   EXPECT_EQ(Outcome, Expected.starts_with("found")   ? TWalkOutcome::Infected
                      : Expected.starts_with("error") ? TWalkOutcome::ReadError
                                                      : TWalkOutcome::Clean);

@@ -17,20 +17,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Each case scans with an engine of its own, so nothing it sets reaches another case.
 class ScanStop : public testing::Test {
  protected:
   void SetUp() override {
-    CreateExtLists();
-    ClearDataBase();
     Scanner->ScanMode = 1;
     Scanner->DirPath = Dir.Path();
-  }
-  void TearDown() override {
-    SetScanThreads(0);
-    SetPluginStages({});
-    SetScanEvents({}, {}, {}, {}, {}, {});
-    CreateExtLists();
-    ClearDataBase();
   }
   void Run() {
     Scanner->Resume();
@@ -38,28 +30,30 @@ class ScanStop : public testing::Test {
   }
   // Notes each checked file and the completion; the first checked file presses Stop.
   void StopAtTheFirstCheckedFile() {
-    SetScanEvents(
-        [&](const std::string& Path, int) {
-          Seen.push_back("checked " + Path);
-          Scanner->RequestStop();
-        },
-        {}, {}, [&] { Seen.push_back("complete"); }, {}, {});
+    TScanEvents Events;
+    Events.FileChecked = [&](const std::string& Path, int) {
+      Seen.push_back("checked " + Path);
+      Scanner->RequestStop();
+    };
+    Events.ScanComplete = [&] { Seen.push_back("complete"); };
+    Engine.SetScanEvents(Events);
   }
   // Written by the scanner thread, read after it has ended.
   std::vector<std::string> Seen;
-  std::shared_ptr<TAvScanner> Scanner = TAvScanner::Create();
+  TAvEngine Engine;
+  std::shared_ptr<TAvScanner> Scanner = TAvScanner::Create(Engine);
   test::TempDir Dir;
 };
 
 TEST_F(ScanStop, AFolderWalkEndsAtTheNextEntryAndRaisesNothingMore) {
   for (int K = 0; K < 5; ++K) Dir.Write("sub" + std::to_string(K) + "/f.exe", "x");
-  AddUserExt(".exe");
+  Engine.ExtLists().AddUserExt(".exe");
   TPluginStages Stages;
   Stages.OfferPass = [&](const std::string& Path) {
     Seen.push_back("offer " + Path);
     return true;
   };
-  SetPluginStages(Stages);
+  Engine.SetPluginStages(Stages);
   StopAtTheFirstCheckedFile();
   Run();
   ASSERT_EQ(Seen.size(), 2u) << testing::PrintToString(Seen);
@@ -69,18 +63,18 @@ TEST_F(ScanStop, AFolderWalkEndsAtTheNextEntryAndRaisesNothingMore) {
 TEST_F(ScanStop, AStopDuringAFileDropsItsEventsNoticeAndNestedScans) {
   const std::string First = Dir.Write("a.exe", "x");
   const std::string Nested = Dir.Write("nested.bin", "x");
-  AddUserExt(".exe");
-  test::UseDataBase({test::MakeRecord("Pat", 1, "78")});
+  Engine.ExtLists().AddUserExt(".exe");
+  test::UseDataBase(Engine, {test::MakeRecord("Pat", 1, "78")});
   TPluginStages Stages;
   Stages.OfferPass = [&](const std::string& Path) {
     Seen.push_back("offer " + Path);
     Scanner->RequestStop();  // pressed while the file is being offered
-    AvScanFile(Nested);      // a nested scan asked for by the plug-in
+    Engine.ScanFile(Nested);  // a nested scan asked for by the plug-in
     return true;
   };
   Stages.DetectionNotice = [&](const std::string& Path) { Seen.push_back("notice " + Path); };
-  SetPluginStages(Stages);
-  test::EventRecorder Events;
+  Engine.SetPluginStages(Stages);
+  test::EventRecorder Events(Engine);
   Run();
   EXPECT_EQ(Seen, std::vector<std::string>{"offer " + First});
   EXPECT_TRUE(Events.Lines.empty()) << testing::PrintToString(Events.Lines);
@@ -89,8 +83,8 @@ TEST_F(ScanStop, AStopDuringAFileDropsItsEventsNoticeAndNestedScans) {
 TEST_F(ScanStop, AFolderScanOnManyThreadsRaisesNothingAfterTheStop) {
   for (int K = 0; K < 300; ++K)
     Dir.Write("d" + std::to_string(K % 9) + "/f" + std::to_string(K) + ".exe", "x");
-  AddUserExt(".exe");
-  SetScanThreads(4);
+  Engine.ExtLists().AddUserExt(".exe");
+  Engine.SetScanThreads(4);
   StopAtTheFirstCheckedFile();
   Run();
   ASSERT_EQ(Seen.size(), 1u) << testing::PrintToString(Seen);

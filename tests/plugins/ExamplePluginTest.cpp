@@ -10,8 +10,8 @@ using TLines = std::vector<std::string>;
 TEST_F(TExampleTest, ExtLogAddsScriptExtensionsAndWritesReportLines) {
   AddExample("fqexample_extlog", "fqexample_extlog.so");
   LoadPlugins();
-  ASSERT_EQ(PluginLastIndex(), 0);
-  EXPECT_EQ(PluginTypeAt(0), PlugTypeScanInit);
+  ASSERT_EQ(Host.PluginLastIndex(), 0);
+  EXPECT_EQ(Host.PluginTypeAt(0), PlugTypeScanInit);
   const std::string Infected = InfectedFile("dir/a.js");
   Dir.Write("scan/dir/b.exe", "not in the filter");
   RunScanner(1, Dir.In("scan/dir/"));
@@ -38,7 +38,7 @@ TEST_P(TExcludeTest, PassesOverFilesWhoseFullPathMatches) {
   AddExample("fqexclude", "exclude/fqexclude.so");
   if (Case.List) Dir.Write("ModulesAPI/exclude/exclude.txt", *Case.List);
   LoadPlugins();
-  ASSERT_EQ(PluginLastIndex(), 0);
+  ASSERT_EQ(Host.PluginLastIndex(), 0);
   RunScanner(0, CleanFile("keep.txt"), false);
   RunScanner(0, CleanFile("sub/skip-me.txt"), false);
   EXPECT_EQ(Lines(), Case.Expected);

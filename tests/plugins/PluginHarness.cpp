@@ -6,7 +6,6 @@
 
 #include "avDataBase.h"
 #include "avExt.h"
-#include "avHostTesting.h"
 #include "fqDirWalk.h"
 #include "fqPluginText.h"
 
@@ -142,62 +141,63 @@ std::string CopyModule(const std::string& From, const std::string& Relative,
 
 constexpr const char* Marker = "FQ-TEST-MARKER";
 
-TVirusRecord MarkerRecord() {
+}  // namespace
+
+TVirusRecord PatternRecord(const std::string& VirName, const std::string& Bytes) {
   TVirusRecord Rec{};
-  const std::string Name = TestVirusName;
-  Rec.VirNameLength = static_cast<std::uint8_t>(Name.size());
-  std::copy(Name.begin(), Name.end(), Rec.VirName);
+  Rec.VirNameLength = static_cast<std::uint8_t>(VirName.size());
+  std::copy(VirName.begin(), VirName.end(), Rec.VirName);
   Rec.SignType = SignHexPattern;
   std::string Hex;
-  for (const char* P = Marker; *P; ++P) {
+  for (const char Byte : Bytes) {
     static const char Digits[] = "0123456789ABCDEF";
-    Hex += Digits[static_cast<unsigned char>(*P) >> 4];
-    Hex += Digits[static_cast<unsigned char>(*P) & 15];
+    Hex += Digits[static_cast<unsigned char>(Byte) >> 4];
+    Hex += Digits[static_cast<unsigned char>(Byte) & 15];
   }
   Rec.SignatureLength = static_cast<std::uint8_t>(Hex.size());
   std::copy(Hex.begin(), Hex.end(), Rec.Signature);
   return Rec;
 }
 
-}  // namespace
-
-TPluginHostTest::TPluginHostTest() {
-  ResetPluginHostForTesting();
-  CreateExtLists();
-  AddUserExt(".txt");
-  ClearDataBase();
-  AddVirusRecord(MarkerRecord());
-  ++RecordCount;
-  SetScanEvents([this](const std::string& Path, int) { Journal.Add("checked " + NameOf(Path)); },
-                [this](const std::string& Path, const std::string& VirName, const std::string&) {
-                  Journal.Add("found " + NameOf(Path) + " " + VirName);
-                },
-                [this](const std::string& Path, int Code, const std::string&) {
-                  Journal.Add("readerror " + NameOf(Path) + " " + std::to_string(Code));
-                },
-                [this] { Journal.Add("complete"); },
-                [this](const std::string& Text, int Kind) {
-                  Journal.Add("log " + Text + " " + std::to_string(Kind));
-                },
-                [this] {
-                  // As the program's scan-start handler: start the current scanner.
-                  Journal.Add("start");
-                  if (auto Scanner = AvScanner.Get()) Scanner->Resume();
-                });
-  CreateApiPlugins();
+TScriptedKernel::TScriptedKernel(const TempDir& Dir, TJournal& Journal)
+    : Host(PluginHostOf(Engine)), Dir(Dir), Journal(Journal) {
+  Engine.ExtLists().AddUserExt(".txt");
+  Engine.DataBase().Add(PatternRecord(TestVirusName, Marker));
+  Engine.SetScanEvents(TScanEvents{
+      .FileChecked = [&Journal](const std::string& Path,
+                                int) { Journal.Add("checked " + NameOf(Path)); },
+      .VirFound = [&Journal](
+                      const std::string& Path, const std::string& VirName,
+                      const std::string&) { Journal.Add("found " + NameOf(Path) + " " + VirName); },
+      .ReadError =
+          [&Journal](const std::string& Path, int Code, const std::string&) {
+            Journal.Add("readerror " + NameOf(Path) + " " + std::to_string(Code));
+          },
+      .ScanStart =
+          [this] {
+            // As the program's scan-start handler: start the current scanner.
+            this->Journal.Add("start");
+            if (auto Scanner = Engine.Scanner().Get()) Scanner->Resume();
+          },
+      .AddToLogString = [&Journal](
+                            const std::string& Text,
+                            int Kind) { Journal.Add("log " + Text + " " + std::to_string(Kind)); },
+      .ScanComplete = [&Journal] { Journal.Add("complete"); },
+  });
+  Host.InstallPluginStages();
 }
 
-TPluginHostTest::~TPluginHostTest() {
-  if (auto Scanner = AvScanner.Get()) {
+TScriptedKernel::~TScriptedKernel() {
+  if (auto Scanner = Engine.Scanner().Get()) {
     Scanner->RequestStop();
     EXPECT_TRUE(Scanner->WaitFor(ScanTimeout));
   }
-  // No handler may outlive the journal it writes to.
-  SetScanEvents(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  ResetPluginHostForTesting();
+  // The engine shuts down and waits for its runs as it goes; no handler may outlive the journal
+  // it writes to.
+  Engine.ShutDown(ScanTimeout);
 }
 
-TPluginScript& TPluginHostTest::AddPlugin(const std::string& Relative, TVariant Variant) {
+TPluginScript& TScriptedKernel::AddPlugin(const std::string& Relative, TVariant Variant) {
   const std::string Path =
       CopyModule(std::string(FQ_TEST_MODULE_DIR) + "/" + SystemModuleName(VariantFile(Variant)),
                  Relative, Dir);
@@ -220,10 +220,10 @@ std::string TPluginHostTest::AddExample(const std::string& Name, const std::stri
                     Relative, Dir);
 }
 
-void TPluginHostTest::LoadPlugins() { LoadApiModules(ModulesDir()); }
+TPluginHostTest::TPluginHostTest() = default;
 
-void TPluginHostTest::LoadInOrder() {
-  for (const TPluginScript& Script : Scripts) LoadApiModule(Script.Path);
+void TScriptedKernel::LoadInOrder() {
+  for (const TPluginScript& Script : Scripts) Host.LoadApiModule(Script.Path);
 }
 
 std::string TPluginHostTest::CleanFile(const std::string& Relative) const {
@@ -239,19 +239,19 @@ std::string TPluginHostTest::InfectedFile(const std::string& Relative) const {
   return Dir.Write("scan/" + Relative, std::string("head ") + Marker + " tail");
 }
 
-std::shared_ptr<TAvScanner> TPluginHostTest::StartScanner(std::uint8_t ScanMode,
+std::shared_ptr<TAvScanner> TScriptedKernel::StartScanner(std::uint8_t ScanMode,
                                                           const std::string& Target,
                                                           bool InitPlugins) {
-  auto Scanner = TAvScanner::Create();
+  auto Scanner = TAvScanner::Create(Engine);
   Scanner->ScanMode = ScanMode;
   Scanner->InitPlugins = InitPlugins;
   (ScanMode == 1 ? Scanner->DirPath : Scanner->FilePath) = Target;
-  AvScanner.Set(Scanner);
+  Engine.Scanner().Set(Scanner);
   Scanner->Resume();
   return Scanner;
 }
 
-std::shared_ptr<TAvScanner> TPluginHostTest::RunScanner(std::uint8_t ScanMode,
+std::shared_ptr<TAvScanner> TScriptedKernel::RunScanner(std::uint8_t ScanMode,
                                                         const std::string& Target,
                                                         bool InitPlugins) {
   auto Scanner = StartScanner(ScanMode, Target, InitPlugins);

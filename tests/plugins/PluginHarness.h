@@ -1,6 +1,7 @@
-// A fixture for plug-in host tests: a temporary program folder with ModulesAPI/ holding copies
-// of the test plug-in modules, each scripted by a TPluginScript, one signature record, and a
-// journal in which the scan events and the plug-ins' calls land in the order they happened.
+// A fixture for plug-in host tests: an engine and plug-in host of the test's own, a temporary
+// program folder with ModulesAPI/ holding copies of the test plug-in modules, each scripted by a
+// TPluginScript, one signature record, and a journal in which the engine's scan events and the
+// plug-ins' calls land in the order they happened.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ struct TPluginScript {
   std::string ScanDirTarget;                                      // ApiPlugGetScanDir
   std::string ScanFileTarget;                                     // ApiPlugGetScanFile
   std::function<void(const std::string& Path)> SendInfected;
-  // The host functions as the module found them in InitApiPlug.
+  // The host functions as the module calls them, from its own code, found in InitApiPlug.
   const FqTestHostApi* Host = nullptr;
   TJournal* Journal = nullptr;
   // The texts last handed to the host, by call, in the plug-ins' code page.
@@ -62,25 +63,59 @@ struct TPluginScript {
 };
 
 inline constexpr const char* TestVirusName = "Test.Marker";
+// A record that finds Bytes anywhere in a file (kind 1).
+TVirusRecord PatternRecord(const std::string& VirName, const std::string& Bytes);
 inline constexpr std::chrono::seconds ScanTimeout{60};
 
 // Module variants built from TestPlugin.cpp.
 enum class TVariant { Full, NoInfo, NoInit, RequiredOnly };
 
-class TPluginHostTest : public ::testing::Test {
- protected:
-  TPluginHostTest();
-  ~TPluginHostTest() override;
+// An engine with the marker record, ".txt" in its filters, every event journalled and its
+// plug-in stages installed; its OnScanStart handler resumes its current scanner, as the
+// program's does. Modules are copied to Dir's ModulesAPI/.
+class TScriptedKernel {
+  // First: the engine's runs and the modules' hooks may reach the scripts until it is gone.
+  std::deque<TPluginScript> Scripts;
+
+ public:
+  TScriptedKernel(const TempDir& Dir, TJournal& Journal);
+  ~TScriptedKernel();
 
   // Copies a test module to ModulesAPI/<Relative> and scripts it; load with LoadPlugins.
   TPluginScript& AddPlugin(const std::string& Relative, TVariant Variant = TVariant::Full);
-  // Copies an example plug-in (built in examples/) to ModulesAPI/<Relative>.
-  std::string AddExample(const std::string& Name, const std::string& Relative);
-  void LoadPlugins();
+  void LoadPlugins() { Host.LoadApiModules(ModulesDir()); }
   // Loads the added modules one by one in the order they were added (a folder walk lists
   // them in the file system's order).
   void LoadInOrder();
   std::string ModulesDir() const { return Dir.MakeDir("ModulesAPI"); }
+
+  // Starts a scanner of the engine as the program's scan button does (InitPlugins on) or as
+  // the command line does (off); RunScanner waits for its thread to end.
+  std::shared_ptr<TAvScanner> RunScanner(std::uint8_t ScanMode, const std::string& Target,
+                                         bool InitPlugins = true);
+  std::shared_ptr<TAvScanner> StartScanner(std::uint8_t ScanMode, const std::string& Target,
+                                           bool InitPlugins = true);
+
+  TAvEngine Engine;
+  TPluginHost& Host;
+
+ private:
+  const TempDir& Dir;
+  TJournal& Journal;
+};
+
+class TPluginHostTest : public ::testing::Test {
+ protected:
+  TPluginHostTest();
+
+  TPluginScript& AddPlugin(const std::string& Relative, TVariant Variant = TVariant::Full) {
+    return Kernel.AddPlugin(Relative, Variant);
+  }
+  // Copies an example plug-in (built in examples/) to ModulesAPI/<Relative>.
+  std::string AddExample(const std::string& Name, const std::string& Relative);
+  void LoadPlugins() { Kernel.LoadPlugins(); }
+  void LoadInOrder() { Kernel.LoadInOrder(); }
+  std::string ModulesDir() const { return Kernel.ModulesDir(); }
 
   // Writes a file below scan/; Infected files hold the signature's byte pattern.
   std::string CleanFile(const std::string& Relative) const;
@@ -89,19 +124,22 @@ class TPluginHostTest : public ::testing::Test {
   std::string InfectedMail(const std::string& Relative) const;
   std::string ScanDir() const { return Dir.MakeDir("scan"); }
 
-  // Starts a scanner as the program's scan button does (InitPlugins on) or as the command line
-  // does (off), and waits for its thread to end.
   std::shared_ptr<TAvScanner> RunScanner(std::uint8_t ScanMode, const std::string& Target,
-                                         bool InitPlugins = true);
+                                         bool InitPlugins = true) {
+    return Kernel.RunScanner(ScanMode, Target, InitPlugins);
+  }
   std::shared_ptr<TAvScanner> StartScanner(std::uint8_t ScanMode, const std::string& Target,
-                                           bool InitPlugins = true);
+                                           bool InitPlugins = true) {
+    return Kernel.StartScanner(ScanMode, Target, InitPlugins);
+  }
   std::vector<std::string> Lines() const { return Journal.Lines(); }
 
   TempDir Dir;
   TJournal Journal;
-
- private:
-  std::deque<TPluginScript> Scripts;
+  TScriptedKernel Kernel{Dir, Journal};
+  // The test's own engine and its host.
+  TAvEngine& Engine = Kernel.Engine;
+  TPluginHost& Host = Kernel.Host;
 };
 
 }  // namespace fq::test

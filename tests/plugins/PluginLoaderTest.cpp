@@ -13,9 +13,9 @@ namespace {
 
 using TLoaderTest = TPluginHostTest;
 
-std::vector<std::string> RegisteredPaths() {
+std::vector<std::string> RegisteredPaths(const TPluginHost& Host) {
   std::vector<std::string> Paths;
-  for (std::int32_t I = 0; I <= PluginLastIndex(); ++I) Paths.push_back(PluginPathAt(I));
+  for (std::int32_t I = 0; I <= Host.PluginLastIndex(); ++I) Paths.push_back(Host.PluginPathAt(I));
   return Paths;
 }
 
@@ -32,7 +32,7 @@ void ExpectedModules(const fs::path& Dir, std::vector<std::string>& Out) {
 
 TEST_F(TLoaderTest, NoModulesFolderLeavesTheListEmpty) {
   LoadPlugins();
-  EXPECT_EQ(PluginLastIndex(), -1);
+  EXPECT_EQ(Host.PluginLastIndex(), -1);
 }
 
 TEST_F(TLoaderTest, FindsModulesAtAnyDepthInWalkOrder) {
@@ -53,7 +53,7 @@ TEST_F(TLoaderTest, FindsModulesAtAnyDepthInWalkOrder) {
   ExpectedModules(ModulesDir(), Expected);
   std::erase(Expected, ModulesDir() + Broken);
   ASSERT_EQ(Expected.size(), 6u);
-  EXPECT_EQ(RegisteredPaths(), Expected);
+  EXPECT_EQ(RegisteredPaths(Host), Expected);
   // InitApiPlug ran once per module, in the same order; the file that is no module is reported,
   // in Russian with the system's message after it.
   std::vector<std::string> Inits;
@@ -77,8 +77,8 @@ TEST_F(TLoaderTest, AFifoNamedLikeAModuleIsPassedOverWithItsReason) {
   fs::create_directories(ModulesDir() + "b");
   test::MakeFifo(ModulesDir() + "b/pipe.so");
   LoadPlugins();
-  EXPECT_EQ(RegisteredPaths(), std::vector<std::string>{ModulesDir() + "a/real.so"});
-  const std::vector<TModuleFailure> Failed = FailedModules();
+  EXPECT_EQ(RegisteredPaths(Host), std::vector<std::string>{ModulesDir() + "a/real.so"});
+  const std::vector<TModuleFailure> Failed = Host.Plugins().Failures();
   ASSERT_EQ(Failed.size(), 1u);
   EXPECT_EQ(Failed[0].FileName, ModulesDir() + "b/pipe.so");
   EXPECT_EQ(Failed[0].Reason, "это не обычный файл");
@@ -126,12 +126,12 @@ TEST_F(TLoaderTest, RegistersOnlyModulesWithEveryRequiredEntryPoint) {
     }
   }
   LoadPlugins();
-  std::vector<std::string> Registered = RegisteredPaths();
+  std::vector<std::string> Registered = RegisteredPaths(Host);
   std::sort(Registered.begin(), Registered.end());
   EXPECT_EQ(Registered, Expected);
   std::vector<std::string> Failures;
   std::vector<std::string> ReportLines;
-  for (const TModuleFailure& Failure : FailedModules()) {
+  for (const TModuleFailure& Failure : Host.Plugins().Failures()) {
     Failures.push_back(Failure.FileName + ": " + Failure.Reason);
     ReportLines.push_back("log Модуль не загружен: " + Failures.back() + " 0");
   }
@@ -153,22 +153,23 @@ TEST_F(TLoaderTest, KeepsTextsAsTheModuleGaveThem) {
   for (int I = 0; I < 200; ++I) *Cyrillic.Name += "Ж";  // 400 bytes, two per letter
   Cyrillic.Info.reset();
   LoadPlugins();
-  ASSERT_EQ(PluginLastIndex(), 1);
+  ASSERT_EQ(Host.PluginLastIndex(), 1);
 
-  const std::int32_t L = platform::ExtractFileName(PluginPathAt(0)).starts_with("long.") ? 0 : 1;
-  EXPECT_EQ(PluginNameAt(L), std::string(255, 'n'));
-  EXPECT_EQ(PluginAutorAt(L), std::string(200, 'a'));
-  EXPECT_EQ(PluginInfoAt(L), std::string(1000, 'i'));
-  EXPECT_EQ(PluginTypeAt(L), 1003);
+  const std::int32_t L =
+      platform::ExtractFileName(Host.PluginPathAt(0)).starts_with("long.") ? 0 : 1;
+  EXPECT_EQ(Host.PluginNameAt(L), std::string(255, 'n'));
+  EXPECT_EQ(Host.PluginAutorAt(L), std::string(200, 'a'));
+  EXPECT_EQ(Host.PluginInfoAt(L), std::string(1000, 'i'));
+  EXPECT_EQ(Host.PluginTypeAt(L), 1003);
   // Cut to whole letters: 127 of them, 254 bytes.
   std::string Cut;
   for (int I = 0; I < 127; ++I) Cut += "Ж";
-  EXPECT_EQ(PluginNameAt(1 - L), Cut);
-  EXPECT_EQ(PluginInfoAt(1 - L), "");
+  EXPECT_EQ(Host.PluginNameAt(1 - L), Cut);
+  EXPECT_EQ(Host.PluginInfoAt(1 - L), "");
 
   // The description is read through the module's pointer at every call.
   (*Long.Info)[0] = 'X';
-  EXPECT_EQ(PluginInfoAt(L)[0], 'X');
+  EXPECT_EQ(Host.PluginInfoAt(L)[0], 'X');
 }
 
 TEST_F(TLoaderTest, CutsTextsAtTheLimit) {
@@ -187,7 +188,11 @@ TEST_F(TLoaderTest, CutsTextsAtTheLimit) {
 TEST_F(TLoaderTest, FacadeReportsKernelFacts) {
   EXPECT_EQ(KernelVersion(), "v0.01");
   EXPECT_EQ(KernelBuildDate(), "1 June 2008");
-  EXPECT_EQ(DataBaseRecordCount(), 1);  // the fixture's one record
+  // The default engine's records; the fixture's record is in the test's own engine.
+  EXPECT_EQ(DataBaseRecordCount(), 0);
+  AddVirusRecord(TVirusRecord{});
+  ++RecordCount;
+  EXPECT_EQ(DataBaseRecordCount(), 1);
   ClearDataBase();
   EXPECT_EQ(DataBaseRecordCount(), 0);
 }

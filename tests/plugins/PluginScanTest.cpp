@@ -132,9 +132,8 @@ TEST_F(TScanTest, AnOfferingPlugInKeepsAFolderScanInOrder) {
     }
   }
   LoadInOrder();
-  SetScanThreads(4);
+  Engine.SetScanThreads(4);
   RunScanner(1, ScanDir());
-  SetScanThreads(0);
   const TLines Got = Lines();
   ASSERT_EQ(Got.size(), 1 + 2 * 40 + 8 + 1u) << testing::PrintToString(Got);
   for (std::size_t I = 1; I + 1 < Got.size();) {
@@ -198,13 +197,13 @@ TEST_F(TScanTest, ScansAPlugInQueuesFromEveryScanEnd) {
     return std::count(L.begin(), L.end(), "complete") == FQ_MAX_QUEUED_SCANS + 1 &&
            std::count(L.begin(), L.end(), Cut) == 1;
   }));
-  EXPECT_TRUE(AvScanner.Get()->WaitFor(ScanTimeout));
+  EXPECT_TRUE(Engine.Scanner().Get()->WaitFor(ScanTimeout));
   // The thread that handed out the last scan lets go of the hand-out only once that scan's
   // start returned, which may be after the scan itself ended.
   const auto Deadline = std::chrono::steady_clock::now() + ScanTimeout;
-  while (!ScanRequestsIdle() && std::chrono::steady_clock::now() < Deadline)
+  while (!Host.ScanRequests().Idle() && std::chrono::steady_clock::now() < Deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_TRUE(ScanRequestsIdle());
+  EXPECT_TRUE(Host.ScanRequests().Idle());
   const TLines Got = Lines();
   EXPECT_EQ(std::count(Got.begin(), Got.end(), "complete"), FQ_MAX_QUEUED_SCANS + 1);
 }
@@ -327,13 +326,12 @@ TEST_F(TScanTest, HostFunctionsWorkFromInsideTheHostsCalls) {
 }
 
 TEST_F(TScanTest, ScanFileInPluginAnswersTheVerdict) {
-  TVirusRecord None = DataBase.Records[0];  // a record whose name is exactly "NONE"
+  TVirusRecord None = Engine.DataBase().Records()[0];  // a record whose name is exactly "NONE"
   None.VirNameLength = 4;
   std::copy_n("NONE", 4, None.VirName);
   None.SignatureLength = 8;
   std::copy_n("4E4F4E45", 8, None.Signature);  // the bytes "NONE"
-  AddVirusRecord(None);
-  ++RecordCount;
+  Engine.DataBase().Add(None);
   const FqTestHostApi& Host = *AddPlugin("A.so").Host;
   LoadInOrder();
 

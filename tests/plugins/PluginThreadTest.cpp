@@ -23,8 +23,8 @@ TEST_F(TThreadTest, StopInTheMiddleOfATreeRaisesNothingMore) {
   for (const char* Name : {"a/1.txt", "b/2.txt", "3.txt", "c/d/4.txt", "5.txt", "6.txt"})
     CleanFile(Name);
   int Offers = 0;
-  A.ScanFile = [&Offers](const std::string&) {
-    if (++Offers == 3) AvScanner.Get()->RequestStop();  // as the user's stop button
+  A.ScanFile = [this, &Offers](const std::string&) {
+    if (++Offers == 3) Engine.Scanner().Get()->RequestStop();  // as the user's stop button
     return 0;
   };
   LoadInOrder();
@@ -51,7 +51,7 @@ TEST_F(TThreadTest, StopEndsAWaitThatThePlugInNeverEnds) {
   ASSERT_TRUE(Scanner->WaitFor(ScanTimeout));
   EXPECT_EQ(Scanner->State(), TState::Stopped);
   EXPECT_EQ(Lines(), (TLines{"A:init", "A:offer f.txt"}));
-  EXPECT_FALSE(WaitingForPlugin);
+  EXPECT_FALSE(Host.WaitingForPlugin());
 }
 
 // The scanner names the plug-in whose call it is inside, so a user can be told what holds a
@@ -68,14 +68,14 @@ TEST_F(TThreadTest, TheScannerNamesThePlugInWhoseCallHoldsIt) {
   A.ScanFile = [&](const std::string& Path) {
     if (Path != Inner) {
       A.Host->ScanFileInThread(Inner.c_str());
-      AfterNested = AvScanner.Get()->PluginInCall();
+      AfterNested = Engine.Scanner().Get()->PluginInCall();
       Holding = true;
       while (!Release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return 0;
   };
   B.ScanFile = [&](const std::string& Path) {
-    if (Path == Inner) InB = AvScanner.Get()->PluginInCall();
+    if (Path == Inner) InB = Engine.Scanner().Get()->PluginInCall();
     return 0;
   };
   LoadInOrder();
@@ -101,10 +101,30 @@ TEST_F(TThreadTest, ExitWaitForPluginFromAnotherThreadEndsTheWait) {
   auto Scanner = StartScanner(0, CleanFile("f.txt"));
   ASSERT_TRUE(Journal.WaitForLine("A:offer f.txt"));
   EXPECT_EQ(Scanner->State(), TState::Running);
-  EXPECT_TRUE(WaitingForPlugin);
+  EXPECT_TRUE(Host.WaitingForPlugin());
   std::thread([&] { A.Host->ExitWaitForPlugin(); }).join();  // the plug-in's worker is done
   ASSERT_TRUE(Scanner->WaitFor(ScanTimeout));
   EXPECT_EQ(Lines(), (TLines{"A:init", "A:offer f.txt", "complete"}));  // 1104: passed over
+}
+
+// A scan the plug-in runs on its own thread while the scanner waits for it has a wait of its
+// own: offering its file does not end the scanner's wait; only ExitWaitForPlugin does.
+TEST_F(TThreadTest, AScanOnAPlugInsThreadLeavesTheScannersWaitAlone) {
+  TPluginScript& A = AddPlugin("A.so");
+  A.Init = [&A] { A.Host->ExitWaitForPlugin(); };  // this plug-in ends its waits
+  A.ScanFile = [](const std::string& Path) { return Path.ends_with("f.txt") ? PlugResultWait : 0; };
+  const std::string Other = CleanFile("other.txt");
+  LoadInOrder();
+  auto Scanner = StartScanner(0, CleanFile("f.txt"));
+  ASSERT_TRUE(Journal.WaitForLine("A:offer f.txt"));
+  std::thread([&] { A.Host->ScanFileInThread(Other.c_str()); }).join();
+  EXPECT_TRUE(Journal.WaitForLine("checked other.txt"));
+  EXPECT_TRUE(Host.WaitingForPlugin());
+  EXPECT_EQ(Scanner->State(), TState::Running);
+  std::thread([&] { A.Host->ExitWaitForPlugin(); }).join();
+  ASSERT_TRUE(Scanner->WaitFor(ScanTimeout));
+  EXPECT_EQ(Lines(), (TLines{"A:init", "A:offer f.txt", "A:offer other.txt", "checked other.txt",
+                             "checked f.txt", "complete"}));
 }
 
 // A plug-in written for hosts that never wait answers 1103/1104 and never calls
@@ -130,8 +150,8 @@ TEST_F(TThreadTest, NoPlugInCallFollowsAStopDuringAnOffer) {
   TPluginScript& A = AddPlugin("A.so");
   A.ScanDirTarget = Dir.MakeDir("scan/other");
   A.ScanFileTarget = CleanFile("other.txt");
-  A.ScanFile = [](const std::string& Path) {
-    AvScanner.Get()->RequestStop();  // as the user's stop button, meanwhile
+  A.ScanFile = [this](const std::string& Path) {
+    Engine.Scanner().Get()->RequestStop();  // as the user's stop button, meanwhile
     return Path.ends_with("dir.txt") ? PlugResultScanDir : PlugResultScanFile;
   };
   LoadInOrder();
@@ -147,8 +167,8 @@ TEST_F(TThreadTest, HostFunctionsDoNothingOnceTheKernelHasShutDown) {
   CleanFile("dir/1.txt");
   CleanFile("dir/2.txt");
   const std::string Infected = InfectedFile("x.txt");
-  A.ScanFile = [](const std::string&) {
-    while (!KernelClosed()) std::this_thread::yield();  // a long offer, until the program ends
+  A.ScanFile = [this](const std::string&) {
+    while (!Engine.Closed()) std::this_thread::yield();  // a long offer, until the program ends
     return 0;
   };
   LoadInOrder();
@@ -160,7 +180,7 @@ TEST_F(TThreadTest, HostFunctionsDoNothingOnceTheKernelHasShutDown) {
     Verdict = A.Host->ScanFileInPlugin(Infected.c_str(), nullptr);
   });
   ASSERT_TRUE(Journal.WaitUntil([](const TLines& L) { return L.size() == 2; }));
-  EXPECT_TRUE(ShutDownKernel(ScanTimeout));
+  EXPECT_TRUE(Engine.ShutDown(ScanTimeout));
   Worker.join();
   EXPECT_EQ(Verdict, 0);
   const TLines Got = Lines();
@@ -181,11 +201,11 @@ TEST_F(TThreadTest, ShutDownDropsTheScansPlugInsQueued) {
   LoadInOrder();
   auto Scanner = StartScanner(0, CleanFile("held.txt"));
   ASSERT_TRUE(Journal.WaitForLine("A:offer held.txt"));
-  EXPECT_TRUE(ShutDownKernel(ScanTimeout));
+  EXPECT_TRUE(Engine.ShutDown(ScanTimeout));
   ASSERT_TRUE(Scanner->WaitFor(ScanTimeout));
   EXPECT_EQ(Scanner->State(), TState::Stopped);
-  EXPECT_TRUE(ScanRequestsIdle());
-  EXPECT_EQ(AvScanner.Get(), Scanner);
+  EXPECT_TRUE(Host.ScanRequests().Idle());
+  EXPECT_EQ(Engine.Scanner().Get(), Scanner);
   EXPECT_EQ(Lines(), (TLines{"A:init", "A:offer held.txt"}));
 }
 
@@ -193,7 +213,7 @@ TEST_F(TThreadTest, ExitWaitForPluginWithoutAWaitChangesNothing) {
   TPluginScript& A = AddPlugin("A.so");
   LoadInOrder();
   A.Host->ExitWaitForPlugin();
-  EXPECT_FALSE(WaitingForPlugin);
+  EXPECT_FALSE(Host.WaitingForPlugin());
   RunScanner(0, CleanFile("f.txt"));
   EXPECT_EQ(Lines(), (TLines{"A:init", "A:offer f.txt", "checked f.txt", "complete"}));
 }
@@ -217,7 +237,7 @@ TEST_F(TThreadTest, ScanAskedForDuringAScanStartsWhenItHasEnded) {
   EXPECT_EQ(Lines(), (TLines{"A:init", "I:init", "A:offer first.txt", "asked", "checked first.txt",
                              "complete", "start", "I:initonscan", "A:offer second.txt",
                              "checked second.txt", "complete"}));
-  auto SecondScanner = AvScanner.Get();
+  auto SecondScanner = Engine.Scanner().Get();
   EXPECT_NE(SecondScanner, First);
   EXPECT_TRUE(SecondScanner->InitPlugins);
   EXPECT_TRUE(SecondScanner->WaitFor(ScanTimeout));
@@ -238,7 +258,7 @@ TEST_F(TThreadTest, ScanAskedForWhileModulesLoadStartsAfterLoading) {
   EXPECT_EQ(TLines(Got.begin() + 2, Got.end()),
             (TLines{"start", Got[0] == "A:init" ? "A:offer f.txt" : "B:offer f.txt",
                     Got[0] == "A:init" ? "B:offer f.txt" : "A:offer f.txt", "checked f.txt"}));
-  EXPECT_TRUE(AvScanner.Get()->WaitFor(ScanTimeout));
+  EXPECT_TRUE(Engine.Scanner().Get()->WaitFor(ScanTimeout));
 }
 
 TEST_F(TThreadTest, HostFunctionsWorkFromAPlugInsOwnThread) {
@@ -259,7 +279,7 @@ TEST_F(TThreadTest, HostFunctionsWorkFromAPlugInsOwnThread) {
                     "A:infected x.dat", "A:offer x.dat", "found x.dat Test.Marker",
                     "A:infected x.dat", "start", "A:offer x.dat", "found x.dat Test.Marker",
                     "A:infected x.dat", "complete"}));
-  EXPECT_EQ(AvScanner.Get()->DirPath, Dir.In("scan/dir/"));
+  EXPECT_EQ(Engine.Scanner().Get()->DirPath, Dir.In("scan/dir/"));
 }
 
 // One file, one answer: a verdict asked for while another scan reads the file (a plug-in's other
@@ -291,8 +311,8 @@ TEST_F(TThreadTest, OnScanStartStartsTheStartUpScannerOnce) {
   TPluginScript& A = AddPlugin("A.so");
   A.Type = 7;
   LoadInOrder();
-  auto StartUp = TAvScanner::Create();  // no target, as made at start-up
-  AvScanner.Set(StartUp);
+  auto StartUp = TAvScanner::Create(Engine);  // no target, as made at start-up
+  Engine.Scanner().Set(StartUp);
   A.Host->OnScanStart();
   ASSERT_TRUE(StartUp->WaitFor(ScanTimeout));
   A.Host->OnScanStart();  // a scanner runs once: the second start is ignored

@@ -13,7 +13,27 @@
 
 namespace {
 FqTestHooks Hooks{};
-FqTestHostApi Host{};
+FqTestHostApi Host{};  // as found in InitApiPlug
+
+// The host functions called from this module's code, as a plug-in's own thread calls them: the
+// host tells its plug-ins apart by where a call comes from. Built without sibling calls, so each
+// call leaves from here.
+void OnVirFound(const char* Path, const char* VirName) { Host.OnVirFound(Path, VirName); }
+void OnAddToLogString(const char* Text) { Host.OnAddToLogString(Text); }
+void AddToExtList(const char* Ext) { Host.AddToExtList(Ext); }
+void ScanFile(const char* Path) { Host.ScanFile(Path); }
+void ScanDir(const char* Path) { Host.ScanDir(Path); }
+void OnScanStart() { Host.OnScanStart(); }
+std::int32_t ScanFileInPlugin(const char* Path, const char** VirName) {
+  return Host.ScanFileInPlugin(Path, VirName);
+}
+void ExitWaitForPlugin() { Host.ExitWaitForPlugin(); }
+void ScanDirInThread(const char* Path) { Host.ScanDirInThread(Path); }
+void ScanFileInThread(const char* Path) { Host.ScanFileInThread(Path); }
+void OnReadError(const char* Path) { Host.OnReadError(Path); }
+const FqTestHostApi FromModule{
+    OnVirFound,       OnAddToLogString,  AddToExtList,    ScanFile,         ScanDir,    OnScanStart,
+    ScanFileInPlugin, ExitWaitForPlugin, ScanDirInThread, ScanFileInThread, OnReadError};
 
 template <typename TFunction>
 TFunction HostFunction(void* Module, const char* Name) {
@@ -22,7 +42,7 @@ TFunction HostFunction(void* Module, const char* Name) {
 }  // namespace
 
 FQ_PLUGIN_EXPORT void FqTestSetHooks(const FqTestHooks* NewHooks) { Hooks = *NewHooks; }
-FQ_PLUGIN_EXPORT const FqTestHostApi* FqTestHost() { return &Host; }
+FQ_PLUGIN_EXPORT const FqTestHostApi* FqTestHost() { return &FromModule; }
 
 FQ_PLUGIN_EXPORT const char* ApiPluginGetName() { return Hooks.Name(Hooks.Context); }
 FQ_PLUGIN_EXPORT const char* ApiPluginGetAutor() { return Hooks.Autor(Hooks.Context); }

@@ -1,7 +1,8 @@
 // The seam between the scriptable test plug-in (TestPlugin.cpp, built as several modules) and
 // the tests: before the host loads a module, a test opens the same file itself and hands it
 // these hooks through the exported FqTestSetHooks. Each entry point of the module calls its
-// hook; the host functions are those the module found with dlsym in InitApiPlug.
+// hook; the host functions it hands out are called from its own code, through those it found
+// with dlsym in InitApiPlug.
 #pragma once
 
 #include <cstdint>
