@@ -150,16 +150,23 @@ class TScanRun {
     Scanner->Resume();
   }
 
+  // A scan that ended by an error: its target and the error's text.
+  struct TFailedScan {
+    std::string Target;
+    std::string Reason;
+  };
+
   // Takes in the scans that ended since the last call: adds what their folder walks met to
-  // Walked(), and returns the targets of those that ended by an error (a plug-in's start-of-scan
-  // call raised one, or an event handler did): they never completed.
-  std::vector<std::string> TakeEndedScans() {
+  // Walked(), and returns those that ended by an error (a plug-in's start-of-scan call raised
+  // one, or an event handler did): they never completed.
+  std::vector<TFailedScan> TakeEndedScans() {
     std::lock_guard<std::mutex> Guard(StartedLock);
-    std::vector<std::string> Failed;
+    std::vector<TFailedScan> Failed;
     std::erase_if(Started, [&](const std::shared_ptr<TAvScanner>& Scanner) {
       const TAvScanner::TState State = Scanner->State();
       if (State == TAvScanner::TState::Running) return false;
-      if (State == TAvScanner::TState::Failed) Failed.push_back(Target(*Scanner));
+      if (State == TAvScanner::TState::Failed)
+        Failed.push_back({Target(*Scanner), Scanner->FailureReason()});
       WalkedSoFar += Scanner->FolderTally();
       return true;
     });
@@ -371,8 +378,8 @@ int Run(const cli::TScanArgs& Args) {
 
   bool RunFailed = false;
   auto ReportFailedScans = [&] {
-    for (const std::string& Target : ScanRun.TakeEndedScans()) {
-      Complain("сканирование " + Target + " прервано ошибкой и не завершено");
+    for (const auto& [Target, Reason] : ScanRun.TakeEndedScans()) {
+      Complain("сканирование " + Target + " прервано ошибкой и не завершено: " + Reason);
       RunFailed = true;
     }
   };

@@ -87,10 +87,19 @@ void TAvScanner::Resume() {
 void TAvScanner::Run() {
   RunningScanner = this;
   TState End = TState::Completed;
+  std::string Reason;
   try {
     Execute();
+  } catch (const std::exception& Error) {
+    End = TState::Failed;  // quietly: no OnScanComplete, no event
+    Reason = Error.what();
   } catch (...) {
-    End = TState::Failed;  // quietly: no OnScanComplete, nothing reported
+    End = TState::Failed;
+    Reason = "неизвестная ошибка";
+  }
+  if (!Reason.empty()) {
+    std::lock_guard<std::mutex> Guard(StateLock);
+    Failure = std::move(Reason);
   }
   if (StopRequested()) End = TState::Stopped;
   RunningScanner = nullptr;
@@ -138,6 +147,11 @@ TAvScanner::TState TAvScanner::State() const {
 TFolderTally TAvScanner::FolderTally() const {
   std::lock_guard<std::mutex> Guard(StateLock);
   return Walked;
+}
+
+std::string TAvScanner::FailureReason() const {
+  std::lock_guard<std::mutex> Guard(StateLock);
+  return CurrentState == TState::Failed ? Failure : std::string();
 }
 
 std::string TAvScanner::PluginInCall() const {

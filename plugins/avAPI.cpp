@@ -121,6 +121,8 @@ std::string SetUpPlugin(const TRequiredEntries& Entries, platform::ModuleHandle 
     return {};
   } catch (const platform::TCallFault& Fault) {
     return std::string("сбой при вызове функции ") + Call + " (исключение " + Fault.what() + ")";
+  } catch (const std::exception& Error) {
+    return std::string("ошибка при вызове функции ") + Call + " (" + Error.what() + ")";
   } catch (...) {
     return std::string("ошибка при вызове функции ") + Call;
   }
@@ -174,13 +176,23 @@ void LoadApiModule(const std::string& FileName) {
   }
 }
 
+// A folder of the walk that cannot be listed is said in the report: the modules in it would be
+// missing without a word.
 void FindApiModules(const std::string& Dir) {
   platform::WalkTree(
-      Dir, platform::WalkVisitor{
-               .ShouldStop = nullptr, .OnFile = [](const platform::WalkEntry& Entry) {
-                 if (LowerAscii(platform::ExtractFileExt(Entry.Path)) == platform::ModuleExtension)
-                   LoadApiModule(Entry.Path);
-               }});
+      Dir,
+      platform::WalkVisitor{
+          .ShouldStop = nullptr,
+          .OnFile =
+              [](const platform::WalkEntry& Entry) {
+                if (LowerAscii(platform::ExtractFileExt(Entry.Path)) == platform::ModuleExtension)
+                  LoadApiModule(Entry.Path);
+              },
+          .OnFolderError =
+              [](const std::string& DirPath, const platform::OpenFailure& Reason) {
+                RaiseAddToLogString(
+                    "Папка модулей не прочитана: " + DirPath + ": " + ProblemWords(Reason), lkInfo);
+              }});
 }
 
 }  // namespace fq

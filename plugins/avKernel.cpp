@@ -4,6 +4,7 @@
 
 #include "avAPI.h"
 #include "avHostTesting.h"
+#include "avReport.h"
 #include "avScanRequests.h"
 #include "avTesting.h"
 
@@ -36,8 +37,10 @@ void LoadApiModules(const std::string& Dir) {
   EnterBusy();
   try {
     FindApiModules(Dir);
-  } catch (...) {
-    // The modules registered so far stay; start-up goes on.
+  } catch (const std::exception& Error) {
+    // The modules registered so far stay; start-up goes on, and the report says why no more
+    // were loaded.
+    RaiseAddToLogString(std::string("Загрузка модулей прервана: ") + Error.what(), lkInfo);
   }
   HandOut(LeaveBusy());
 }

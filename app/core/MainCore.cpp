@@ -97,6 +97,19 @@ void TMainCore::ShowWarning(const std::string& Text) {
 // ---------------------------------------------------------------------------------------------
 // Start-up.
 
+namespace {
+
+// Why start-up failed, as a sentence for the report: the stages' own errors are worded so
+// already; the signature loader's are worded here from the file system's answer.
+std::string StartUpFailure(const std::exception& Error) {
+  const auto* DataBaseError = dynamic_cast<const EDataBaseError*>(&Error);
+  if (!DataBaseError || !DataBaseError->Problem) return Error.what();
+  return "Не удалось загрузить файл сигнатур \"" + ShownPath(DataBaseError->FileName) +
+         "\": " + ProblemWords(*DataBaseError->Problem) + ".";
+}
+
+}  // namespace
+
 void TMainCore::AddStampedReportLine(const std::string& Text) {
   AppendReportLine(TimeStamp() + Text);
 }
@@ -144,8 +157,8 @@ void TMainCore::InitScannerKernel() {
     LoadApiModules(ProgramFolder + "ModulesAPI" + platform::PathDelim);
 
     Options.FillModuleList();
-  } catch (const std::exception&) {
-    AddStampedReportLine(" При инициализации сканера произошла ошибка!");
+  } catch (const std::exception& Error) {
+    AddStampedReportLine(" При инициализации сканера произошла ошибка! " + StartUpFailure(Error));
   }
   MakeEngineUsable();
 
@@ -205,8 +218,9 @@ void TMainCore::MakeEngineUsable() {
   if (!DataBaseAttempted) {
     try {
       LoadSignatures();
-    } catch (const std::exception&) {
+    } catch (const std::exception& Error) {
       // The version block shows how much was loaded; a scan gets the refusal.
+      AddStampedReportLine(" " + StartUpFailure(Error));
     }
   }
   if (!ExtListsCreated) CreateExtLists();
@@ -589,9 +603,9 @@ void TMainCore::SaveBTNClick() {
   for (const TResultRow& Row : Rows) Lines.push_back(Row.Text);
   try {
     WriteReportFile(FileName, Lines);
-  } catch (const std::exception&) {
+  } catch (const std::exception& Error) {
     ShowError("Не удалось сохранить результаты в файл \"" + ShownPath(FileName) +
-              "\": " + WriteFailureReason(FileName) + ".");
+              "\": " + WriteFailureReason(Error) + ".");
   }
 }
 
