@@ -13,7 +13,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <mutex>
 #include <set>
@@ -400,8 +399,8 @@ int Run(const cli::TScanArgs& Args) {
   const bool MoveFailed =
       Args.Quarantine && !Interrupted && !MoveIntoQuarantine(ScanRun.InfectedFiles(), Printer);
   Printer.Finish();
-  if (const int Error = Printer.OutputError(); Error != 0) {
-    Complain(std::string("не удается вывести результаты: ") + std::strerror(Error));
+  if (const std::error_code Error = Printer.OutputError()) {
+    Complain("не удается вывести результаты: " + ProblemWords(platform::FailureOf(Error)));
     RunFailed = true;
   }
   const cli::TScanCounts Totals = Printer.Totals();

@@ -930,7 +930,8 @@ TEST_F(FqScanTest, AFailedWriteOfTheOutputIsAnError) {
     const TRunResult Run = RunProgram(
         "/bin/sh", {"-c", "exec \"$0\" \"$@\" >/dev/full", FqScan, Format, "-e", "*.exe", Tree()});
     EXPECT_EQ(Run.ExitCode, 2) << Run.Err;
-    EXPECT_NE(Run.Err.find("не удается вывести результаты"), std::string::npos) << Run.Err;
+    EXPECT_NE(Run.Err.find("не удается вывести результаты: на диске нет места"), std::string::npos)
+        << Run.Err;
   }
 }
 
