@@ -158,7 +158,9 @@ void TMainCore::InitScannerKernel() {
 
     Options.FillModuleList();
   } catch (const std::exception& Error) {
-    AddStampedReportLine(" При инициализации сканера произошла ошибка! " + StartUpFailure(Error));
+    const std::string Reason = StartUpFailure(Error);
+    AddStampedReportLine(" При инициализации сканера произошла ошибка!" +
+                         (Reason.empty() ? "" : " " + Reason));
   }
   MakeEngineUsable();
 
@@ -220,7 +222,8 @@ void TMainCore::MakeEngineUsable() {
       LoadSignatures();
     } catch (const std::exception& Error) {
       // The version block shows how much was loaded; a scan gets the refusal.
-      AddStampedReportLine(" " + StartUpFailure(Error));
+      if (const std::string Reason = StartUpFailure(Error); !Reason.empty())
+        AddStampedReportLine(" " + Reason);
     }
   }
   if (!ExtListsCreated) CreateExtLists();
