@@ -28,11 +28,13 @@ void TScanPrinter::Emit(const std::string& Line) {
   Progress.Clear();
   // JSON escapes on its own; a text line may carry a file name's control characters.
   const std::string Text = (Settings.Json ? Line : VisibleText(Line)) + "\n";
-  NoteWriteError(!platform::WriteText(Out, Text));
+  NoteWriteError(platform::WriteText(Out, Text));
 }
 
-void TScanPrinter::NoteWriteError(bool Failed) {
-  if (WriteError == 0 && (Failed || std::ferror(Out))) WriteError = errno != 0 ? errno : EIO;
+void TScanPrinter::NoteWriteError(std::error_code Failed) {
+  if (WriteError) return;
+  if (!Failed && std::ferror(Out)) Failed = std::make_error_code(std::errc::io_error);
+  WriteError = Failed;
 }
 
 void TScanPrinter::Report(const std::string& Line) { ReportText.push_back(Line); }
@@ -182,11 +184,11 @@ void TScanPrinter::Finish() {
     Emit(Json + "}");
   }
   Progress.Clear();
-  std::fflush(Out);
-  NoteWriteError(false);
+  NoteWriteError(std::fflush(Out) == 0 ? std::error_code()
+                                       : std::error_code(errno, std::generic_category()));
 }
 
-int TScanPrinter::OutputError() const {
+std::error_code TScanPrinter::OutputError() const {
   std::lock_guard<std::mutex> Guard(Lock);
   return WriteError;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "fqProgress.h"
@@ -48,16 +49,16 @@ class TScanPrinter {
   void Finish();
 
   TScanCounts Totals() const;
-  // The errno of the first failed write to the output, 0 when every write succeeded. Checked
+  // Why the first failed write to the output failed, empty when every write succeeded. Checked
   // once Finish has flushed the output.
-  int OutputError() const;
+  std::error_code OutputError() const;
   // The report as the desktop program's automatic save writes it.
   std::vector<std::string> ReportLines() const;
 
  private:
   void Emit(const std::string& Line);
-  // Keeps the errno of the first failed write: Failed, or an error the stream holds.
-  void NoteWriteError(bool Failed);
+  // Keeps the first failed write's reason: Failed, or an error the stream holds.
+  void NoteWriteError(std::error_code Failed);
   void Report(const std::string& Line);
   void Summary();
   void CountFile(const std::string& Path, bool WithSize);
@@ -67,7 +68,7 @@ class TScanPrinter {
   mutable std::mutex Lock;
   bool Closed = false;
   bool ScanOpen = false;
-  int WriteError = 0;
+  std::error_code WriteError;
   TScanCounts Scan;
   TScanCounts Total;
   std::vector<std::string> ReportText;

@@ -13,7 +13,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <mutex>
 #include <set>
@@ -154,16 +153,23 @@ class TScanRun {
     Scanner->Resume();
   }
 
+  // A scan that ended by an error: its target and the error's text.
+  struct TFailedScan {
+    std::string Target;
+    std::string Reason;
+  };
+
   // Takes in the scans that ended since the last call: adds what their folder walks met to
-  // Walked(), and returns the targets of those that ended by an error (a plug-in's start-of-scan
-  // call raised one, or an event handler did): they never completed.
-  std::vector<std::string> TakeEndedScans() {
+  // Walked(), and returns those that ended by an error (a plug-in's start-of-scan call raised
+  // one, or an event handler did): they never completed.
+  std::vector<TFailedScan> TakeEndedScans() {
     std::lock_guard<std::mutex> Guard(StartedLock);
-    std::vector<std::string> Failed;
+    std::vector<TFailedScan> Failed;
     std::erase_if(Started, [&](const std::shared_ptr<TAvScanner>& Scanner) {
       const TAvScanner::TState State = Scanner->State();
       if (State == TAvScanner::TState::Running) return false;
-      if (State == TAvScanner::TState::Failed) Failed.push_back(Target(*Scanner));
+      if (State == TAvScanner::TState::Failed)
+        Failed.push_back({Target(*Scanner), Scanner->FailureReason()});
       WalkedSoFar += Scanner->FolderTally();
       return true;
     });
@@ -376,8 +382,8 @@ int Run(const cli::TScanArgs& Args) {
 
   bool RunFailed = false;
   auto ReportFailedScans = [&] {
-    for (const std::string& Target : ScanRun.TakeEndedScans()) {
-      Complain("сканирование " + Target + " прервано ошибкой и не завершено");
+    for (const auto& [Target, Reason] : ScanRun.TakeEndedScans()) {
+      Complain("сканирование " + Target + " прервано ошибкой и не завершено: " + Reason);
       RunFailed = true;
     }
   };
@@ -398,8 +404,8 @@ int Run(const cli::TScanArgs& Args) {
   const bool MoveFailed =
       Args.Quarantine && !Interrupted && !MoveIntoQuarantine(ScanRun.InfectedFiles(), Printer);
   Printer.Finish();
-  if (const int Error = Printer.OutputError(); Error != 0) {
-    Complain(std::string("не удается вывести результаты: ") + std::strerror(Error));
+  if (const std::error_code Error = Printer.OutputError()) {
+    Complain("не удается вывести результаты: " + ProblemWords(platform::FailureOf(Error)));
     RunFailed = true;
   }
   const cli::TScanCounts Totals = Printer.Totals();

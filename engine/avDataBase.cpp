@@ -1,8 +1,6 @@
 #include "avDataBase.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -21,6 +19,12 @@ namespace {
 
 EDataBaseError Failure(const std::string& FileName, const char* What, const std::string& Why) {
   return EDataBaseError(std::string(What) + " signature file \"" + FileName + "\": " + Why);
+}
+
+EDataBaseError Failure(const std::string& FileName, const char* What, platform::OpenFailure Why) {
+  const std::string Message =
+      std::string(What) + " signature file \"" + FileName + "\": " + Why.Words;
+  return EDataBaseError(Message, FileName, std::move(Why));
 }
 
 // Makes room for Count more records at once, so that a database too large for the counter
@@ -48,13 +52,15 @@ std::uint64_t CountInvalid(std::span<const TVirusRecord> Records) {
 template <typename TRecords>
 TInvalidRecords AppendRecordsOfFile(const std::string& FileName, TRecords& Records) {
   constexpr std::size_t BlockRecords = 4096;
-  auto In = platform::File::Open(FileName, platform::Access::Read, platform::Share::ReadWrite);
-  if (!In) throw Failure(FileName, "cannot open", platform::WhyFileCannotOpen(FileName));
+  platform::OpenFailure Refused;
+  auto In =
+      platform::File::Open(FileName, platform::Access::Read, platform::Share::ReadWrite, Refused);
+  if (!In) throw Failure(FileName, "cannot open", std::move(Refused));
   TInvalidRecords Count{FileName};
   try {
     for (std::uint64_t& Done = Count.Records;;) {
       const std::optional<std::uint64_t> Size = In->Size();
-      if (!Size) throw Failure(FileName, "cannot read", std::strerror(errno));
+      if (!Size) throw Failure(FileName, "cannot read", platform::FailureOf(In->LastError()));
       const std::uint64_t Whole = *Size / sizeof(TVirusRecord);
       if (Done >= Whole) return Count;
       if (Done == 0) MakeRoomFor(FileName, Records, Whole);
@@ -62,15 +68,15 @@ TInvalidRecords AppendRecordsOfFile(const std::string& FileName, TRecords& Recor
           static_cast<std::size_t>(std::min<std::uint64_t>(Whole - Done, BlockRecords));
       const std::size_t Before = Records.size();
       Records.resize(Before + Wanted);  // the large allocator leaves the new records unwritten
-      errno = 0;
       const std::size_t Got =
           In->ReadUpTo(&Records[Before], Wanted * sizeof(TVirusRecord)) / sizeof(TVirusRecord);
       Records.resize(Before + Got);
       Count.Invalid += CountInvalid(std::span(Records).subspan(Before, Got));
       Done += Got;
+      if (Got < Wanted && In->LastError())
+        throw Failure(FileName, "cannot read", platform::FailureOf(In->LastError()));
       if (Got < Wanted)
-        throw Failure(FileName, "cannot read",
-                      errno ? std::strerror(errno) : "it became shorter while being read");
+        throw Failure(FileName, "cannot read", "it became shorter while being read");
     }
   } catch (const std::bad_alloc&) {
     throw Failure(FileName, "cannot load", "not enough memory for its records");

@@ -6,13 +6,16 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "avSignatures.h"
 #include "avTypes.h"
+#include "fqFile.h"
 
 namespace fq {
 
@@ -73,10 +76,15 @@ extern TStreamDB DataBase;
 extern std::int32_t RecordCount;
 
 // A signature file that cannot be opened, read or held in memory; what() names the file and
-// says why.
+// says why. When the file system refused it, Problem holds its answer (ProblemWords words it).
 class EDataBaseError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  EDataBaseError(const std::string& Message, std::string File, platform::OpenFailure Refusal)
+      : std::runtime_error(Message), FileName(std::move(File)), Problem(std::move(Refusal)) {}
+
+  std::string FileName;
+  std::optional<platform::OpenFailure> Problem;
 };
 
 // Calls Load for every ".av" file (extension compared without ASCII case) under Dir, depth

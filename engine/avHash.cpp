@@ -145,10 +145,10 @@ void MD5Stream(platform::File& Stream, TMD5Digest Digest) {
 }
 
 void MD5File(const std::string& FileName, TMD5Digest Digest) {
-  auto Stream = platform::File::Open(FileName, platform::Access::Read, platform::Share::None);
-  if (!Stream)
-    throw EFileOpenError("cannot open \"" + FileName +
-                         "\": " + platform::WhyFileCannotOpen(FileName));
+  platform::OpenFailure Refused;
+  auto Stream =
+      platform::File::Open(FileName, platform::Access::Read, platform::Share::None, Refused);
+  if (!Stream) throw EFileOpenError("cannot open \"" + FileName + "\": " + Refused.Words);
   MD5Stream(*Stream, Digest);
 }
 

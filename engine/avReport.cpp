@@ -42,6 +42,10 @@ std::string ProblemWords(const platform::OpenFailure& Problem) {
       return "это не обычный файл";
     case Changed:
       return "изменился при открытии";
+    case NoSpace:
+      return "на диске нет места";
+    case TooLong:
+      return "слишком длинный путь";
     case Other:
       break;
   }

@@ -35,8 +35,9 @@ std::string TimedLine(const std::string& Text);
 std::string LinePath(const std::string& Path);
 // Before the reason a file was skipped, where the information dialog tells it.
 inline constexpr const char* TxtSkipReason = "Причина: ";
-// A file system's refusal in Russian: "нет доступа", "не найден", "занят другой программой", ...;
-// a problem without a Russian name keeps the system's words.
+// A file system's refusal in Russian: "нет доступа", "не найден", "занят другой программой",
+// "на диске нет места", ...; a problem without a Russian name keeps the system's words. The one
+// place where the system's error codes become words for the user.
 std::string ProblemWords(const platform::OpenFailure& Problem);
 // Why a file could not be opened, as the reason of its skip: "не удается открыть файл: нет
 // доступа", "... занят другой программой", ...; a problem without a Russian name keeps the

@@ -89,11 +89,11 @@ TWalkOutcome SignatureWalk(const TSignatureSet& Signatures, const std::string& P
 namespace {
 
 // The verdict of the signatures on an open file, and on its members when it is a container; a
-// file that could not be opened (null) is a read error.
+// file that could not be opened (null) is a read error, for the reason the system gave (Refused).
 TFileVerdict FileVerdict(const TSignatureSet& Signatures, const TContainerLimits& Containers,
-                         platform::File* File, const std::string& Path) {
-  if (!File)
-    return {TWalkOutcome::ReadError, -1, {}, CannotOpenReason(platform::WhyFileFailsToOpen(Path))};
+                         platform::File* File, const platform::OpenFailure& Refused,
+                         const std::string& Path) {
+  if (!File) return {TWalkOutcome::ReadError, -1, {}, CannotOpenReason(Refused)};
   TContainerKind Kind = TContainerKind::None;
   THeadSink OnHead;
   if (Containers.Enabled) OnHead = [&](std::span<const unsigned char> Head) {
@@ -112,15 +112,16 @@ TFileVerdict FileVerdict(const TSignatureSet& Signatures, const TContainerLimits
 
 platform::File* Opened(std::optional<platform::File>& File) { return File ? &*File : nullptr; }
 
-std::optional<platform::File> OpenToScan(const std::string& Path) {
-  return platform::File::Open(Path, platform::Access::Read, platform::Share::None);
+std::optional<platform::File> OpenToScan(const std::string& Path, platform::OpenFailure& Refused) {
+  return platform::File::Open(Path, platform::Access::Read, platform::Share::None, Refused);
 }
 
 }  // namespace
 
 TFileVerdict FileVerdictOf(const TScanContext& Scan, const std::string& Path) {
-  auto File = OpenToScan(Path);
-  return FileVerdict(*Scan.Signatures, Scan.Containers, Opened(File), Path);
+  platform::OpenFailure Refused;
+  auto File = OpenToScan(Path, Refused);
+  return FileVerdict(*Scan.Signatures, Scan.Containers, Opened(File), Refused, Path);
 }
 
 namespace {
@@ -129,9 +130,10 @@ namespace {
 // still open.
 TWalkOutcome WalkThrough(const TSignatureSet& Signatures, const std::string& Path,
                          const std::function<void(const TVirusRecord&)>& OnMatch) {
-  auto File = OpenToScan(Path);
+  platform::OpenFailure Refused;
+  auto File = OpenToScan(Path, Refused);
   const TFileVerdict Verdict =
-      FileVerdict(Signatures, TContainerLimits{.Enabled = false}, Opened(File), Path);
+      FileVerdict(Signatures, TContainerLimits{.Enabled = false}, Opened(File), Refused, Path);
   if (Verdict.Outcome == TWalkOutcome::Infected) OnMatch(Signatures.Record(Verdict.RecordIndex));
   return Verdict.Outcome;
 }
@@ -168,8 +170,10 @@ void ScanFile(const TScanContext& Scan, const std::string& FilePath) {
   const std::string Path = FilePath;
   const TPluginStages& Stages = Scan.Stages;
   if (Stages.OfferPass && !Stages.OfferPass(Path)) return;
-  auto File = OpenToScan(Path);
-  const TFileVerdict Verdict = FileVerdict(*Scan.Signatures, Scan.Containers, Opened(File), Path);
+  platform::OpenFailure Refused;
+  auto File = OpenToScan(Path, Refused);
+  const TFileVerdict Verdict =
+      FileVerdict(*Scan.Signatures, Scan.Containers, Opened(File), Refused, Path);
   if (Verdict.Outcome == TWalkOutcome::Infected) {
     // The detection is raised and notified while the file is still open.
     RaiseVerdict(Scan, Path, Verdict);

@@ -59,10 +59,19 @@ void TAvScanner::Resume() {
 void TAvScanner::Run() {
   RunningScanner = this;
   TState End = TState::Completed;
+  std::string Reason;
   try {
     Execute();
+  } catch (const std::exception& Error) {
+    End = TState::Failed;  // quietly: no OnScanComplete, no event
+    Reason = Error.what();
   } catch (...) {
-    End = TState::Failed;  // quietly: no OnScanComplete, nothing reported
+    End = TState::Failed;
+    Reason = "неизвестная ошибка";
+  }
+  if (!Reason.empty()) {
+    std::lock_guard<std::mutex> Guard(StateLock);
+    Failure = std::move(Reason);
   }
   // A run that the engine's shut-down overtook is stopped as well: from then on it raised
   // nothing, and its own stop request may come a moment after it has ended.
@@ -113,6 +122,11 @@ TAvScanner::TState TAvScanner::State() const {
 TFolderTally TAvScanner::FolderTally() const {
   std::lock_guard<std::mutex> Guard(StateLock);
   return Walked;
+}
+
+std::string TAvScanner::FailureReason() const {
+  std::lock_guard<std::mutex> Guard(StateLock);
+  return CurrentState == TState::Failed ? Failure : std::string();
 }
 
 std::string TAvScanner::PluginInCall() const {

@@ -37,7 +37,8 @@ class TScannerSlot {
 //
 // After RequestStop the run raises no further event (OnScanComplete included), makes no
 // further plug-in call and ends at its next check point: the start of a file scan, before
-// each folder entry, inside a plug-in wait. An error escaping the run ends it quietly.
+// each folder entry, inside a plug-in wait. An error escaping the run ends it quietly: no event
+// tells of it, and FailureReason keeps its text for the layer above.
 class TAvScanner : public std::enable_shared_from_this<TAvScanner> {
  public:
   std::string FilePath;       // scanned when ScanMode is 0
@@ -63,6 +64,8 @@ class TAvScanner : public std::enable_shared_from_this<TAvScanner> {
   // What the folder walk of the run met (ScanMode 1): set before OnScanComplete is raised,
   // zero until then.
   TFolderTally FolderTally() const;
+  // Why the run ended in TState::Failed: the text of the error that escaped it; empty otherwise.
+  std::string FailureReason() const;
   // The plug-in the run is calling at this moment, as the plug-in host names it (TPluginCallNote);
   // empty while the run is in no plug-in call. Tells a user which plug-in holds a stopped scan.
   std::string PluginInCall() const;
@@ -87,6 +90,7 @@ class TAvScanner : public std::enable_shared_from_this<TAvScanner> {
   TState CurrentState = TState::Created;
   TFolderTally Walked;       // under StateLock
   std::string CalledPlugin;  // under StateLock
+  std::string Failure;       // under StateLock
 };
 
 // Marks the run of the scanner on the calling thread as inside a call into the plug-in named

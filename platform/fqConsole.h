@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace fq::platform {
@@ -15,9 +16,9 @@ namespace fq::platform {
 std::vector<std::string> CommandLineArguments(int Argc, char** Argv);
 // Writes a whole message or line of UTF-8 text to Stream (stdout or stderr). On a Windows console
 // the text goes out as UTF-16 in one call, so the console never sees a character cut into
-// bytes; a file or a pipe receives the UTF-8 bytes as they are, on every system. False when the
-// write failed (errno says why).
-bool WriteText(std::FILE* Stream, std::string_view Text);
+// bytes; a file or a pipe receives the UTF-8 bytes as they are, on every system. Returns why
+// the write failed, or an empty code when it succeeded.
+std::error_code WriteText(std::FILE* Stream, std::string_view Text);
 // Calls Handler (from a signal handler or a console thread: it may only set an atomic flag) at
 // the first Ctrl-C (on Windows also Ctrl-Break); a second one ends the program at once.
 void OnInterrupt(void (*Handler)());

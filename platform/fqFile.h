@@ -12,9 +12,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace fq::platform {
+
+struct OpenFailure;
+// The error code of a system's own code: an errno on POSIX, a GetLastError code on Windows.
+std::error_code SystemErrorCode(unsigned long SystemCode);
 
 enum class Access { Read, ReadWrite };
 enum class Share { None, Read, Write, ReadWrite };
@@ -25,6 +30,9 @@ class File {
   // Opens an existing regular file. Returns nothing when it does not exist, cannot be
   // opened, or is not a regular file (a FIFO or a device is never opened, so no read blocks).
   static std::optional<File> Open(const std::string& Path, Access Mode, Share Sharing);
+  // The same, and when it returns nothing, Why holds the reason the system gave.
+  static std::optional<File> Open(const std::string& Path, Access Mode, Share Sharing,
+                                  OpenFailure& Why);
 
   File(File&& Other) noexcept;
   File& operator=(File&& Other) noexcept;
@@ -42,10 +50,15 @@ class File {
   std::optional<std::uint64_t> Position() const;
   // The length in bytes; nothing on an error.
   std::optional<std::uint64_t> Size() const;
+  // The system's code of the last Read, ReadUpTo, Seek, Position or Size that failed on this
+  // file; empty while none has.
+  std::error_code LastError() const { return Failed; }
 
  private:
   explicit File(int Descriptor) : Fd(Descriptor) {}
+  void NoteFailure(unsigned long SystemCode) const { Failed = SystemErrorCode(SystemCode); }
   int Fd = -1;
+  mutable std::error_code Failed;
 };
 
 bool FileExists(const std::string& Path);       // a non-directory entry exists at Path
@@ -64,8 +77,8 @@ bool MayWrite(const std::string& Path);
 // is written before waits in an unnamed temporary file; on Windows the null device or a pipe
 // takes it as it comes), never replaced by a file; a folder or a socket is an error, and so is a
 // file the user may not write (read-only), which is never replaced. A new file gets the umask's
-// mode, a replaced one keeps its permissions. Every member raises std::runtime_error naming the
-// file and the reason; after one, the writer only cleans up.
+// mode, a replaced one keeps its permissions. Every member raises FileError with the system's
+// code and the file; after one, the writer only cleans up.
 class AtomicFileWriter {
  public:
   explicit AtomicFileWriter(const std::string& FileName);
@@ -115,31 +128,57 @@ class LineSplitter {
 };
 
 // Reads the lines of FileName, as ReadWholeFile and SplitLines would but a block at a time,
-// handing each on as LineSplitter does. Raises std::runtime_error naming the file when it
-// cannot be read.
+// handing each on as LineSplitter does. Raises FileError when it cannot be read.
 void ReadLines(const std::string& FileName, std::size_t MaxLength,
                const LineSplitter::TOnLine& OnLine);
 // The fields of a text between separators: "a,,b" gives "a", "", "b"; "" gives one empty field.
 std::vector<std::string> SplitOn(std::string_view Text, char Separator);
-// What keeps File::Open from opening a file for reading, as the file system answers it.
+// What keeps a file from being opened, read or written, as the file system answers it.
 enum class OpenProblem {
   Missing,     // no such file or folder on the way
-  NoAccess,    // the user may not read it
+  NoAccess,    // the user may not read (or write) it
   Busy,        // another program holds it without sharing
   Folder,      // a folder, not a file
   NotRegular,  // a FIFO, a device, a socket
   Changed,     // it opens now: it changed while it was being opened
+  NoSpace,     // a write found the disk (or the user's quota) full
+  TooLong,     // the path is longer than the system takes
   Other,       // any other answer: Words tell it
 };
 struct OpenFailure {
   OpenProblem Kind;
-  std::string Words;  // the system's own English words: "No such file or directory", ...
+  std::string Words;          // the system's own English words: "No such file or directory", ...
+  std::error_code Code = {};  // the system's code, when it gave one
 };
-// Why File::Open refuses Path.
+// Why File::Open refuses Path, asked of the file system afterwards; where the open is at hand,
+// the overload of File::Open that tells why is the sure answer.
 OpenFailure WhyFileFailsToOpen(const std::string& Path);
 // The failure a system's error code stands for: an errno on POSIX, a GetLastError code on
 // Windows.
 OpenFailure OpenFailureOf(unsigned long SystemCode);
+// The failure an error code stands for, in the system's category (as OpenFailureOf) or in the
+// generic one (an errno, also on Windows).
+OpenFailure FailureOf(const std::error_code& Code);
+
+// A file that could not be opened, read or written: the system's code, the file, and what the
+// code means (Problem). what() reads "cannot DOING \"PATH\": WORDS", for logs and the command
+// line; windows word Problem instead (ProblemWords). A failure that has no system code (a folder
+// where a file was asked for) carries its Problem with a generic code of the same sense.
+class FileError : public std::system_error {
+ public:
+  FileError(std::error_code Code, std::string Path, const std::string& Doing);
+  FileError(OpenFailure Problem, std::string Path, const std::string& Doing);
+  const char* what() const noexcept override { return Message.c_str(); }
+  const std::string& Path() const { return FilePath; }
+  const OpenFailure& Problem() const { return Why; }
+
+ private:
+  FileError(std::error_code Code, OpenFailure Problem, std::string Path, const std::string& Doing);
+  std::string FilePath;
+  OpenFailure Why;
+  std::string Message;
+};
+
 // Removes one file as DeleteFile does; nothing when it is gone, else the system's reason.
 std::optional<OpenFailure> RemoveFile(const std::string& Path);
 // Creates the folder Path and every folder missing above it; nothing when it is there
@@ -150,7 +189,7 @@ std::optional<OpenFailure> CreateFolders(const std::string& Path);
 inline std::string WhyFileCannotOpen(const std::string& Path) {
   return WhyFileFailsToOpen(Path).Words;
 }
-// The whole content of a file; raises std::runtime_error naming the file when it cannot be read.
+// The whole content of a file; raises FileError when it cannot be read.
 std::string ReadWholeFile(const std::string& FileName);
 // Hands the content of FileName to OnBlock a block at a time; raises as ReadWholeFile.
 void ReadFileBlocks(const std::string& FileName,

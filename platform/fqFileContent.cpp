@@ -1,9 +1,6 @@
 // Reading a file whole, line by line or up to a count, writing one whole, and cutting texts
 // into lines and fields: the same on every system.
-#include <cerrno>
-#include <cstring>
 #include <functional>
-#include <stdexcept>
 #include <utility>
 
 #include "fqFile.h"
@@ -80,15 +77,13 @@ void WriteFileAtomically(const std::string& FileName, std::string_view Content) 
 
 void ReadFileBlocks(const std::string& FileName,
                     const std::function<void(std::string_view)>& OnBlock) {
-  const auto Fail = [&](const std::string& Why) {
-    return std::runtime_error("cannot read \"" + FileName + "\": " + Why);
-  };
-  auto In = File::Open(FileName, Access::Read, Share::ReadWrite);
-  if (!In) throw Fail(WhyFileCannotOpen(FileName));
+  OpenFailure Why;
+  auto In = File::Open(FileName, Access::Read, Share::ReadWrite, Why);
+  if (!In) throw FileError(std::move(Why), FileName, "read");
   char Buffer[65536];
   for (;;) {
     const std::int64_t N = In->Read(Buffer, sizeof Buffer);
-    if (N < 0) throw Fail(std::strerror(errno));
+    if (N < 0) throw FileError(In->LastError(), FileName, "read");
     if (N == 0) return;
     OnBlock(std::string_view(Buffer, static_cast<std::size_t>(N)));
   }

@@ -1,3 +1,5 @@
+#include "fqMountInfo.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -12,10 +14,11 @@ namespace {
 constexpr std::array<std::string_view, 14> NetworkTypes = {
     "nfs",         "nfs4",      "cifs",  "smbfs",       "smb3", "sshfs", "fuse.sshfs",
     "fuse.rclone", "fuse.s3fs", "davfs", "fuse.davfs2", "afs",  "ncpfs", "9p"};
-constexpr std::array<std::string_view, 19> PseudoTypes = {
-    "proc",    "sysfs",   "cgroup",      "cgroup2",  "devpts", "devtmpfs",  "securityfs",
-    "debugfs", "tracefs", "pstore",      "bpf",      "mqueue", "hugetlbfs", "configfs",
-    "fusectl", "autofs",  "binfmt_misc", "efivarfs", "nsfs"};
+// The union of what the walk and the drive list each kept before: one list for both.
+constexpr std::array<std::string_view, 21> PseudoTypes = {
+    "proc",    "sysfs",   "cgroup",      "cgroup2",  "devpts", "devtmpfs",   "securityfs",
+    "debugfs", "tracefs", "pstore",      "bpf",      "mqueue", "hugetlbfs",  "configfs",
+    "fusectl", "autofs",  "binfmt_misc", "efivarfs", "nsfs",   "rpc_pipefs", "selinuxfs"};
 
 bool OneOf(std::string_view Value, const auto& Set) {
   return std::find(Set.begin(), Set.end(), Value) != Set.end();
@@ -37,26 +40,37 @@ std::string Unescape(std::string_view Field) {
   return Text;
 }
 
-struct TMount {
-  std::string Point;  // ends with '/'
-  std::string Type;
-  std::string Source;
-};
-
 // "36 35 98:0 /mnt1 /mnt2 rw,noatime master:1 - ext3 /dev/root rw": the mount point is the
 // fifth field, the type and the source follow the "-" after the optional fields.
-std::optional<TMount> ParseLine(const std::string& Line) {
+std::optional<MountEntry> ParseLine(const std::string& Line) {
   std::vector<std::string> Fields;
   for (const std::string& Field : SplitOn(Line, ' '))
     if (!Field.empty()) Fields.push_back(Field);
   const auto Dash = std::find(Fields.begin(), Fields.end(), "-");
   if (Fields.size() < 6 || Dash == Fields.end() || Fields.end() - Dash < 3) return std::nullopt;
-  TMount Mount{Unescape(Fields[4]), Dash[1], Unescape(Dash[2])};
+  MountEntry Mount{Unescape(Fields[4]), Dash[1], Unescape(Dash[2])};
   if (Mount.Point.empty() || Mount.Point.back() != '/') Mount.Point += '/';
   return Mount;
 }
 
 }  // namespace
+
+std::vector<MountEntry> ParseMountInfo(std::string_view MountInfo) {
+  std::vector<MountEntry> Mounts;
+  for (const std::string& Line : SplitLines(MountInfo))
+    if (auto Mount = ParseLine(Line)) Mounts.push_back(std::move(*Mount));
+  return Mounts;
+}
+
+std::vector<MountEntry> ReadMountTable() {
+  try {
+    return ParseMountInfo(ReadWholeFile("/proc/self/mountinfo"));
+  } catch (const FileError&) {
+    return {};  // no table (not Linux, or /proc is not mounted)
+  }
+}
+
+bool IsPseudoFileSystem(std::string_view Type) { return OneOf(Type, PseudoTypes); }
 
 DriveType MountDriveType(std::string_view FileSystemType, std::string_view MountPoint) {
   if (OneOf(FileSystemType, NetworkTypes)) return DriveType::Network;
@@ -69,19 +83,17 @@ DriveType MountDriveType(std::string_view FileSystemType, std::string_view Mount
 
 std::vector<Drive> DrivesFromMountInfo(std::string_view MountInfo,
                                        bool (*Exists)(const std::string& Folder)) {
-  std::vector<TMount> Mounts;
-  for (const std::string& Line : SplitLines(MountInfo))
-    if (auto Mount = ParseLine(Line)) Mounts.push_back(std::move(*Mount));
+  const std::vector<MountEntry> Mounts = ParseMountInfo(MountInfo);
 
   // The root always comes first (in a container it is an overlay, not a device); a later
   // mount over "/" hides the earlier ones.
   std::vector<Drive> Drives = {{"/", DriveType::Fixed}};
-  for (const TMount& Mount : Mounts)
+  for (const MountEntry& Mount : Mounts)
     if (Mount.Point == "/") Drives.front().Type = MountDriveType(Mount.Type, Mount.Point);
-  for (const TMount& Mount : Mounts) {
+  for (const MountEntry& Mount : Mounts) {
     const bool Listed = std::any_of(Drives.begin(), Drives.end(),
                                     [&](const Drive& Known) { return Known.Root == Mount.Point; });
-    if (Listed || !Mount.Source.starts_with("/dev/") || OneOf(Mount.Type, PseudoTypes) ||
+    if (Listed || !Mount.Source.starts_with("/dev/") || IsPseudoFileSystem(Mount.Type) ||
         !Exists(Mount.Point))
       continue;
     Drives.push_back({Mount.Point, MountDriveType(Mount.Type, Mount.Point)});

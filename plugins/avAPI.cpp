@@ -117,6 +117,8 @@ std::string SetUpPlugin(TPluginHost& Host, const TRequiredEntries& Entries,
     return {};
   } catch (const platform::TCallFault& Fault) {
     return std::string("сбой при вызове функции ") + Call + " (исключение " + Fault.what() + ")";
+  } catch (const std::exception& Error) {
+    return std::string("ошибка при вызове функции ") + Call + " (" + Error.what() + ")";
   } catch (...) {
     return std::string("ошибка при вызове функции ") + Call;
   }
@@ -175,13 +177,23 @@ void TPluginHost::LoadApiModule(const std::string& FileName) {
   }
 }
 
+// A folder of the walk that cannot be listed is said in the report: the modules in it would be
+// missing without a word.
 void TPluginHost::FindApiModules(const std::string& Dir) {
   platform::WalkTree(
-      Dir, platform::WalkVisitor{
-               .ShouldStop = nullptr, .OnFile = [this](const platform::WalkEntry& Entry) {
-                 if (LowerAscii(platform::ExtractFileExt(Entry.Path)) == platform::ModuleExtension)
-                   LoadApiModule(Entry.Path);
-               }});
+      Dir,
+      platform::WalkVisitor{
+          .ShouldStop = nullptr,
+          .OnFile =
+              [this](const platform::WalkEntry& Entry) {
+                if (LowerAscii(platform::ExtractFileExt(Entry.Path)) == platform::ModuleExtension)
+                  LoadApiModule(Entry.Path);
+              },
+          .OnFolderError =
+              [this](const std::string& DirPath, const platform::OpenFailure& Reason) {
+                Owner.RaiseAddToLogString(
+                    "Папка модулей не прочитана: " + DirPath + ": " + ProblemWords(Reason), lkInfo);
+              }});
 }
 
 void TPluginHost::LoadApiModules(const std::string& Dir) {
@@ -189,8 +201,10 @@ void TPluginHost::LoadApiModules(const std::string& Dir) {
   Requests.EnterBusy();
   try {
     FindApiModules(Dir);
-  } catch (...) {
-    // The modules registered so far stay; start-up goes on.
+  } catch (const std::exception& Error) {
+    // The modules registered so far stay; start-up goes on, and the report says why no more
+    // were loaded.
+    Owner.RaiseAddToLogString(std::string("Загрузка модулей прервана: ") + Error.what(), lkInfo);
   }
   Requests.HandOut(Requests.LeaveBusy());
 }

@@ -144,8 +144,9 @@ class TSourceReader {
 }
 
 platform::File OpenOrFail(const std::string& FileName) {
-  auto In = platform::File::Open(FileName, platform::Access::Read, platform::Share::Write);
-  if (!In) Fail(FileName, "не удается открыть: " + platform::WhyFileCannotOpen(FileName));
+  platform::OpenFailure Refused;
+  auto In = platform::File::Open(FileName, platform::Access::Read, platform::Share::Write, Refused);
+  if (!In) Fail(FileName, "не удается открыть: " + Refused.Words);
   return std::move(*In);
 }
 

@@ -99,6 +99,19 @@ bool TMainCore::Ask(const std::string& Text) {
 // ---------------------------------------------------------------------------------------------
 // Start-up.
 
+namespace {
+
+// Why start-up failed, as a sentence for the report: the stages' own errors are worded so
+// already; the signature loader's are worded here from the file system's answer.
+std::string StartUpFailure(const std::exception& Error) {
+  const auto* DataBaseError = dynamic_cast<const EDataBaseError*>(&Error);
+  if (!DataBaseError || !DataBaseError->Problem) return Error.what();
+  return "Не удалось загрузить файл сигнатур \"" + ShownPath(DataBaseError->FileName) +
+         "\": " + ProblemWords(*DataBaseError->Problem) + ".";
+}
+
+}  // namespace
+
 void TMainCore::AddStampedReportLine(const std::string& Text) {
   AppendReportLine(TimeStamp() + Text);
 }
@@ -146,8 +159,10 @@ void TMainCore::InitScannerKernel() {
     LoadApiModules(ProgramFolder + "ModulesAPI" + platform::PathDelim);
 
     Options.FillModuleList();
-  } catch (const std::exception&) {
-    AddStampedReportLine(" При инициализации сканера произошла ошибка!");
+  } catch (const std::exception& Error) {
+    const std::string Reason = StartUpFailure(Error);
+    AddStampedReportLine(" При инициализации сканера произошла ошибка!" +
+                         (Reason.empty() ? "" : " " + Reason));
   }
   MakeEngineUsable();
 
@@ -214,8 +229,10 @@ void TMainCore::MakeEngineUsable() {
   if (!DataBaseAttempted) {
     try {
       LoadSignatures();
-    } catch (const std::exception&) {
+    } catch (const std::exception& Error) {
       // The version block shows how much was loaded; a scan gets the refusal.
+      if (const std::string Reason = StartUpFailure(Error); !Reason.empty())
+        AddStampedReportLine(" " + Reason);
     }
   }
   if (!ExtListsCreated) CreateExtLists();
@@ -600,9 +617,9 @@ void TMainCore::SaveBTNClick() {
   for (const TResultRow& Row : Rows) Lines.push_back(Row.Text);
   try {
     WriteReportFile(FileName, Lines);
-  } catch (const std::exception&) {
+  } catch (const std::exception& Error) {
     ShowError("Не удалось сохранить результаты в файл \"" + ShownPath(FileName) +
-              "\": " + WriteFailureReason(FileName) + ".");
+              "\": " + WriteFailureReason(Error) + ".");
   }
 }
 

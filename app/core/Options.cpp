@@ -53,9 +53,9 @@ void TOptions::SaveOptions(const std::string& FileName) {
   }
   try {
     platform::WriteFileAtomically(FileName, Content);
-  } catch (const std::exception&) {
+  } catch (const std::exception& Error) {
     throw std::runtime_error("Не удалось сохранить настройки в файл \"" + ShownPath(FileName) +
-                             "\": " + WriteFailureReason(FileName) + ".");
+                             "\": " + WriteFailureReason(Error) + ".");
   }
   OptionsRead = true;
 }
@@ -64,9 +64,9 @@ void TOptions::LoadOptions(const std::string& FileName) {
   std::string Content;
   try {
     Content = platform::ReadWholeFile(FileName);
-  } catch (const std::exception&) {
+  } catch (const std::exception& Error) {
     throw std::runtime_error("Не удалось прочитать файл настроек \"" + ShownPath(FileName) +
-                             "\": " + ReadFailureReason(FileName) + ".");
+                             "\": " + ReadFailureReason(Error) + ".");
   }
   const TOptionsFile File = ParseOptionsFile(Content);
   Ext = File.Ext;

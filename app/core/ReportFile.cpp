@@ -4,23 +4,31 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "ShownPath.h"
 #include "fqFile.h"
+#include "uFileErrors.h"
 
 namespace fq::app {
 
 namespace {
 
-std::runtime_error CannotRead(const std::string& FileName) {
-  return std::runtime_error("cannot read \"" + FileName +
-                            "\": " + platform::WhyFileCannotOpen(FileName));
+// "Не удалось прочитать файл отчета "PATH": REASON.", from the file layer's error.
+std::runtime_error CannotRead(const std::string& FileName, const platform::FileError& Error) {
+  return std::runtime_error("Не удалось прочитать файл отчета \"" + ShownPath(FileName) +
+                            "\": " + ReadFailureReason(Error) + ".");
+}
+
+std::runtime_error CannotRead(const std::string& FileName, const platform::File& In) {
+  return CannotRead(FileName, platform::FileError(In.LastError(), FileName, "read"));
 }
 
 // Up to Count bytes of In from Offset on.
 std::string ReadPart(platform::File& In, const std::string& FileName, std::uint64_t Offset,
                      std::uint64_t Count) {
-  if (!In.Seek(Offset)) throw CannotRead(FileName);
+  if (!In.Seek(Offset)) throw CannotRead(FileName, In);
   std::string Bytes(static_cast<std::size_t>(Count), '\0');
   Bytes.resize(In.ReadUpTo(Bytes.data(), Bytes.size()));
+  if (Bytes.size() < Count && In.LastError()) throw CannotRead(FileName, In);
   return Bytes;
 }
 
@@ -53,10 +61,12 @@ std::string NotShownNotice(std::uint64_t HeadBytes, const std::string& FullPath)
 }  // namespace
 
 TReportLines ReadReportFile(const std::string& FileName) {
-  auto In = platform::File::Open(FileName, platform::Access::Read, platform::Share::ReadWrite);
-  if (!In) throw CannotRead(FileName);
+  platform::OpenFailure Refused;
+  auto In =
+      platform::File::Open(FileName, platform::Access::Read, platform::Share::ReadWrite, Refused);
+  if (!In) throw CannotRead(FileName, platform::FileError(std::move(Refused), FileName, "read"));
   const std::optional<std::uint64_t> Size = In->Size();
-  if (!Size) throw CannotRead(FileName);
+  if (!Size) throw CannotRead(FileName, *In);
   if (*Size <= ShownReportBytes) return TReportLines::FromFile(ReadPart(*In, FileName, 0, *Size));
   // One byte more than is shown: the byte before the shown part tells whether a line starts
   // right at it.

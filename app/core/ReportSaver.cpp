@@ -60,9 +60,9 @@ void TReportSaver::Start(std::string FileName, TReportLines Lines, TDone Done) {
         Writer.Commit();
         Written = Describe(FileName, Count);
       }
-    } catch (const std::exception&) {
+    } catch (const std::exception& Failure) {
       Error = "Не удалось сохранить отчет в файл \"" + ShownPath(FileName) +
-              "\": " + WriteFailureReason(FileName) + ".";
+              "\": " + WriteFailureReason(Failure) + ".";
     }
     platform::ReturnFreedMemory();
     if (Done) Done(Error);

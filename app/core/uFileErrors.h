@@ -1,13 +1,17 @@
-// Why a file could not be read or written, in words for the user. The file layer's own
+// Why a file could not be read or written, in words for the user, taken from the error the file
+// layer raised (never guessed afterwards from what is at the path now). The file layer's own
 // messages are for logs and the command line; a window shows these instead.
 #pragma once
 
+#include <exception>
 #include <string>
 
 namespace fq::app {
 
-// Looks at what is at FileName now: "файл не найден", "на этом месте находится папка", ...
-std::string ReadFailureReason(const std::string& FileName);
-std::string WriteFailureReason(const std::string& FileName);
+// "не найден", "нет доступа", "занят другой программой", ...; an error that is no file
+// system's answer gives its own text.
+std::string ReadFailureReason(const std::exception& Error);
+// The same for a write: "папка не найдена", "нет доступа", "на диске нет места", ...
+std::string WriteFailureReason(const std::exception& Error);
 
 }  // namespace fq::app

@@ -1,7 +1,5 @@
 #include "uAddPath.h"
 
-#include <sys/stat.h>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -10,41 +8,49 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "fqFile.h"
+#include "fqMountInfo.h"
 #include "uDialogHeader.h"
 
 namespace fq::app {
 
 namespace {
-// Folder is the root of a file system other than its parent's (a mount point).
-bool IsMountPoint(const QString& Folder) {
-  struct stat Self {
-  }, Parent{};
-  const QByteArray Path = QFile::encodeName(Folder);
-  return ::stat(Path.constData(), &Self) == 0 && ::stat((Path + "/..").constData(), &Parent) == 0 &&
-         Self.st_dev != Parent.st_dev;
-}
-
 QString WithSlash(QString Path) { return Path.endsWith('/') ? Path : Path + '/'; }
 }  // namespace
 
 // Passes the folders of the drives the scan-area list shows; a file system mounted anywhere
-// else (proc, sysfs, devtmpfs, a RAM disk under /run, ...) is left out with all below it.
+// else (proc, sysfs, devtmpfs, a RAM disk under /run, ...) is left out with all below it. The
+// mount points are those of the mount table the drive list and the folder walk read.
 class TFolderFilter : public QSortFilterProxyModel {
  public:
   using QSortFilterProxyModel::QSortFilterProxyModel;
   QStringList Drives;
 
+  // Takes the drives and, from the mount table, the mount points that are none of them.
+  void SetDrives(QStringList Roots) {
+    Drives = std::move(Roots);
+    OtherMounts.clear();
+    for (const platform::MountEntry& Mount : platform::ReadMountTable()) {
+      const QString Point = QString::fromStdString(Mount.Point);
+      if (!Drives.contains(Point)) OtherMounts.insert(Point);
+    }
+    invalidate();
+  }
+
  protected:
   bool filterAcceptsRow(int Row, const QModelIndex& Parent) const override {
     const auto* Folders = static_cast<const QFileSystemModel*>(sourceModel());
     const QString Path = Folders->filePath(Folders->index(Row, 0, Parent));
-    return Path == "/" || Drives.contains(WithSlash(Path)) || !IsMountPoint(Path);
+    return Path == "/" || !OtherMounts.contains(WithSlash(Path));
   }
+
+ private:
+  QSet<QString> OtherMounts;  // each ending with '/'
 };
 
 TAddUserPathForm::TAddUserPathForm(QWidget* Parent) : QDialog(Parent) {
@@ -114,11 +120,10 @@ void TAddUserPathForm::FillRoots() {
   RootBox->clear();
   RootBox->addItem(QIcon(FolderModel->iconProvider()->icon(QAbstractFileIconProvider::Folder)),
                    "Домашняя папка (" + QDir::homePath() + ")", QDir::homePath());
-  Filter->Drives = DriveRoots ? DriveRoots() : QStringList{"/"};
+  Filter->SetDrives(DriveRoots ? DriveRoots() : QStringList{"/"});
   for (const QString& Drive : Filter->Drives)
     RootBox->addItem(QIcon(FolderModel->iconProvider()->icon(QAbstractFileIconProvider::Drive)),
                      Drive, Drive);
-  Filter->invalidate();
   const int Index = Chosen.isEmpty() ? 0 : std::max(0, RootBox->findData(Chosen));
   RootBox->setCurrentIndex(Index);
   ShowRoot(Index);

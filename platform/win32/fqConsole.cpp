@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "fqCodePage.h"
+#include "fqFile.h"
 #include "fqWide.h"
 
 namespace fq::platform {
@@ -71,19 +72,21 @@ std::vector<std::string> CommandLineArguments(int, char**) {
   return Arguments;
 }
 
-bool WriteText(std::FILE* Stream, std::string_view Text) {
+std::error_code WriteText(std::FILE* Stream, std::string_view Text) {
   const HANDLE Console = CachedConsoleOf(Stream);
   if (!Console) {
     // The C runtime buffers a redirected stderr whole: a message must be out at once, as on
-    // POSIX, or a reader waiting for it waits for the next buffer-full.
-    const bool Written = std::fwrite(Text.data(), 1, Text.size(), Stream) == Text.size();
-    return Stream == stderr ? std::fflush(Stream) == 0 && Written : Written;
+    // POSIX, or a reader waiting for it waits for the next buffer-full. The C runtime tells
+    // why in errno.
+    const bool Written = std::fwrite(Text.data(), 1, Text.size(), Stream) == Text.size() &&
+                         (Stream != stderr || std::fflush(Stream) == 0);
+    if (Written) return {};
+    return {errno != 0 ? errno : EIO, std::generic_category()};
   }
   // What the stream still holds comes first.
   std::fflush(Stream);
-  if (WriteConsoleWhole(Console, Wide(Text))) return true;
-  errno = EIO;
-  return false;
+  if (WriteConsoleWhole(Console, Wide(Text))) return {};
+  return SystemErrorCode(::GetLastError());
 }
 
 void OnInterrupt(void (*Handler)()) {

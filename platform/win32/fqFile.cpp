@@ -44,53 +44,51 @@ DWORD ShareFlags(Access Mode, Share Sharing) {
   return Readers;
 }
 
-// Callers word their messages with strerror(errno), as on POSIX.
-void SetErrnoFrom(DWORD Code) {
-  switch (Code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-      errno = ENOENT;
-      break;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      errno = EBUSY;
-      break;
-    default:
-      errno = EACCES;
-  }
-}
-
 }  // namespace
 
 std::optional<File> File::Open(const std::string& Path, Access Mode, Share Sharing) {
+  OpenFailure Ignored;
+  return Open(Path, Mode, Sharing, Ignored);
+}
+
+std::optional<File> File::Open(const std::string& Path, Access Mode, Share Sharing,
+                               OpenFailure& Why) {
   const ACCESS_MASK Rights = GENERIC_READ | (Mode == Access::ReadWrite ? GENERIC_WRITE : 0) |
                              SYNCHRONIZE | FILE_READ_ATTRIBUTES;
   // FILE_NON_DIRECTORY_FILE: a folder is never opened.
   Handle Opened = OpenPath(Path, {Rights, ShareFlags(Mode, Sharing), FILE_OPEN,
                                   FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT});
   if (!Opened) {
-    SetErrnoFrom(::GetLastError());
+    const DWORD Code = ::GetLastError();
+    const DWORD Attributes = AttributesOf(Path);
+    Why = Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY)
+              ? OpenFailure{OpenProblem::Folder, "it is a folder"}
+              : OpenFailureOf(Code);
     return std::nullopt;
   }
   // Only files on a disk: a pipe or a device could block a read or act on the device.
   if (::GetFileType(Opened.get()) != FILE_TYPE_DISK) {
-    errno = EACCES;
+    Why = {OpenProblem::NotRegular, "it is not a regular file"};
     return std::nullopt;
   }
   const int Fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(Opened.get()),
                                    _O_BINARY | (Mode == Access::Read ? _O_RDONLY : _O_RDWR));
-  if (Fd < 0) return std::nullopt;
+  if (Fd < 0) {
+    Why = OpenFailureOf(ERROR_TOO_MANY_OPEN_FILES);
+    return std::nullopt;
+  }
   Opened.release();  // the descriptor owns it now
   return File(Fd);
 }
 
-File::File(File&& Other) noexcept : Fd(std::exchange(Other.Fd, -1)) {}
+File::File(File&& Other) noexcept
+    : Fd(std::exchange(Other.Fd, -1)), Failed(std::exchange(Other.Failed, {})) {}
 
 File& File::operator=(File&& Other) noexcept {
   if (this != &Other) {
     if (Fd >= 0) ::_close(Fd);
     Fd = std::exchange(Other.Fd, -1);
+    Failed = std::exchange(Other.Failed, {});
   }
   return *this;
 }
@@ -102,25 +100,36 @@ File::~File() {
 std::int64_t File::Read(void* Buffer, std::size_t Count) {
   const DWORD Asked = Count > MAXDWORD ? MAXDWORD : static_cast<DWORD>(Count);
   DWORD Got = 0;
-  if (!::ReadFile(HandleOf(Fd), Buffer, Asked, &Got, nullptr)) return -1;
+  if (!::ReadFile(HandleOf(Fd), Buffer, Asked, &Got, nullptr)) {
+    NoteFailure(::GetLastError());
+    return -1;
+  }
   return Got;
 }
 
 bool File::Seek(std::uint64_t Offset) {
   LARGE_INTEGER To;
   To.QuadPart = static_cast<LONGLONG>(Offset);
-  return ::SetFilePointerEx(HandleOf(Fd), To, nullptr, FILE_BEGIN) != 0;
+  if (::SetFilePointerEx(HandleOf(Fd), To, nullptr, FILE_BEGIN)) return true;
+  NoteFailure(::GetLastError());
+  return false;
 }
 
 std::optional<std::uint64_t> File::Position() const {
   LARGE_INTEGER Zero{}, At{};
-  if (!::SetFilePointerEx(HandleOf(Fd), Zero, &At, FILE_CURRENT)) return std::nullopt;
+  if (!::SetFilePointerEx(HandleOf(Fd), Zero, &At, FILE_CURRENT)) {
+    NoteFailure(::GetLastError());
+    return std::nullopt;
+  }
   return static_cast<std::uint64_t>(At.QuadPart);
 }
 
 std::optional<std::uint64_t> File::Size() const {
   LARGE_INTEGER Length{};
-  if (!::GetFileSizeEx(HandleOf(Fd), &Length)) return std::nullopt;
+  if (!::GetFileSizeEx(HandleOf(Fd), &Length)) {
+    NoteFailure(::GetLastError());
+    return std::nullopt;
+  }
   return static_cast<std::uint64_t>(Length.QuadPart);
 }
 
@@ -217,10 +226,12 @@ struct AtomicFileWriter::Impl {
     if (!Committed && !Temp.empty()) ::DeleteFileW(Temp.c_str());
   }
 
-  [[noreturn]] void Fail(const std::string& Why) const {
-    throw std::runtime_error("cannot write \"" + FileName + "\": " + Why);
+  [[noreturn]] void Fail(OpenFailure Why) const {
+    throw FileError(std::move(Why), FileName, "write");
   }
-  [[noreturn]] void Fail(DWORD Code) const { Fail(ErrorText(Code)); }
+  [[noreturn]] void Fail(DWORD Code) const {
+    throw FileError(SystemErrorCode(Code), FileName, "write");
+  }
 
   void Open() {
     const platform::Handle Existing =
@@ -233,9 +244,11 @@ struct AtomicFileWriter::Impl {
     if (::GetFileType(Existing.get()) != FILE_TYPE_DISK) return OpenInPlace();
     BY_HANDLE_FILE_INFORMATION Info{};
     if (!::GetFileInformationByHandle(Existing.get(), &Info)) Fail(::GetLastError());
-    if (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) Fail("it is a folder");
+    if (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      Fail({OpenProblem::Folder, "it is a folder"});
     // Replacing it would take the protection away.
-    if (Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) Fail("it is read-only");
+    if (Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+      Fail({OpenProblem::NoAccess, "it is read-only"});
     // A link stays a link: the file it leads to is replaced.
     OpenBeside(FinalPath(Existing.get()).value_or(WidePath(FileName)));
   }
@@ -277,6 +290,21 @@ struct AtomicFileWriter::Impl {
     Pending.clear();
   }
 
+  // Replacing a file takes the right to delete it, and the system answers "access denied" as
+  // well when another program holds the file open without sharing that right: an open for
+  // deletion, made at once, tells the two apart.
+  DWORD WhyNotReplaced(DWORD Code) const {
+    if (Code != ERROR_ACCESS_DENIED) return Code;
+    const HANDLE Probe = ::CreateFileW(Target.c_str(), DELETE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (Probe != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(Probe);
+      return Code;
+    }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : Code;
+  }
+
   void Commit() {
     Flush();
     if (Target.empty()) {
@@ -288,7 +316,7 @@ struct AtomicFileWriter::Impl {
     Handle = INVALID_HANDLE_VALUE;
     if (!::MoveFileExW(Temp.c_str(), Target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-      Fail(::GetLastError());
+      Fail(WhyNotReplaced(::GetLastError()));
     Committed = true;
   }
 };

@@ -25,9 +25,16 @@ OpenProblem KindOf(unsigned long SystemCode) {
       return OpenProblem::Missing;
     case ERROR_ACCESS_DENIED:
       return OpenProblem::NoAccess;
+    case ERROR_WRITE_PROTECT:
+      return OpenProblem::NoAccess;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
       return OpenProblem::Busy;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return OpenProblem::NoSpace;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return OpenProblem::TooLong;
     default:
       return OpenProblem::Other;
   }
@@ -36,7 +43,7 @@ OpenProblem KindOf(unsigned long SystemCode) {
 }  // namespace
 
 OpenFailure OpenFailureOf(unsigned long SystemCode) {
-  return {KindOf(SystemCode), ErrorText(SystemCode)};
+  return {KindOf(SystemCode), ErrorText(SystemCode), SystemErrorCode(SystemCode)};
 }
 
 OpenFailure WhyFileFailsToOpen(const std::string& Path) {

@@ -419,8 +419,10 @@ class TMainTest : public QObject {
     MakeFifo(Work->Path() + "FQReport.Log");  // a report file that exists but cannot be read
     Start();
     const QStringList Report = ReportLines(Main->ReportMemo);
-    QCOMPARE(Report.mid(0, 3), QStringList({"T При инициализации сканера произошла ошибка!", "",
-                                            "T Версия FerroQuill: v1.0.2"}));
+    QCOMPARE(Report.mid(0, 3),
+             QStringList({"T При инициализации сканера произошла ошибка! Не удалось прочитать "
+                          "файл отчета \"FQReport.Log\": это не обычный файл.",
+                          "", "T Версия FerroQuill: v1.0.2"}));
     // Writers of the options file refuse to replace the user's file with defaults.
     Main->Delete1Click();
     QCOMPARE(fq::test::ReadWholeFile(OptionsFile()), Before);
@@ -1165,26 +1167,36 @@ class TMainTest : public QObject {
 
   // A start-up that failed before the database stage still loads the signatures, so a scan
   // finds what they name; one whose database stayed incomplete refuses to scan.
+  // The error line says why: the failing file and the file system's answer.
   void scanAfterFailedStartUp_data() {
     QTest::addColumn<int>("Fault");
     QTest::addColumn<bool>("Refused");
-    QTest::newRow("options file is a FIFO") << 0 << false;
-    QTest::newRow("options file is a folder") << 1 << false;
-    QTest::newRow("options file links to /dev/zero") << 2 << false;
-    QTest::newRow("a signature file cannot be read") << 3 << true;
+    QTest::addColumn<QString>("Reason");
+    const QString Options = "Не удалось прочитать файл настроек \"%1Options.ini\": ";
+    QTest::newRow("options file is a FIFO") << 0 << false << Options + "это не обычный файл.";
+    QTest::newRow("options file is a folder")
+        << 1 << false << "Не удалось сохранить настройки в файл \"%1Options.ini\": это папка.";
+    QTest::newRow("options file links to /dev/zero")
+        << 2 << false << Options + "это не обычный файл.";
+    QTest::newRow("a signature file cannot be read")
+        << 3 << true
+        << "Не удалось загрузить файл сигнатур \"%1DataBases/unreadable.av\": это не обычный файл.";
   }
 
   void scanAfterFailedStartUp() {
     QFETCH(int, Fault);
     QFETCH(bool, Refused);
+    QFETCH(QString, Reason);
     const std::string Infected = PlantInfected("infected.exe");
     if (Fault == 0) MakeFifo(OptionsFile());
     if (Fault == 1) std::filesystem::create_directory(OptionsFile());
     if (Fault == 2) std::filesystem::create_symlink("/dev/zero", OptionsFile());
     if (Fault == 3) MakeFifo(Program->Path() + "DataBases/unreadable.av");
     Start();
-    QVERIFY(
-        ReportLines(Main->ReportMemo).contains("T При инициализации сканера произошла ошибка!"));
+    const QString Line = "T При инициализации сканера произошла ошибка! " +
+                         Reason.arg(QString::fromStdString(Program->Path()));
+    QVERIFY2(ReportLines(Main->ReportMemo).contains(Line),
+             qPrintable(ReportLines(Main->ReportMemo).join('\n')));
     Main->StartScan(Infected);
     if (Refused) {
       QVERIFY(!Main->Core.Scanning);
@@ -1268,7 +1280,7 @@ class TMainTest : public QObject {
     Watch.stop();
     QVERIFY2(Text.startsWith("Не удалось сохранить результаты в файл \"" + AreaCaption()),
              qPrintable(Text));
-    QVERIFY2(Text.contains("…/results.log\": папка \"" + AreaCaption()), qPrintable(Text));
+    QVERIFY2(Text.endsWith("…/results.log\": слишком длинный путь."), qPrintable(Text));
     QVERIFY2(Text.size() < 300, qPrintable(Text));
     QVERIFY(Box.width() <= Main->screen()->availableGeometry().width());
   }

@@ -19,6 +19,7 @@
 #include "MainCore.h"
 #include "ReportFile.h"
 #include "ShellMenu.h"
+#include "ShownPath.h"
 #include "TempDir.h"
 #include "avDataBase.h"
 #include "avHash.h"
@@ -132,6 +133,16 @@ class MainCoreTest : public testing::Test {
     return -1;
   }
 
+  // Starts, and scans one clean file: the results list holds the rows of a whole scan.
+  void StartWithOneFileScanned() {
+    test::WriteEicarDataBase(Program);
+    Area.Write("clean.exe", "x");
+    WriteOptions({"EXT=*.exe"});
+    Start();
+    Core->StartScan(Area.Path() + "clean.exe");
+    WaitForScan();
+  }
+
   // Ticks as the face's timer does until the scan has finished.
   void WaitForScan() {
     const auto Deadline = std::chrono::steady_clock::now() + 30s;
@@ -202,7 +213,15 @@ TEST_F(MainCoreTest, StartUpWithAnUnreadableOptionsFileKeepsItAndStillScans) {
   const test::TUnreadableFile Broken(Program.Path() + "Options.ini");
   Start();
   const std::vector<std::string> Report = ReportFrom(0);
-  EXPECT_EQ(CountOf(Report, "T При инициализации сканера произошла ошибка!"), 1);
+  // The line says why: the file and the file system's answer ("не удается открыть файл: " and
+  // then the answer, in a skip reason).
+  const std::string Answer = std::string(test::UnreadableSkipReason)
+                                 .substr(std::string("не удается открыть файл: ").size());
+  EXPECT_EQ(CountOf(Report,
+                    "T При инициализации сканера произошла ошибка! Не удалось прочитать "
+                    "файл настроек \"" +
+                        Program.Path() + "Options.ini\": " + Answer + "."),
+            1);
   EXPECT_FALSE(Core->Options.OptionsRead);
   EXPECT_TRUE(Reg.KeyExists(std::string("Directory\\Shell\\") + ShellVerb));
   Core->Delete1Click(-1);  // writes the options file: refused
@@ -331,13 +350,112 @@ TEST_F(MainCoreTest, ExcludedFilesAndFoldersAreNeitherScannedNorCounted) {
             1);
 }
 
+// Every refusal of the file system reaches the user with its own reason, told by the system when
+// it refused, never guessed afterwards: the box for the results file written, and the one for
+// the options file read before the options dialog is shown.
+TEST_F(MainCoreTest, FileErrorsReachTheUserWithTheirReason) {
+  enum TSystems { Both, LinuxOnly, WindowsOnly };
+  enum TAction { SaveResults, ReadOptions };
+  using THeld = std::vector<std::shared_ptr<void>>;
+  struct TCase {
+    const char* Name;
+    TSystems Systems;
+    TAction Action;
+    // Sets the case up; returns the results file to write (the options file is fixed).
+    std::function<std::string(THeld&)> Make;
+    const char* Reason;
+  };
+  const auto Results = [this] { return Work.Path() + "results.log"; };
+  const auto Options = [this] { return Program.Path() + "Options.ini"; };
+  const auto ReadOnly = [](const std::string& Path) {
+    std::filesystem::permissions(test::FsPath(Path), std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
+  };
+  const auto AsAnOrdinaryUser = [](THeld& Held) {
+    Held.push_back(std::make_shared<test::TWithoutRootRights>());
+  };
+  const TCase Cases[] = {
+      {"results into a missing folder", Both, SaveResults,
+       [&](THeld&) { return Work.Path() + "no" + Slash() + "such" + Slash() + "results.log"; },
+       "папка не найдена"},
+      {"results over a folder", Both, SaveResults,
+       [&](THeld&) { return Work.MakeDir("results.log"); }, "это папка"},
+      {"results over a file without the right to write it", Both, SaveResults,
+       [&](THeld& Held) {
+         const std::string File = Work.Write("results.log", "old");
+         ReadOnly(File);
+         AsAnOrdinaryUser(Held);
+         return File;
+       },
+       "нет доступа"},
+      {"results onto a full disk", LinuxOnly, SaveResults,
+       [&](THeld&) { return std::string("/dev/full"); }, "на диске нет места"},
+      {"results over a file another program holds", WindowsOnly, SaveResults,
+       [&](THeld& Held) {
+         Held.push_back(std::make_shared<test::TUnreadableFile>(Results()));
+         return Results();
+       },
+       "занят другой программой"},
+      {"options missing", Both, ReadOptions,
+       [&](THeld&) {
+         std::filesystem::remove(test::FsPath(Options()));
+         return std::string();
+       },
+       "не найден"},
+      {"options without the right to read them", LinuxOnly, ReadOptions,
+       [&](THeld& Held) {
+         std::filesystem::permissions(test::FsPath(Options()), std::filesystem::perms::none);
+         AsAnOrdinaryUser(Held);
+         return std::string();
+       },
+       "нет доступа"},
+      {"options a FIFO", LinuxOnly, ReadOptions,
+       [&](THeld& Held) {
+         std::filesystem::remove(test::FsPath(Options()));
+         Held.push_back(std::make_shared<test::TUnreadableFile>(Options()));
+         return std::string();
+       },
+       "это не обычный файл"},
+      {"options held by another program", WindowsOnly, ReadOptions,
+       [&](THeld& Held) {
+         Held.push_back(std::make_shared<test::TUnreadableFile>(Options()));
+         return std::string();
+       },
+       "занят другой программой"},
+  };
+  const bool OnWindows = platform::PathDelim == '\\';
+  StartWithOneFileScanned();  // rows to write: a full disk takes an empty file
+  for (const TCase& C : Cases) {
+    if (C.Systems == (OnWindows ? LinuxOnly : WindowsOnly)) continue;
+    SCOPED_TRACE(C.Name);
+    WriteOptions({"EXT=*.exe"});
+    View.Messages.clear();
+    {
+      THeld Held;
+      const std::string File = C.Make(Held);
+      if (C.Action == SaveResults) {
+        View.ResultsFile = File;
+        Core->SaveBTNClick();
+      } else {
+        EXPECT_FALSE(Core->OptionsShowBTNClick());
+      }
+    }
+    const std::string Expected =
+        C.Action == SaveResults
+            ? "Не удалось сохранить результаты в файл \"" + ShownPath(View.ResultsFile) + "\": "
+            : "Не удалось прочитать файл настроек \"" + ShownPath(Options()) + "\": ";
+    EXPECT_EQ(View.Messages, std::vector<std::string>{Expected + C.Reason + "."});
+    // A read-only file is not removed on Windows: its right to be written comes back first.
+    std::error_code Ignored;
+    std::filesystem::permissions(test::FsPath(Results()), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, Ignored);
+    std::filesystem::remove_all(test::FsPath(Results()), Ignored);
+  }
+}
+
 TEST_F(MainCoreTest, ResultsFileHoldsTheRows) {
-  test::WriteEicarDataBase(Program);
-  Area.Write("clean.exe", "x");
-  WriteOptions({"EXT=*.exe"});
-  Start();
-  Core->StartScan(Area.Path() + "clean.exe");
-  WaitForScan();
+  StartWithOneFileScanned();
   View.ResultsFile = Work.Path() + "results.log";
   Core->SaveBTNClick();
   std::string Expected;

@@ -795,7 +795,9 @@ TEST_F(FqScanTest, AScanThatFailsIsAnError) {
   const TEnv Env{{"FQ_TEST_PLUGIN", "throw"}};
   const TRunResult Run = Scan({"--plugins", Modules, "-e", "*.exe", Tree()});
   EXPECT_EQ(Run.ExitCode, 2) << Run.Err;
-  EXPECT_NE(Run.Err.find("сканирование " + Tree() + platform::PathDelim + " прервано ошибкой"),
+  // With the error's own text: the scan ended quietly, the reason is not lost.
+  EXPECT_NE(Run.Err.find("сканирование " + Tree() + platform::PathDelim +
+                         " прервано ошибкой и не завершено: start-of-scan failure"),
             std::string::npos)
       << Run.Err;
 }
@@ -928,7 +930,8 @@ TEST_F(FqScanTest, AFailedWriteOfTheOutputIsAnError) {
     const TRunResult Run = RunProgram(
         "/bin/sh", {"-c", "exec \"$0\" \"$@\" >/dev/full", FqScan, Format, "-e", "*.exe", Tree()});
     EXPECT_EQ(Run.ExitCode, 2) << Run.Err;
-    EXPECT_NE(Run.Err.find("не удается вывести результаты"), std::string::npos) << Run.Err;
+    EXPECT_NE(Run.Err.find("не удается вывести результаты: на диске нет места"), std::string::npos)
+        << Run.Err;
   }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "avReport.h"
 #if __has_include(<sys/resource.h>)
 #include <sys/resource.h>
 #endif
@@ -210,8 +212,13 @@ TEST_F(DataBaseLoad, AnUnreadableFileStopsTheLoadAndKeepsEarlierRecords) {
     LoadDataBaseDir(Dir.Path());
     FAIL() << "no error raised";
   } catch (const EDataBaseError& Error) {
-    EXPECT_EQ(std::string(Error.what()),
-              "cannot open signature file \"" + Bad + "\": " + test::UnreadableReason);
+    // The file system's answer when it refused the file, kept for the words of a window.
+    EXPECT_EQ(std::string(Error.what()).rfind("cannot open signature file \"" + Bad + "\": ", 0),
+              0u)
+        << Error.what();
+    EXPECT_EQ(Error.FileName, Bad);
+    ASSERT_TRUE(Error.Problem);
+    EXPECT_EQ(CannotOpenReason(*Error.Problem), test::UnreadableSkipReason);
   }
   EXPECT_EQ(LoadedNames(), Before);
   EXPECT_EQ(RecordCount, static_cast<std::int32_t>(Before.size()));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,8 +16,10 @@
 #include "fqCodePage.h"
 #include "fqConsole.h"
 #include "fqDirWalk.h"
+#include "fqDrives.h"
 #include "fqFile.h"
 #include "fqGuardedCall.h"
+#include "fqMountInfo.h"
 
 namespace fq::platform {
 namespace {
@@ -72,6 +75,27 @@ TEST(WalkTree, NeverEntersAPseudoFileSystem) {
   Visitor.OnFile = [&](const WalkEntry&) { ++Files; };
   WalkTree("/proc/", Visitor);
   EXPECT_EQ(Files, 0);
+}
+
+// One mount table and one list of pseudo file systems: each one mounted here is no drive and is
+// never walked into.
+TEST(MountTable, PseudoFileSystemsAreNoDrivesAndAreNeverWalked) {
+  if (PathDelim != '/') GTEST_SKIP() << "Linux only: Windows has no mount table";
+  const std::vector<Drive> Drives = LogicalDrives();
+  int Pseudo = 0;
+  for (const MountEntry& Mount : ReadMountTable()) {
+    if (!IsPseudoFileSystem(Mount.Type)) continue;
+    ++Pseudo;
+    EXPECT_TRUE(std::none_of(Drives.begin(), Drives.end(), [&](const Drive& Known) {
+      return Known.Root == Mount.Point;
+    })) << Mount.Point;
+    int Files = 0;
+    WalkVisitor Visitor;
+    Visitor.OnFile = [&](const WalkEntry&) { ++Files; };
+    WalkTree(Mount.Point, Visitor);
+    EXPECT_EQ(Files, 0) << Mount.Point << " (" << Mount.Type << ")";
+  }
+  EXPECT_GT(Pseudo, 0) << "not even /proc is mounted";
 }
 
 TEST(WalkTree, TakesAFolderWithOrWithoutItsSeparatorAndNeverAnEmptyPath) {

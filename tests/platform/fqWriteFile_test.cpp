@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <system_error>
+#include <tuple>
 
 #include "HeldFiles.h"
 #include "TempDir.h"
@@ -124,11 +126,13 @@ TEST(WriteFileAtomically, WritesPipesInPlace) {
   EXPECT_TRUE(fs::is_fifo(Fifo));
 }
 
+// The error keeps the system's code with the file, and what the code means.
 TEST(WriteFileAtomically, ErrorsNameTheFileAndTheReasonAndLeaveNothingBehind) {
   struct Case {
     const char* Name;
     std::function<std::string(const test::TempDir&)> Make;
     const char* Reason;
+    OpenProblem Kind;
   } Cases[] = {
       {"a FIFO nobody reads",
        [](const test::TempDir& Dir) {
@@ -136,18 +140,23 @@ TEST(WriteFileAtomically, ErrorsNameTheFileAndTheReasonAndLeaveNothingBehind) {
          ::mkfifo(Fifo.c_str(), 0600);
          return Fifo;
        },
-       "no program reads from this FIFO"},
-      {"a folder", [](const test::TempDir& Dir) { return Dir.MakeDir("folder"); },
-       "it is a folder"},
+       "no program reads from this FIFO", OpenProblem::Other},
+      {"a folder", [](const test::TempDir& Dir) { return Dir.MakeDir("folder"); }, "it is a folder",
+       OpenProblem::Folder},
       {"a loop of links",
        [](const test::TempDir& Dir) {
          fs::create_symlink("b", Dir.Path() + "a");
          fs::create_symlink("a", Dir.Path() + "b");
          return Dir.Path() + "a";
        },
-       "Too many levels of symbolic links"},
+       "Too many levels of symbolic links", OpenProblem::Other},
       {"a missing folder", [](const test::TempDir& Dir) { return Dir.Path() + "missing/file.txt"; },
-       "No such file or directory"},
+       "No such file or directory", OpenProblem::Missing},
+      {"a full disk", [](const test::TempDir&) { return std::string("/dev/full"); },
+       "No space left on device", OpenProblem::NoSpace},
+      {"a name too long",
+       [](const test::TempDir& Dir) { return Dir.Path() + std::string(300, 'n'); },
+       "File name too long", OpenProblem::TooLong},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -157,8 +166,10 @@ TEST(WriteFileAtomically, ErrorsNameTheFileAndTheReasonAndLeaveNothingBehind) {
     try {
       WriteFileAtomically(Path, "new");
       ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& Error) {
+    } catch (const FileError& Error) {
       EXPECT_EQ(std::string(Error.what()), "cannot write \"" + Path + "\": " + C.Reason);
+      EXPECT_EQ(Error.Path(), Path);
+      EXPECT_EQ(Error.Problem().Kind, C.Kind);
     }
     EXPECT_EQ(EntriesIn(Dir.Path()), Before);
   }
@@ -209,19 +220,30 @@ TEST(ReadWholeFile, SaysWhyAFileCannotBeRead) {
   ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
   const std::string Loop = Dir.Path() + "loop";
   ASSERT_EQ(::symlink("loop", Loop.c_str()), 0);
-  const std::pair<std::string, const char*> Cases[] = {
-      {Fifo, "it is a FIFO, not a regular file"},
-      {Dir.Path(), "it is a folder"},
-      {"/dev/zero", "it is a character device, not a regular file"},
-      {Dir.Path() + "missing", "No such file or directory"},
-      {Loop, "Too many levels of symbolic links"},
+  const std::string Locked = Dir.Write("locked", "x");
+  ASSERT_EQ(::chmod(Locked.c_str(), 0), 0);
+  const test::TWithoutRootRights AsAnOrdinaryUser;
+  const std::tuple<std::string, const char*, OpenProblem, std::error_code> Cases[] = {
+      {Fifo, "it is a FIFO, not a regular file", OpenProblem::NotRegular, {}},
+      {Dir.Path(), "it is a folder", OpenProblem::Folder, {}},
+      {"/dev/zero", "it is a character device, not a regular file", OpenProblem::NotRegular, {}},
+      {Dir.Path() + "missing", "No such file or directory", OpenProblem::Missing,
+       std::make_error_code(std::errc::no_such_file_or_directory)},
+      {Loop, "Too many levels of symbolic links", OpenProblem::Other,
+       std::make_error_code(std::errc::too_many_symbolic_link_levels)},
+      {Locked, "Permission denied", OpenProblem::NoAccess,
+       std::make_error_code(std::errc::permission_denied)},
   };
-  for (const auto& [Path, Reason] : Cases) {
+  for (const auto& [Path, Reason, Kind, Code] : Cases) {
     try {
       ReadWholeFile(Path);
       ADD_FAILURE() << Path << " read";
-    } catch (const std::runtime_error& Error) {
+    } catch (const FileError& Error) {
       EXPECT_EQ(std::string(Error.what()), "cannot read \"" + Path + "\": " + Reason);
+      EXPECT_EQ(Error.Problem().Kind, Kind) << Path;
+      if (Code) {
+        EXPECT_EQ(Error.code(), Code) << Path;
+      }
     }
   }
 }

@@ -84,6 +84,25 @@ TEST_F(TLoaderTest, AFifoNamedLikeAModuleIsPassedOverWithItsReason) {
   EXPECT_EQ(Failed[0].Reason, "это не обычный файл");
 }
 
+// A folder of modules that cannot be listed is said in the report with why; the modules beside it
+// load.
+TEST_F(TLoaderTest, AFolderOfModulesThatCannotBeListedIsReported) {
+  AddPlugin("a/real.so");
+  fs::create_directories(ModulesDir() + "b");
+  const test::TUnreadableFolder Closed(ModulesDir() + "b",
+                                       test::TUnreadableFolder::TReader::ThisThread);
+  if (!Closed.Refused().empty()) GTEST_SKIP() << Closed.Refused();
+  LoadPlugins();
+  EXPECT_EQ(Host.PluginLastIndex(), 0);
+  const std::vector<std::string> Got = Lines();
+  const std::string Line = "log Папка модулей не прочитана: " + ModulesDir() + "b" +
+                           platform::PathDelim + ": " +
+                           std::string(test::UnlistableSkipReason)
+                               .substr(std::string("не удается открыть папку: ").size()) +
+                           " 0";
+  EXPECT_NE(std::find(Got.begin(), Got.end(), Line), Got.end()) << Line;
+}
+
 struct TModuleCase {
   const char* What;
   TVariant Variant;
@@ -109,7 +128,7 @@ TEST_F(TLoaderTest, RegistersOnlyModulesWithEveryRequiredEntryPoint) {
       {"unknown type", TVariant::Full, [](TPluginScript& S) { S.Type = 7; }, nullptr},
       {"InitApiPlug throws", TVariant::Full,
        [](TPluginScript& S) { S.Init = [] { throw std::runtime_error("init failed"); }; },
-       "ошибка при вызове функции InitApiPlug"},
+       "ошибка при вызове функции InitApiPlug (init failed)"},
   };
   std::vector<std::string> Expected;
   std::vector<std::string> ExpectedFailures;

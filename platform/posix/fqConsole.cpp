@@ -4,6 +4,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace fq::platform {
 namespace {
 
@@ -17,8 +19,9 @@ std::vector<std::string> CommandLineArguments(int Argc, char** Argv) {
   return std::vector<std::string>(Argv + (Argc > 0 ? 1 : 0), Argv + Argc);
 }
 
-bool WriteText(std::FILE* Stream, std::string_view Text) {
-  return std::fwrite(Text.data(), 1, Text.size(), Stream) == Text.size();
+std::error_code WriteText(std::FILE* Stream, std::string_view Text) {
+  if (std::fwrite(Text.data(), 1, Text.size(), Stream) == Text.size()) return {};
+  return {errno != 0 ? errno : EIO, std::generic_category()};
 }
 
 void OnInterrupt(void (*Handler)()) {

@@ -19,24 +19,57 @@
 
 namespace fq::platform {
 
-std::optional<File> File::Open(const std::string& Path, Access Mode, Share /*Sharing*/) {
+namespace {
+
+const char* NotRegularWords(mode_t Mode) {
+  if (S_ISFIFO(Mode)) return "it is a FIFO, not a regular file";
+  if (S_ISCHR(Mode)) return "it is a character device, not a regular file";
+  if (S_ISBLK(Mode)) return "it is a block device, not a regular file";
+  if (S_ISSOCK(Mode)) return "it is a socket, not a regular file";
+  return "it is not a regular file";
+}
+
+OpenFailure NotRegularFailure(mode_t Mode) {
+  if (S_ISDIR(Mode)) return {OpenProblem::Folder, "it is a folder"};
+  return {OpenProblem::NotRegular, NotRegularWords(Mode)};
+}
+
+}  // namespace
+
+std::optional<File> File::Open(const std::string& Path, Access Mode, Share Sharing) {
+  OpenFailure Ignored;
+  return Open(Path, Mode, Sharing, Ignored);
+}
+
+std::optional<File> File::Open(const std::string& Path, Access Mode, Share /*Sharing*/,
+                               OpenFailure& Why) {
   // Only regular files are opened: opening a FIFO would block and opening a device can act
   // on it. The check is repeated on the open descriptor, as the entry may change meanwhile;
   // O_NONBLOCK keeps that open from waiting. A path too long for one call is opened in
   // stretches (fqPathAt.h).
   const PathAt At(Path);
   if (!At) {
-    errno = At.Error();
+    Why = OpenFailureOf(At.Error());
     return std::nullopt;
   }
   struct stat Entry {};
-  if (::fstatat(At.Folder(), At.Rest(), &Entry, 0) != 0 || !S_ISREG(Entry.st_mode))
+  if (::fstatat(At.Folder(), At.Rest(), &Entry, 0) != 0) {
+    Why = OpenFailureOf(errno);
     return std::nullopt;
+  }
+  if (!S_ISREG(Entry.st_mode)) {
+    Why = NotRegularFailure(Entry.st_mode);
+    return std::nullopt;
+  }
   const int Flags = (Mode == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
   const int Fd = ::openat(At.Folder(), At.Rest(), Flags);
-  if (Fd < 0) return std::nullopt;
+  if (Fd < 0) {
+    Why = OpenFailureOf(errno);
+    return std::nullopt;
+  }
   struct stat St {};
   if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
+    Why = S_ISREG(St.st_mode) ? OpenFailureOf(errno) : NotRegularFailure(St.st_mode);
     ::close(Fd);
     return std::nullopt;
   }
@@ -45,12 +78,14 @@ std::optional<File> File::Open(const std::string& Path, Access Mode, Share /*Sha
   return File(Fd);
 }
 
-File::File(File&& Other) noexcept : Fd(std::exchange(Other.Fd, -1)) {}
+File::File(File&& Other) noexcept
+    : Fd(std::exchange(Other.Fd, -1)), Failed(std::exchange(Other.Failed, {})) {}
 
 File& File::operator=(File&& Other) noexcept {
   if (this != &Other) {
     if (Fd >= 0) ::close(Fd);
     Fd = std::exchange(Other.Fd, -1);
+    Failed = std::exchange(Other.Failed, {});
   }
   return *this;
 }
@@ -63,23 +98,35 @@ std::int64_t File::Read(void* Buffer, std::size_t Count) {
   for (;;) {
     const ssize_t N = ::read(Fd, Buffer, Count);
     if (N >= 0) return N;
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) {
+      NoteFailure(errno);
+      return -1;
+    }
   }
 }
 
 bool File::Seek(std::uint64_t Offset) {
-  return ::lseek(Fd, static_cast<off_t>(Offset), SEEK_SET) == static_cast<off_t>(Offset);
+  const off_t At = ::lseek(Fd, static_cast<off_t>(Offset), SEEK_SET);
+  if (At < 0) NoteFailure(errno);
+  if (At >= 0 && At != static_cast<off_t>(Offset)) NoteFailure(EOVERFLOW);
+  return At == static_cast<off_t>(Offset);
 }
 
 std::optional<std::uint64_t> File::Position() const {
   const off_t P = ::lseek(Fd, 0, SEEK_CUR);
-  if (P < 0) return std::nullopt;
+  if (P < 0) {
+    NoteFailure(errno);
+    return std::nullopt;
+  }
   return static_cast<std::uint64_t>(P);
 }
 
 std::optional<std::uint64_t> File::Size() const {
   struct stat St {};
-  if (::fstat(Fd, &St) != 0) return std::nullopt;
+  if (::fstat(Fd, &St) != 0) {
+    NoteFailure(errno);
+    return std::nullopt;
+  }
   return static_cast<std::uint64_t>(St.st_size);
 }
 
@@ -139,10 +186,6 @@ bool MayWrite(const std::string& Path) {
 
 namespace {
 
-std::runtime_error WriteError(const std::string& FileName, const std::string& Why) {
-  return std::runtime_error("cannot write \"" + FileName + "\": " + Why);
-}
-
 void WriteAll(int Fd, std::string_view Content) {
   std::size_t Done = 0;
   while (Done < Content.size()) {
@@ -188,13 +231,15 @@ std::string TempNameBeside(const std::string& Path) {
   return Path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(Count++);
 }
 
+// The open of a FIFO for writing found no reader.
+struct NoWriter {};
+
 // Copies what the open file From holds, from its start, to the FIFO or device Path, which
 // takes it where it is: a file renamed over it would take its place. O_NONBLOCK keeps the open
 // of a FIFO that nobody reads from from waiting forever.
 void CopyInPlace(int From, const std::string& Path, mode_t Kind) {
   const int Fd = ::open(Path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (Fd < 0 && errno == ENXIO && S_ISFIFO(Kind))
-    throw std::runtime_error("no program reads from this FIFO");
+  if (Fd < 0 && errno == ENXIO && S_ISFIFO(Kind)) throw NoWriter{};
   if (Fd < 0) ThrowErrno();
   ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
   try {
@@ -268,10 +313,8 @@ struct AtomicFileWriter::Impl {
       // away (the folder's permissions would allow it).
       if (!MayWrite(FileName)) ThrowErrno();
       OpenBeside(FollowLinks(FileName), &Existing);
-    } else if (S_ISDIR(Existing.st_mode)) {
-      throw std::runtime_error("it is a folder");
-    } else if (S_ISSOCK(Existing.st_mode)) {
-      throw std::runtime_error("it is a socket");
+    } else if (S_ISDIR(Existing.st_mode) || S_ISSOCK(Existing.st_mode)) {
+      throw FileError(NotRegularFailure(Existing.st_mode), FileName, "write");
     } else {
       OpenUnnamed(Existing.st_mode);
     }
@@ -296,15 +339,18 @@ struct AtomicFileWriter::Impl {
     Committed = true;
   }
 
-  // Runs one step; an error leaves as std::runtime_error naming the file and the reason.
+  // Runs one step; a system's error leaves as FileError with its code and the file.
   template <typename TStep>
   void Guarded(TStep Step) {
     try {
       Step();
+    } catch (const FileError&) {
+      throw;
     } catch (const std::system_error& Error) {
-      throw WriteError(FileName, std::strerror(Error.code().value()));
-    } catch (const std::runtime_error& Error) {
-      throw WriteError(FileName, Error.what());
+      throw FileError(Error.code(), FileName, "write");
+    } catch (const NoWriter&) {
+      throw FileError(OpenFailure{OpenProblem::Other, "no program reads from this FIFO"}, FileName,
+                      "write");
     }
   }
 };

@@ -10,34 +10,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "fqCodePage.h"
+#include "fqMountInfo.h"
 #include "fqPathAt.h"
 
 namespace fq::platform {
 namespace {
-
-// /proc/self/mounts writes a space in a mount path as \040 (and tab, newline, backslash alike).
-std::string UnescapeMountPath(const std::string& Text) {
-  std::string Out;
-  for (std::size_t I = 0; I < Text.size(); ++I) {
-    if (Text[I] == '\\' && I + 3 < Text.size()) {
-      const std::string Oct = Text.substr(I + 1, 3);
-      if (Oct.find_first_not_of("01234567") == std::string::npos) {
-        Out += static_cast<char>(std::stoi(Oct, nullptr, 8));
-        I += 3;
-        continue;
-      }
-    }
-    Out += Text[I];
-  }
-  return Out;
-}
 
 struct FolderId {
   dev_t Dev;
@@ -45,28 +27,14 @@ struct FolderId {
   bool operator==(const FolderId&) const = default;
 };
 
-// File systems whose "files" are kernel interfaces, not data: reading them can block, never
-// end or act on a device, so a walk never descends into them.
-constexpr const char* PseudoFileSystems[] = {
-    "proc",    "sysfs",       "devtmpfs", "devpts",     "cgroup", "cgroup2",   "debugfs",
-    "tracefs", "securityfs",  "pstore",   "efivarfs",   "bpf",    "mqueue",    "configfs",
-    "fusectl", "binfmt_misc", "autofs",   "rpc_pipefs", "nsfs",   "selinuxfs", "hugetlbfs"};
-
 // The devices of the pseudo file systems mounted when the process first walks a folder.
 const std::vector<dev_t>& PseudoDevices() {
   static const std::vector<dev_t> Devices = [] {
     std::vector<dev_t> Found;
-    std::ifstream Mounts("/proc/self/mounts");
-    std::string Line;
-    while (std::getline(Mounts, Line)) {
-      std::istringstream Fields(Line);
-      std::string Source, Target, Type;
-      Fields >> Source >> Target >> Type;
-      if (std::find(std::begin(PseudoFileSystems), std::end(PseudoFileSystems), Type) ==
-          std::end(PseudoFileSystems))
-        continue;
+    for (const MountEntry& Mount : ReadMountTable()) {
       struct stat St {};
-      if (::stat(UnescapeMountPath(Target).c_str(), &St) == 0) Found.push_back(St.st_dev);
+      if (IsPseudoFileSystem(Mount.Type) && ::stat(Mount.Point.c_str(), &St) == 0)
+        Found.push_back(St.st_dev);
     }
     return Found;
   }();
