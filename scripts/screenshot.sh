@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Takes a picture of the main window after a scan that finds the anti-virus test file:
-# runs the program under a virtual X display and saves build/screenshot.png.
+# runs the program under a virtual X display and saves build/screenshot.png. Then the test
+# tree's dialog_screenshots saves the dialogs, the results popup over several selected rows
+# (main-popup.png) and the quarantine page (main-quarantine.png) into build/shots/.
 # Usage: scripts/screenshot.sh [build folder]   (default build/default, already built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,3 +32,7 @@ xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   kill $pid' "$OLDPWD/$program" "$area" "$OLDPWD/build/screenshot.png"
 cd "$OLDPWD"
 echo "saved build/screenshot.png"
+
+mkdir -p build/shots
+QT_QPA_PLATFORM=offscreen "$build/tests/dialog_screenshots" build/shots
+echo "saved build/shots/*.png"

@@ -10,7 +10,7 @@ namespace fq::app {
 // An empty icon for an index outside the list.
 QIcon ResultImage(int Index);
 QIcon AreaImage(int Index);
-QIcon MenuImage(int Index);  // 0..11
+QIcon MenuImage(int Index);  // 0..mnuQuarantine
 
 // The three faces of the scan button, and the icons of the other bottom-bar buttons.
 QIcon ButtonImage(TButtonImage Which);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "AboutFrm.h"
 #include "InstanceChannel.h"
@@ -62,6 +63,20 @@ int TMainForm::SelectedRow(const QListWidget* List) {
   return Selected.isEmpty() ? -1 : List->row(Selected.first());
 }
 
+std::vector<int> TMainForm::SelectedResultRows() const {
+  std::vector<int> Selected;
+  for (const QModelIndex& Row : ScanList->selectionModel()->selectedIndexes())
+    Selected.push_back(Row.row());
+  return Selected;
+}
+
+std::vector<int> TMainForm::SelectedQuarantineRows() const {
+  std::vector<int> Selected;
+  for (const QModelIndex& Row : QuarantineList->selectionModel()->selectedRows())
+    Selected.push_back(Row.row());
+  return Selected;
+}
+
 // ---------------------------------------------------------------------------------------------
 // What the core shows.
 
@@ -107,9 +122,10 @@ void TMainForm::ScanStateChanged(TScanState State) {
 }
 
 void TMainForm::ShowPage(TPage Page) {
-  MainPages->setCurrentWidget(Page == TPage::Scanning ? ScanningTab
-                              : Page == TPage::Report ? ReportTab
-                                                      : ScanPathesTab);
+  MainPages->setCurrentWidget(Page == TPage::Scanning     ? ScanningTab
+                              : Page == TPage::Report     ? ReportTab
+                              : Page == TPage::Quarantine ? QuarantineTab
+                                                          : ScanPathesTab);
 }
 
 void TMainForm::ScanAreasChanged() {
@@ -150,6 +166,32 @@ bool TMainForm::ShowDocument(const std::string& Path) {
 }
 
 bool TMainForm::DialogOpen() const { return QApplication::activeModalWidget() != nullptr; }
+
+void TMainForm::QuarantineRowsChanged() {
+  QuarantineList->clear();
+  for (const TQuarantineRow& Entry : Core.QuarantineRows()) {
+    auto* Row =
+        new QTreeWidgetItem(QuarantineList, {FromText(Entry.Name), FromText(Entry.OriginalPath),
+                                             FromText(Entry.Virus), FromText(Entry.Date)});
+    Row->setIcon(0, ResultImage(Entry.Image));
+    Row->setData(0, ImageRole, Entry.Image);
+    for (int Column = 0; Column < QuarantineList->columnCount(); ++Column)
+      Row->setToolTip(Column, Row->text(Column));
+  }
+  ShowQuarantineButtons();
+}
+
+void TMainForm::ShowQuarantineButtons() {
+  const TQuarantineButtons Enabled = Core.QuarantineButtons(SelectedQuarantineRows());
+  RestoreBTN->setEnabled(Enabled.Restore);
+  RestoreToBTN->setEnabled(Enabled.RestoreTo);
+  QuarantineDeleteBTN->setEnabled(Enabled.Delete);
+}
+
+std::string TMainForm::AskRestoreFolder() {
+  const QString Folder = Dialogs::AskFolder(this, TxtRestoreFolderTitle);
+  return Folder.isEmpty() ? std::string() : QFile::encodeName(Folder).toStdString();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Later starts of the program.
@@ -195,9 +237,21 @@ void TMainForm::Delete1Click() {
   OptionsForm->ShowValues();
 }
 
-void TMainForm::DelMenuPopup() { Del->setVisible(Core.CanDeleteRow(SelectedRow(ScanList))); }
+void TMainForm::DelMenuPopup() {
+  const bool Offered = Core.CanActOnRows(SelectedResultRows());
+  Del->setVisible(Offered);
+  Quarantine->setVisible(Offered);
+}
 
-void TMainForm::DelClick() { Core.DelClick(SelectedRow(ScanList)); }
+void TMainForm::DelClick() { Core.DelClick(SelectedResultRows()); }
+
+void TMainForm::QuarantineClick() { Core.QuarantineClick(SelectedResultRows()); }
+
+void TMainForm::RestoreBTNClick() { Core.RestoreClick(SelectedQuarantineRows()); }
+
+void TMainForm::RestoreToBTNClick() { Core.RestoreToClick(SelectedQuarantineRows()); }
+
+void TMainForm::QuarantineDeleteBTNClick() { Core.QuarantineDeleteClick(SelectedQuarantineRows()); }
 
 void TMainForm::ScanListDblClick() {
   const std::optional<std::string> Detail = Core.RowDetail(SelectedRow(ScanList));

@@ -23,6 +23,7 @@ class QPushButton;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
+class QTreeWidget;
 
 namespace fq::app {
 
@@ -70,6 +71,7 @@ class TMainForm : public QMainWindow, private TMainView {
   void ExitBTNClick();
   void ScanShowBTNClick() { Core.ScanShowBTNClick(); }
   void ReportShowBTNClick() { Core.ReportShowBTNClick(); }
+  void QuarantineShowBTNClick() { Core.QuarantineShowBTNClick(); }
   void OptionsShowBTNClick();
 
   // --- scan areas ---
@@ -81,11 +83,18 @@ class TMainForm : public QMainWindow, private TMainView {
   void Reftesh1Click() { Core.Reftesh1Click(); }
 
   // --- results actions and help ---
+  // The popup's items for the selected rows (several with Ctrl or Shift, all with Ctrl+A).
   void DelMenuPopup();
   void DelClick();
+  void QuarantineClick();
   void ScanListDblClick();
   void HelpBTNClick() { Core.HelpBTNClick(); }
   void AboutBTNClick();
+
+  // --- the quarantine page ---
+  void RestoreBTNClick();
+  void RestoreToBTNClick();
+  void QuarantineDeleteBTNClick();
 
   // Opens the help page; QDesktopServices::openUrl unless a test replaces it.
   std::function<bool(const QUrl&)> OpenDocument;
@@ -100,6 +109,11 @@ class TMainForm : public QMainWindow, private TMainView {
   QWidget* ScanPathesTab;
   QWidget* ScanningTab;
   QWidget* ReportTab;
+  QWidget* QuarantineTab;
+  QTreeWidget* QuarantineList;  // name, original path, virus, date
+  QPushButton* RestoreBTN;
+  QPushButton* RestoreToBTN;
+  QPushButton* QuarantineDeleteBTN;
   QListWidget* PathList;
   QListWidget* ScanList;
   QLabel* ScanFile;
@@ -112,6 +126,7 @@ class TMainForm : public QMainWindow, private TMainView {
   QMenu* PathMenu;
   QMenu* DelMenu;
   QAction* Del;
+  QAction* Quarantine;
 
  protected:
   void showEvent(QShowEvent* Event) override;
@@ -123,6 +138,7 @@ class TMainForm : public QMainWindow, private TMainView {
   QWidget* BuildHeader();
   QWidget* BuildNavPane();
   QWidget* BuildBottomBar();
+  QWidget* BuildQuarantinePage();
   void BuildMenus();
   void FormShow();
   // False while closing waits for a scanner to stop; the window then retries by itself.
@@ -144,9 +160,15 @@ class TMainForm : public QMainWindow, private TMainView {
   std::string AskResultsFileName() override;
   bool ShowDocument(const std::string& Path) override;
   bool DialogOpen() const override;
+  void QuarantineRowsChanged() override;
+  std::string AskRestoreFolder() override;
 
-  // The selected row of a list; -1 for none.
+  // The selected row of a list; -1 for none. The selected rows of the results and the
+  // quarantine lists.
   static int SelectedRow(const QListWidget* List);
+  std::vector<int> SelectedResultRows() const;
+  std::vector<int> SelectedQuarantineRows() const;
+  void ShowQuarantineButtons();
 
   QTimer* TickTimer;
   // Asks to close again while the core refuses; one timer, restarted, so no retry outlives the

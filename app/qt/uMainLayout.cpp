@@ -1,5 +1,7 @@
 // The main window's look: the header band, the pages, the navigation pane, the bottom bar and
 // the popup menus, each control bound to its handler.
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -7,9 +9,11 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "NavPane.h"
+#include "Navigation.h"
 #include "ReportView.h"
 #include "avReport.h"
 #include "uImages.h"
@@ -102,6 +106,7 @@ void TMainForm::BuildWindow() {
 
   ScanningTab = MakePage("ScanningTab", MainPages);
   ScanList = MakeList("ScanList", ScanningTab);
+  ScanList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ScanFile = new QLabel(">> Scanning in progress...", ScanningTab);
   ScanFile->setObjectName("ScanFile");
   ScanFile->setTextFormat(Qt::PlainText);
@@ -125,6 +130,7 @@ void TMainForm::BuildWindow() {
   ReportLayout->setContentsMargins(4, 4, 4, 4);
   ReportLayout->addWidget(ReportMemo);
 
+  BuildQuarantinePage();
   BuildNavPane()->setParent(Client);
   BuildBottomBar()->setParent(Client);
 
@@ -161,42 +167,85 @@ QWidget* TMainForm::BuildNavPane() {
   NavPane->setObjectName("NavPane");
   NavPane->setGeometry(504, 49, 205, 426);
 
-  struct TItem {
-    int Image;
-    const char* Text;
-    const char* Name;
-    void (TMainForm::*Handler)();
+  const auto HandlerOf = [](TNavCommand Command) -> void (TMainForm::*)() {
+    switch (Command) {
+      case TNavCommand::AddArea:
+        return &TMainForm::Addfolder1Click;
+      case TNavCommand::DeleteArea:
+        return &TMainForm::Delete1Click;
+      case TNavCommand::RefreshAreas:
+        return &TMainForm::Reftesh1Click;
+      case TNavCommand::ShowScanAreas:
+        return &TMainForm::ScanShowBTNClick;
+      case TNavCommand::ShowReport:
+        return &TMainForm::ReportShowBTNClick;
+      case TNavCommand::ShowQuarantine:
+        return &TMainForm::QuarantineShowBTNClick;
+      case TNavCommand::ShowOptions:
+        return &TMainForm::OptionsShowBTNClick;
+      case TNavCommand::Help:
+        return &TMainForm::HelpBTNClick;
+      case TNavCommand::About:
+        break;
+    }
+    return &TMainForm::AboutBTNClick;
   };
-  struct TGroup {
-    const char* Title;
-    const char* Name;
-    std::vector<TItem> Items;
-  };
-  const std::vector<TGroup> Groups = {
-      {"Область сканирования",
-       "AreasGroup",
-       {{3, "Добавить область...", "AddAreaItem", &TMainForm::Addfolder1Click},
-        {1, "Удалить область", "DeleteAreaItem", &TMainForm::Delete1Click},
-        {2, "Обновить список", "RefreshAreasItem", &TMainForm::Reftesh1Click}}},
-      {"Сервис",
-       "ServiceGroup",
-       {{6, "Область сканирования", "ScanShowBTN", &TMainForm::ScanShowBTNClick},
-        {5, "Отчет", "ReportShowBTN", &TMainForm::ReportShowBTNClick},
-        {10, "Настройка", "OptionsShowBTN", &TMainForm::OptionsShowBTNClick}}},
-      {"Справка",
-       "HelpGroup",
-       {{8, "Помощь", "HelpBTN", &TMainForm::HelpBTNClick},
-        {9, "О программе", "AboutBTN", &TMainForm::AboutBTNClick}}},
-  };
-  for (const TGroup& Group : Groups) {
-    TNavGroup* Pane = NavPane->AddGroup(Group.Title, Group.Name);
-    for (const TItem& Item : Group.Items) {
+  for (const TNavSection& Section : NavigationSections()) {
+    TNavGroup* Pane = NavPane->AddGroup(Section.Title, Section.Name);
+    for (const TNavItem& Item : Section.Items) {
       QToolButton* Button = Pane->AddItem(MenuImage(Item.Image), Item.Text, Item.Name);
       connect(Button, &QToolButton::clicked, this,
-              [this, Handler = Item.Handler] { (this->*Handler)(); });
+              [this, Handler = HandlerOf(Item.Command)] { (this->*Handler)(); });
     }
   }
   return NavPane;
+}
+
+// The quarantine's entries over the buttons that act on the selected ones.
+QWidget* TMainForm::BuildQuarantinePage() {
+  QuarantineTab = MakePage("QuarantineTab", MainPages);
+  QuarantineList = new QTreeWidget(QuarantineTab);
+  QuarantineList->setObjectName("QuarantineList");
+  QuarantineList->setRootIsDecorated(false);
+  QuarantineList->setUniformRowHeights(true);
+  QuarantineList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  QuarantineList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  QuarantineList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  QuarantineList->setIconSize(QSize(16, 16));
+  QuarantineList->setTextElideMode(Qt::ElideMiddle);  // a long path keeps its file name
+  QStringList Headers;
+  for (const std::string& Column : QuarantineColumns()) Headers << QString::fromStdString(Column);
+  QuarantineList->setHeaderLabels(Headers);
+  QuarantineList->header()->setStretchLastSection(false);
+  for (const auto& [Column, Width] : {std::pair{0, 100}, {1, 150}, {2, 95}, {3, 125}})
+    QuarantineList->setColumnWidth(Column, Width);
+
+  const auto MakeButton = [this](const QString& Name, const char* Text) {
+    auto* Button = new QPushButton(QString::fromUtf8(Text), QuarantineTab);
+    Button->setObjectName(Name);
+    Button->setEnabled(false);
+    return Button;
+  };
+  RestoreBTN = MakeButton("RestoreBTN", TxtRestoreButton);
+  RestoreToBTN = MakeButton("RestoreToBTN", TxtRestoreToButton);
+  QuarantineDeleteBTN = MakeButton("QuarantineDeleteBTN", TxtQuarantineDeleteButton);
+  auto* Buttons = new QHBoxLayout;
+  Buttons->addWidget(RestoreBTN);
+  Buttons->addWidget(RestoreToBTN);
+  Buttons->addStretch(1);
+  Buttons->addWidget(QuarantineDeleteBTN);
+  auto* Layout = new QVBoxLayout(QuarantineTab);
+  Layout->setContentsMargins(4, 4, 4, 4);
+  Layout->setSpacing(4);
+  Layout->addWidget(QuarantineList, 1);
+  Layout->addLayout(Buttons);
+
+  connect(QuarantineList, &QTreeWidget::itemSelectionChanged, this,
+          [this] { ShowQuarantineButtons(); });
+  connect(RestoreBTN, &QPushButton::clicked, this, [this] { RestoreBTNClick(); });
+  connect(RestoreToBTN, &QPushButton::clicked, this, [this] { RestoreToBTNClick(); });
+  connect(QuarantineDeleteBTN, &QPushButton::clicked, this, [this] { QuarantineDeleteBTNClick(); });
+  return QuarantineTab;
 }
 
 QWidget* TMainForm::BuildBottomBar() {
@@ -247,6 +296,9 @@ void TMainForm::BuildMenus() {
   DelMenu->setObjectName("DelMenu");
   Del = DelMenu->addAction(MenuImage(0), "Удалить файл", this, [this] { DelClick(); });
   Del->setObjectName("Del");
+  Quarantine = DelMenu->addAction(MenuImage(mnuQuarantine), "Поместить в карантин", this,
+                                  [this] { QuarantineClick(); });
+  Quarantine->setObjectName("Quarantine");
   connect(ScanList, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
     DelMenuPopup();
     if (Del->isVisible()) DelMenu->popup(ScanList->viewport()->mapToGlobal(At));

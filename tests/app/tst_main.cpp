@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -42,6 +43,7 @@
 #include "avReport.h"
 #include "avTypes.h"
 #include "fqCodePage.h"
+#include "fqQuarantine.h"
 #include "uAddPath.h"
 #include "uDialogs.h"
 #include "uImages.h"
@@ -128,7 +130,9 @@ class TMainTest : public QObject {
   std::unique_ptr<fq::app::TInstanceChannel> Channel;
   QList<QPair<QMessageBox::Icon, QString>> Messages;
   bool ConfirmAnswer = true;
+  QStringList Questions;  // every question asked, in order
   QString SaveAnswer;
+  QString FolderAnswer;
 
   std::string OptionsFile() const { return Program->Path() + "Options.ini"; }
 
@@ -195,6 +199,55 @@ class TMainTest : public QObject {
 
   QString AreaCaption() const { return QString::fromStdString(Area->Path()); }
 
+  // Clicks row Row with the keyboard modifiers held, as a user extends a selection.
+  void ClickRowWith(QListWidget* List, int Row, Qt::KeyboardModifiers Held) {
+    List->scrollToItem(List->item(Row));
+    QTest::mouseClick(List->viewport(), Qt::LeftButton, Held,
+                      List->visualItemRect(List->item(Row)).center());
+  }
+  // Opens the results popup over row Row, as a right click does; whether it offers the actions.
+  bool PopupOffersActions(int Row) {
+    ClickRow(Main->ScanList, Row, Qt::RightButton);
+    const bool Offered = Main->Del->isVisible() && Main->Quarantine->isVisible();
+    Main->DelMenu->hide();
+    return Offered;
+  }
+  int ImageOf(int Row) const { return Main->ScanList->item(Row)->data(fq::app::ImageRole).toInt(); }
+  // Plants a.exe, b.exe and c.exe and a clean file, scans them; the rows of the three.
+  QList<int> ScanThreeInfected() {
+    for (const char* Name : {"a.exe", "b.exe", "c.exe"}) PlantInfected(Name);
+    Area->Write("clean.exe", "just some bytes");
+    WriteOptions({"EXT=*.exe", "PATH=" + AreaCaption()});
+    Start();
+    ScanArea(AreaCaption());
+    return {RowWith("a.exe"), RowWith("b.exe"), RowWith("c.exe")};
+  }
+  std::vector<fq::TQuarantineEntry> Stored() const {
+    return fq::TQuarantine(Program->Path() + "Quarantine/").List();
+  }
+  // Opens the quarantine page from the navigation pane.
+  void ShowQuarantinePage() {
+    auto* Item = Main->NavPane->findChild<QToolButton*>("QuarantineShowBTN");
+    QVERIFY(Item);
+    QCOMPARE(Item->text(), QString("Карантин"));
+    QTest::mouseClick(Item, Qt::LeftButton);
+    QCOMPARE(Main->MainPages->currentWidget(), Main->QuarantineTab);
+  }
+  int QuarantineRowNamed(const QString& Name) const {
+    for (int Row = 0; Row < Main->QuarantineList->topLevelItemCount(); ++Row)
+      if (Main->QuarantineList->topLevelItem(Row)->text(0) == Name) return Row;
+    return -1;
+  }
+  void ClickQuarantineRow(int Row, Qt::KeyboardModifiers Held = {}) {
+    QTreeWidget* List = Main->QuarantineList;
+    QTest::mouseClick(List->viewport(), Qt::LeftButton, Held,
+                      List->visualItemRect(List->topLevelItem(Row)).center());
+  }
+  QList<bool> QuarantineButtons() const {
+    return {Main->RestoreBTN->isEnabled(), Main->RestoreToBTN->isEnabled(),
+            Main->QuarantineDeleteBTN->isEnabled()};
+  }
+
   // The user's home folder for this test (restored by cleanup).
   void SetHome(const std::string& Folder) { ::setenv("HOME", Folder.c_str(), 1); }
   QByteArray SavedHome = qgetenv("HOME");
@@ -257,13 +310,19 @@ class TMainTest : public QObject {
     Area = std::make_unique<TempDir>();
     QVERIFY(::chdir(Work->Path().c_str()) == 0);
     Messages.clear();
+    Questions.clear();
     ConfirmAnswer = true;
+    FolderAnswer.clear();
     auto& Seam = fq::app::Dialogs::Seam();
     Seam.Message = [this](QMessageBox::Icon Icon, const QString& Text) {
       Messages << qMakePair(Icon, Text);
     };
-    Seam.Confirm = [this](const QString&) { return ConfirmAnswer; };
+    Seam.Confirm = [this](const QString& Text) {
+      Questions << Text;
+      return ConfirmAnswer;
+    };
     Seam.SaveFileName = [this](const QString&) { return SaveAnswer; };
+    Seam.Folder = [this](const QString&) { return FolderAnswer; };
   }
 
   void cleanup() {
@@ -549,6 +608,186 @@ class TMainTest : public QObject {
     // Information and skipped rows offer nothing.
     ClickRow(Main->ScanList, 0, Qt::RightButton);
     QVERIFY(!Main->Del->isVisible());
+  }
+
+  // Ctrl+A selects every row; the popup offers both actions, and "Поместить в карантин" moves
+  // the infected files after one question, passing the other rows over.
+  void quarantineEverySelectedRowFromThePopup() {
+    const QList<int> Infected = ScanThreeInfected();
+    QCOMPARE(Main->Core.FilesInfected, 3);
+    QVERIFY(PopupOffersActions(Infected[0]));
+    QCOMPARE(Main->Quarantine->text(), QString("Поместить в карантин"));
+    QVERIFY(!PopupOffersActions(0));  // an information row alone
+
+    Main->ScanList->setFocus();
+    QTest::keyClick(Main->ScanList, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(Main->ScanList->selectedItems().size(), Main->ScanList->count());
+    QVERIFY(PopupOffersActions(Infected[1]));
+    QCOMPARE(Main->ScanList->selectedItems().size(), Main->ScanList->count());
+    Main->Quarantine->trigger();
+    QCOMPARE(Questions,
+             QStringList{"Вы уверены, что хотите поместить в карантин зараженные файлы (3)?"});
+    QStringList Expected;
+    for (const char* Name : {"a.exe", "b.exe", "c.exe"}) {
+      QVERIFY(!std::filesystem::exists(Area->Path() + Name));
+      Expected << "T Помещен в карантин >> " + AreaCaption() + Name;
+    }
+    QStringList Lines = ReportLines(Main->ReportMemo).filter("Помещен в карантин");
+    Lines.sort();
+    QCOMPARE(Lines, Expected);
+    for (const int Row : Infected) QCOMPARE(ImageOf(Row), int(fq::app::imgQuarantined));
+    QCOMPARE(Stored().size(), 3u);
+    QVERIFY(Messages.isEmpty());
+    QVERIFY(!PopupOffersActions(Infected[0]));  // nothing infected is left
+  }
+
+  // Ctrl and Shift clicks build the selection; delete asks once with the count, and a single
+  // infected row in it asks the question of one file.
+  void deleteSeveralRowsWithCtrlAndShift() {
+    const QList<int> Infected = ScanThreeInfected();
+    ClickRow(Main->ScanList, Infected[0]);
+    ClickRowWith(Main->ScanList, Infected[2], Qt::ControlModifier);
+    QCOMPARE(Main->ScanList->selectedItems().size(), 2);
+    ConfirmAnswer = false;
+    Main->DelMenuPopup();
+    Main->Del->trigger();
+    QCOMPARE(Questions, QStringList{"Вы уверены, что хотите удалить зараженные файлы (2)?"});
+
+    // One infected row among plain ones: the question of one file, as before.
+    Questions.clear();
+    ClickRow(Main->ScanList, 0);
+    ClickRowWith(Main->ScanList, Infected[1], Qt::ControlModifier);
+    Main->Del->trigger();
+    QCOMPARE(Questions, QStringList{"Вы уверены что хотите удалить этот файл?"});
+
+    // Shift: the range from the first row to the last takes all three.
+    ConfirmAnswer = true;
+    Questions.clear();
+    ClickRow(Main->ScanList, 0);
+    ClickRowWith(Main->ScanList, Main->ScanList->count() - 1, Qt::ShiftModifier);
+    QCOMPARE(Main->ScanList->selectedItems().size(), Main->ScanList->count());
+    Main->Del->trigger();
+    QCOMPARE(Questions, QStringList{"Вы уверены, что хотите удалить зараженные файлы (3)?"});
+    for (const int Row : Infected) QCOMPARE(ImageOf(Row), int(fq::app::imgDeleted));
+    QCOMPARE(ReportLines(Main->ReportMemo).filter("Удален пользователем >> ").size(), 3);
+    for (const char* Name : {"a.exe", "b.exe", "c.exe"})
+      QVERIFY(!std::filesystem::exists(Area->Path() + Name));
+  }
+
+  // A file that cannot be moved stays, its row stays infected, and the box says why.
+  void aFailedQuarantineSaysWhy() {
+    const QList<int> Infected = ScanThreeInfected();
+    Program->Write("Quarantine", "a file where the folder belongs");
+    ClickRow(Main->ScanList, Infected[0]);
+    Main->Quarantine->trigger();
+    QVERIFY(std::filesystem::exists(Area->Path() + "a.exe"));
+    QCOMPARE(ImageOf(Infected[0]), int(fq::app::imgInfected));
+    QCOMPARE(Messages.size(), 1);
+    QCOMPARE(Messages[0].first, QMessageBox::Critical);
+    QCOMPARE(Messages[0].second, "Не удалось поместить в карантин файл \"" + AreaCaption() +
+                                     "a.exe\": на месте папки карантина находится файл: " +
+                                     QString::fromStdString(Program->Path()) + "Quarantine.");
+    QVERIFY(ReportLines(Main->ReportMemo).last().startsWith("T Ошибка при помещении в карантин: "));
+  }
+
+  // The page lists the store (after a restart too); the buttons follow the selection; restore
+  // to the original place, into a chosen folder, asking before a file is replaced; delete for
+  // good after a question; a damaged entry is listed with its reason and can only be deleted.
+  void quarantinePageRestoresAndDeletes() {
+    const QList<int> Infected = ScanThreeInfected();
+    Main->ScanList->selectAll();
+    Main->Quarantine->trigger();
+    QCOMPARE(Stored().size(), 3u);
+    Main->close();
+    Forms = {};
+    Start();
+
+    ShowQuarantinePage();
+    QTreeWidget* List = Main->QuarantineList;
+    QCOMPARE(List->topLevelItemCount(), 3);
+    QCOMPARE(List->headerItem()->text(0), QString("Имя"));
+    QCOMPARE(List->headerItem()->text(1), QString("Исходный путь"));
+    QCOMPARE(List->headerItem()->text(2), QString("Вирус"));
+    QCOMPARE(List->headerItem()->text(3), QString("Дата"));
+    const int A = QuarantineRowNamed("a.exe");
+    QVERIFY(A >= 0);
+    QCOMPARE(List->topLevelItem(A)->text(1), AreaCaption() + "a.exe");
+    QCOMPARE(List->topLevelItem(A)->text(2), QString("EICAR-Test"));
+    QCOMPARE(List->topLevelItem(A)->text(3).size(), 19);
+    QCOMPARE(QuarantineButtons(), (QList<bool>{false, false, false}));
+    QCOMPARE(Main->RestoreBTN->text(), QString("Восстановить"));
+    QCOMPARE(Main->RestoreToBTN->text(), QString("Восстановить в..."));
+    QCOMPARE(Main->QuarantineDeleteBTN->text(), QString("Удалить"));
+
+    // "Восстановить": a.exe goes back; b.exe's place is taken, the user keeps his file first.
+    Area->Write("b.exe", "the user's b.exe");
+    Questions.clear();
+    ClickQuarantineRow(A);
+    ClickQuarantineRow(QuarantineRowNamed("b.exe"), Qt::ControlModifier);
+    QCOMPARE(QuarantineButtons(), (QList<bool>{true, true, true}));
+    ConfirmAnswer = false;
+    QTest::mouseClick(Main->RestoreBTN, Qt::LeftButton);
+    QCOMPARE(Questions,
+             QStringList{"Файл \"" + AreaCaption() + "b.exe\" уже существует. Заменить его?"});
+    QCOMPARE(fq::test::ReadWholeFile(Area->Path() + "a.exe"), fq::test::EicarTestString());
+    QCOMPARE(fq::test::ReadWholeFile(Area->Path() + "b.exe"), std::string("the user's b.exe"));
+    QVERIFY(ReportLines(Main->ReportMemo)
+                .contains("T Восстановлен из карантина >> " + AreaCaption() + "a.exe"));
+    QCOMPARE(List->topLevelItemCount(), 2);
+    QCOMPARE(QuarantineButtons(), (QList<bool>{false, false, false}));
+
+    // Asked again, the user replaces it.
+    ConfirmAnswer = true;
+    ClickQuarantineRow(QuarantineRowNamed("b.exe"));
+    QTest::mouseClick(Main->RestoreBTN, Qt::LeftButton);
+    QCOMPARE(fq::test::ReadWholeFile(Area->Path() + "b.exe"), fq::test::EicarTestString());
+    QCOMPARE(List->topLevelItemCount(), 1);
+
+    // "Восстановить в...": the folder the dialog gives.
+    const std::string Target = Work->MakeDir("restored");
+    FolderAnswer = QString::fromStdString(Target);
+    ClickQuarantineRow(QuarantineRowNamed("c.exe"));
+    QTest::mouseClick(Main->RestoreToBTN, Qt::LeftButton);
+    QCOMPARE(fq::test::ReadWholeFile(Target + "c.exe"), fq::test::EicarTestString());
+    QVERIFY(!std::filesystem::exists(Area->Path() + "c.exe"));
+    QVERIFY(ReportLines(Main->ReportMemo)
+                .contains("T Восстановлен из карантина >> " + QString::fromStdString(Target) +
+                          "c.exe"));
+    QCOMPARE(List->topLevelItemCount(), 0);
+    QVERIFY(Messages.isEmpty());
+    Q_UNUSED(Infected);
+  }
+
+  void quarantinePageListsDamagedEntries() {
+    ScanThreeInfected();
+    Main->ScanList->selectAll();
+    Main->Quarantine->trigger();
+    const std::vector<fq::TQuarantineEntry> Entries = Stored();
+    QCOMPARE(Entries.size(), 3u);
+    std::filesystem::resize_file(Program->Path() + "Quarantine/" + Entries[0].Id + ".qinfo", 3);
+
+    ShowQuarantinePage();
+    QTreeWidget* List = Main->QuarantineList;
+    QCOMPARE(List->topLevelItemCount(), 3);
+    const int Damaged = QuarantineRowNamed(QString::fromStdString(Entries[0].Id));
+    QVERIFY(Damaged >= 0);
+    QVERIFY(List->topLevelItem(Damaged)->text(2).startsWith("Повреждена: "));
+    QCOMPARE(List->topLevelItem(Damaged)->data(0, fq::app::ImageRole).toInt(),
+             int(fq::app::imgSkipped));
+    ClickQuarantineRow(Damaged);
+    QCOMPARE(QuarantineButtons(), (QList<bool>{false, false, true}));
+
+    // Two selected, one question; the entries go for good.
+    ClickQuarantineRow(Damaged == 0 ? 1 : 0, Qt::ControlModifier);
+    Questions.clear();
+    QTest::mouseClick(Main->QuarantineDeleteBTN, Qt::LeftButton);
+    QCOMPARE(Questions,
+             QStringList{"Удалить из карантина файлы (2)? Восстановить их будет невозможно."});
+    QCOMPARE(List->topLevelItemCount(), 1);
+    QCOMPARE(Stored().size(), 1u);
+    QCOMPARE(ReportLines(Main->ReportMemo).filter("T Удален из карантина >> ").size(), 2);
+    QVERIFY(ReportLines(Main->ReportMemo)
+                .contains("T Удален из карантина >> " + QString::fromStdString(Entries[0].Id)));
   }
 
   void saveResults() {
