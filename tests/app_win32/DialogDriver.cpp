@@ -47,9 +47,26 @@ struct TPopupDrive {
 };
 TPopupDrive* Driven = nullptr;
 
+// The popup menu on screen that this thread opened (other test processes may show theirs).
+HWND OpenMenuOfThisThread() {
+  HWND Found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND Window, LPARAM Result) {
+        wchar_t Class[16] = L"";
+        GetClassNameW(Window, Class, 16);
+        // "#32768": the class of popup menu windows.
+        if (lstrcmpW(Class, L"#32768") != 0 || !IsWindowVisible(Window)) return TRUE;
+        *reinterpret_cast<HWND*>(Result) = Window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&Found));
+  return Found;
+}
+
 void CALLBACK DriveOpenMenu(HWND, UINT, UINT_PTR, DWORD) {
-  HWND Menu = FindWindowW(L"#32768", nullptr);  // the class of popup menu windows
-  if (!Driven || !Menu || !IsWindowVisible(Menu)) return;
+  HWND Menu = OpenMenuOfThisThread();
+  if (!Driven || !Menu) return;
   KillTimer(nullptr, Driven->Timer);
   const auto Items = reinterpret_cast<HMENU>(SendMessageW(Menu, MN_GETHMENU, 0, 0));
   int Downs = 0;  // the keyboard passes separators by

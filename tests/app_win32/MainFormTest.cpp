@@ -18,6 +18,7 @@
 #include "HeldFiles.h"
 #include "InstanceChannel.h"
 #include "NavPane.h"
+#include "Registry.h"
 #include "TempDir.h"
 #include "WinApi.h"
 #include "avHash.h"
@@ -116,6 +117,8 @@ class MainFormTest : public ::testing::Test {
   TempDir Program;  // the program folder: DataBases\, ModulesAPI\, Options.ini
   TempDir Work;     // the current folder, where FQReport.Log lives
   TempDir Area;     // folders to scan
+  // The shell entries of the window Start makes.
+  TMemoryRegistry ShellEntries;
   std::unique_ptr<TMainForm> Main;
   std::vector<std::pair<UINT, std::string>> Messages;
   bool ConfirmAnswer = true;
@@ -156,6 +159,9 @@ class MainFormTest : public ::testing::Test {
   void Start() {
     Main = std::make_unique<TMainForm>(Program.Path());
     Main->ShowInformationDialog = [this](const std::string& Text) { Information.push_back(Text); };
+    // The system's shell entries belong to the registry tests, which run one at a time: a
+    // window started here beside them applies its options to a registry of its own.
+    Main->Core.Options.ShellRegistry = &ShellEntries;
     Main->Core.InitScannerKernel();
     Main->Show();
   }
