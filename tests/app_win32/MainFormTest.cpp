@@ -698,13 +698,13 @@ TEST_F(MainFormTest, PopupDeletesEverySelectedInfectedFileAfterOneQuestion) {
 // into a chosen folder, never over an existing file without asking, and delete entries.
 TEST_F(MainFormTest, QuarantinePageRestoresAndDeletesEntries) {
   const std::string A = PlantInfected("a.exe"), B = PlantInfected("sub\\b.exe"),
-                    C = PlantInfected("c.exe");
+                    C = PlantInfected("c.exe"), D = PlantInfected("d.exe");
   WriteOptions({"EXT=*.exe", "PATH=" + Area.Path()});
   Start();
   ScanArea(Area.Path());
   PressCtrlA(*Main, Main->ScanList);
   PopupOnResults("Поместить в карантин");
-  ASSERT_EQ(EntriesOnDisk(), 3u);
+  ASSERT_EQ(EntriesOnDisk(), 4u);
   std::filesystem::remove_all(fq::test::FsPath(Area.Path() + "sub"));
 
   Click(Main->ScanBTN);  // back to the scan areas, from where the navigation leads on
@@ -733,7 +733,7 @@ TEST_F(MainFormTest, QuarantinePageRestoresAndDeletesEntries) {
                                       GetText(Main->DeleteEntryBTN)}),
             (std::vector<std::string>{"Восстановить", "Восстановить в...", "Удалить"}));
   auto Rows = QuarantineRows();
-  ASSERT_EQ(Rows.size(), 3u);
+  ASSERT_EQ(Rows.size(), 4u);
   const int RowB = QuarantineRowNamed("b.exe");
   ASSERT_GE(RowB, 0);
   EXPECT_EQ(Rows[static_cast<size_t>(RowB)][1], B);
@@ -747,8 +747,8 @@ TEST_F(MainFormTest, QuarantinePageRestoresAndDeletesEntries) {
   EXPECT_EQ(QuarantineButtonsEnabled(), (std::vector<bool>{true, true, true}));
   Click(Main->RestoreBTN);
   EXPECT_EQ(fq::test::ReadWholeFile(B), fq::test::EicarTestString());
-  EXPECT_EQ(QuarantineRows().size(), 2u);
-  EXPECT_EQ(EntriesOnDisk(), 2u);
+  EXPECT_EQ(QuarantineRows().size(), 3u);
+  EXPECT_EQ(EntriesOnDisk(), 3u);
   EXPECT_EQ(QuarantineButtonsEnabled(), (std::vector<bool>{false, false, false}));
 
   // "Восстановить в...": into the folder the folder dialog gives.
@@ -763,9 +763,10 @@ TEST_F(MainFormTest, QuarantinePageRestoresAndDeletesEntries) {
   EXPECT_EQ(FolderTitles, std::vector<std::string>{"Восстановить в папку"});
   EXPECT_EQ(fq::test::ReadWholeFile(Into + "a.exe"), fq::test::EicarTestString());
   EXPECT_FALSE(std::filesystem::exists(fq::test::FsPath(A)));
-  EXPECT_EQ(QuarantineRows().size(), 1u);
+  EXPECT_EQ(QuarantineRows().size(), 2u);
 
-  // A file at the original path stays when the user says no, and the entry stays listed.
+  // A file at the original path stays when the user says no, and the entry stays listed; it
+  // is replaced when the user says yes.
   Area.Write("c.exe", "the user's own file");
   Asked.clear();
   ConfirmAnswer = false;
@@ -774,18 +775,27 @@ TEST_F(MainFormTest, QuarantinePageRestoresAndDeletesEntries) {
   ASSERT_EQ(Asked.size(), 1u);
   EXPECT_EQ(Asked[0], "Файл \"" + C + "\" уже существует. Заменить его?");
   EXPECT_EQ(fq::test::ReadWholeFile(C), "the user's own file");
+  ASSERT_EQ(QuarantineRows().size(), 2u);
+  ConfirmAnswer = true;
+  ClickRow(Main->QuarantineList, QuarantineRowNamed("c.exe"));
+  Click(Main->RestoreBTN);
+  EXPECT_EQ(Asked.size(), 2u);
+  EXPECT_EQ(fq::test::ReadWholeFile(C), fq::test::EicarTestString());
+  EXPECT_EQ(ReportLines().back(), "T Восстановлен из карантина >> " + C);
   ASSERT_EQ(QuarantineRows().size(), 1u);
 
   // "Удалить": after its question the entry is gone for good.
-  ConfirmAnswer = true;
   ClickRow(Main->QuarantineList, 0);
   Click(Main->DeleteEntryBTN);
-  EXPECT_EQ(Asked.size(), 2u);
+  EXPECT_EQ(Asked.size(), 3u);
   EXPECT_TRUE(QuarantineRows().empty());
   EXPECT_EQ(EntriesOnDisk(), 0u);
-  EXPECT_EQ(fq::test::ReadWholeFile(C), "the user's own file");
-  const std::vector<std::string> Report = ReportLines();
-  EXPECT_EQ(Report.back(), "T Удален из карантина >> " + C);
+  EXPECT_FALSE(std::filesystem::exists(fq::test::FsPath(D)));
+  EXPECT_EQ(ReportLines().back(), "T Удален из карантина >> " + D);
+  // Nothing but the restored files is left beside them.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(fq::test::FsPath(Area.Path())),
+                          std::filesystem::directory_iterator()),
+            2);
   EXPECT_TRUE(Messages.empty());
 }
 
