@@ -348,6 +348,9 @@ struct TDpiLook {
   int ResultsPicture;  // the side of the results list's pictures
   LONG NavItemHeight;
   LONG WindowIcon;  // the side of the caption's icon
+  // The quarantine page's column "Исходный путь" and its button "Восстановить в...".
+  int QuarantineColumn;
+  SIZE RestoreToButton;
 };
 
 TDpiLook LookOf(const TMainForm& Main) {
@@ -357,6 +360,8 @@ TDpiLook LookOf(const TMainForm& Main) {
   Look.ScanButton = test::WindowSize(Main.ScanBTN);
   Look.ResultsList = test::WindowSize(Main.ScanList);
   Look.ResultsColumn = ListView_GetColumnWidth(Main.ScanList, 0);
+  Look.QuarantineColumn = ListView_GetColumnWidth(Main.QuarantineList, 1);
+  Look.RestoreToButton = test::WindowSize(Main.RestoreToBTN);
   int Height = 0;
   ImageList_GetIconSize(ListView_GetImageList(Main.ScanList, LVSIL_SMALL), &Look.ResultsPicture,
                         &Height);
@@ -398,6 +403,8 @@ TEST_F(MainFormTest, FollowsAChangeOfDpiAndBack) {
   EXPECT_EQ(After.ResultsPicture, 24);
   EXPECT_EQ(After.WindowIcon, 24);
   ExpectGrownByHalf(Before.NavItemHeight, After.NavItemHeight, "navigation item");
+  ExpectGrownByHalf(Before.QuarantineColumn, After.QuarantineColumn, "quarantine column");
+  ExpectGrownByHalf(Before.RestoreToButton.cx, After.RestoreToButton.cx, "restore button width");
 
   test::SendDpiChanged(Main->Handle(), 96, Before.Frame);
   const TDpiLook Again = LookOf(*Main);
@@ -411,6 +418,8 @@ TEST_F(MainFormTest, FollowsAChangeOfDpiAndBack) {
   EXPECT_EQ(Again.ResultsPicture, 16);
   EXPECT_EQ(Again.WindowIcon, 16);
   EXPECT_EQ(Again.NavItemHeight, Before.NavItemHeight);
+  EXPECT_EQ(Again.QuarantineColumn, Before.QuarantineColumn);
+  EXPECT_EQ(Again.RestoreToButton.cx, Before.RestoreToButton.cx);
 }
 
 TEST_F(MainFormTest, StartUpReadsTheOptionsAndTheEarlierReport) {
