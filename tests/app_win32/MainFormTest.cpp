@@ -295,7 +295,9 @@ class MainFormTest : public ::testing::Test {
     ASSERT_GE(Row, 0) << Caption;
     SelectRow(Main->PathList, Row);
     Click(Main->ScanBTN);
-    ASSERT_TRUE(WaitFinished());
+    ASSERT_TRUE(WaitFinished()) << "checked " << Main->Core.FilesChecked << ", shown "
+                                << testing::PrintToString(Rows()) << ", status "
+                                << GetText(Main->ScanFile);
   }
 };
 
