@@ -69,21 +69,20 @@ void CALLBACK DriveOpenMenu(HWND, UINT, UINT_PTR, DWORD) {
   if (!Driven || !Menu) return;
   KillTimer(nullptr, Driven->Timer);
   const auto Items = reinterpret_cast<HMENU>(SendMessageW(Menu, MN_GETHMENU, 0, 0));
-  int Downs = 0;  // the keyboard passes separators by
+  size_t Downs = 0;  // to the chosen item from none highlighted; the keys pass separators by
   for (int Item = 0; Item < GetMenuItemCount(Items); ++Item) {
     wchar_t Text[512] = L"";
     if (GetMenuStringW(Items, static_cast<UINT>(Item), Text, 512, MF_BYPOSITION) <= 0) continue;
     Driven->Offered.push_back(Utf8(Text));
-    if (Downs >= 0) ++Downs;
-    if (Driven->Offered.back() == Driven->Choose) Downs = -Downs;
+    if (Downs == 0 && Driven->Offered.back() == Driven->Choose) Downs = Driven->Offered.size();
   }
   if (Driven->WhileOpen) Driven->WhileOpen(Menu);
-  if (Downs >= 0) {
+  if (Downs == 0) {
     EndMenu();
     return;
   }
   // The menu's loop reads the keys of the thread's queue.
-  for (int Down = 0; Down < -Downs; ++Down) PostMessageW(Menu, WM_KEYDOWN, VK_DOWN, 0);
+  for (size_t Down = 0; Down < Downs; ++Down) PostMessageW(Menu, WM_KEYDOWN, VK_DOWN, 0);
   PostMessageW(Menu, WM_KEYDOWN, VK_RETURN, 0);
 }
 
