@@ -5,8 +5,9 @@
 #
 #   scripts/screenshot-win.sh [shots folder] [build folder]
 #
-# Shots: main-scan.png (the results after the scan), main-report.png (the report page),
-# main-areas.png (the scan-area page), about.png, options-<tab>.png (the options dialog's tabs
+# Shots: main-scan.png (the results after the scan), main-popup.png (the results popup over two
+# selected detections), main-report.png (the report page), main-quarantine.png (the quarantine
+# page holding them), main-areas.png (the scan-area page), about.png, options-<tab>.png (the options dialog's tabs
 # 0 to 4), addpath.png, plugininfo.png and information.png (the smaller dialogs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,8 +38,8 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # tool's: every picture must be there.
 (cd "$work" && /usr/lib/wine/wine64 explorer /desktop=shots,1024x768 "$tool" "Z:${work//\//\\}" \
   </dev/null >"$work/log" 2>&1) || true
-for name in main-scan main-report main-areas about options-0 options-1 options-2 options-3 options-4 \
-  addpath plugininfo information; do
+for name in main-scan main-popup main-report main-quarantine main-areas about \
+  options-0 options-1 options-2 options-3 options-4 addpath plugininfo information; do
   [ -s "$work/$name.bmp" ] || { cat "$work/log" >&2; echo "no $name.bmp" >&2; exit 1; }
   convert "$work/$name.bmp" "$shots/$name.png"
   echo "saved $shots/$name.png"

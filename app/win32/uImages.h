@@ -14,7 +14,7 @@ namespace fq::app {
 // list views may share them (give list views LVS_SHAREIMAGELISTS).
 HIMAGELIST ResultImages(UINT Dpi);
 HIMAGELIST AreaImages(UINT Dpi);
-HIMAGELIST MenuImages(UINT Dpi);  // 0..11
+HIMAGELIST MenuImages(UINT Dpi);  // 0..12
 
 // Menu item pictures (MIIM_BITMAP): 32-bit with premultiplied alpha; made once per DPI.
 HBITMAP MenuBitmap(int Index, UINT Dpi);

@@ -68,6 +68,14 @@ int TMainForm::SelectedResultRow() const {
   return ListView_GetNextItem(ScanList, -1, LVNI_SELECTED);
 }
 
+std::vector<int> TMainForm::SelectedRows(HWND List) {
+  std::vector<int> Rows;
+  for (int Row = ListView_GetNextItem(List, -1, LVNI_SELECTED); Row >= 0;
+       Row = ListView_GetNextItem(List, Row, LVNI_SELECTED))
+    Rows.push_back(Row);
+  return Rows;
+}
+
 // --- handlers ---
 
 void TMainForm::ScanBTNClick() { Core.ScanBTNClick(SelectedPathRow()); }
@@ -92,9 +100,19 @@ void TMainForm::Delete1Click() { Core.Delete1Click(SelectedPathRow()); }
 
 void TMainForm::Reftesh1Click() { Core.Reftesh1Click(); }
 
-void TMainForm::DelMenuPopup() { DelVisible = Core.CanDeleteRow(SelectedResultRow()); }
+void TMainForm::DelMenuPopup() { DelVisible = Core.CanActOnRows(SelectedRows(ScanList)); }
 
-void TMainForm::DelClick() { Core.DelClick(SelectedResultRow()); }
+void TMainForm::DelClick() { Core.DelClick(SelectedRows(ScanList)); }
+
+void TMainForm::QuarantineClick() { Core.QuarantineClick(SelectedRows(ScanList)); }
+
+void TMainForm::QuarantineShowBTNClick() { Core.QuarantineShowBTNClick(); }
+
+void TMainForm::RestoreBTNClick() { Core.RestoreClick(SelectedRows(QuarantineList)); }
+
+void TMainForm::RestoreToBTNClick() { Core.RestoreToClick(SelectedRows(QuarantineList)); }
+
+void TMainForm::DeleteEntryBTNClick() { Core.QuarantineDeleteClick(SelectedRows(QuarantineList)); }
 
 void TMainForm::ScanListDblClick() {
   const auto Text = Core.RowDetail(SelectedResultRow());
@@ -184,6 +202,9 @@ void TMainForm::ShowPage(TPage Shown) {
   ShowWindow(ScanFile, Scanning);
   ShowWindow(ScanProgress, Scanning);
   ShowWindow(ReportMemo, Page == TPage::Report ? SW_SHOW : SW_HIDE);
+  const int Quarantine = Page == TPage::Quarantine ? SW_SHOW : SW_HIDE;
+  for (HWND Control : {QuarantineList, RestoreBTN, RestoreToBTN, DeleteEntryBTN})
+    ShowWindow(Control, Quarantine);
 }
 
 void TMainForm::ScanAreasChanged() {
@@ -230,6 +251,42 @@ std::string TMainForm::AskBundleFileName() {
 
 bool TMainForm::ShowDocument(const std::string& Path) { return OpenDocument(Path); }
 
+void TMainForm::QuarantineRowsChanged() {
+  SendMessageW(QuarantineList, WM_SETREDRAW, FALSE, 0);
+  ListView_DeleteAllItems(QuarantineList);
+  for (const TQuarantineRow& Row : Core.QuarantineRows()) {
+    LVITEMW Item{};
+    Item.mask = LVIF_TEXT | LVIF_IMAGE;
+    Item.iItem = ListView_GetItemCount(QuarantineList);
+    Item.iImage = Row.Image;
+    int Column = 0;
+    for (const std::string* Text : {&Row.Name, &Row.OriginalPath, &Row.Virus, &Row.Date}) {
+      std::wstring Shown = Wide(*Text);
+      if (Column == 0) {
+        Item.pszText = Shown.data();
+        ListView_InsertItem(QuarantineList, &Item);
+      } else {
+        ListView_SetItemText(QuarantineList, Item.iItem, Column, Shown.data());
+      }
+      ++Column;
+    }
+  }
+  SendMessageW(QuarantineList, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(QuarantineList, nullptr, TRUE);
+  SetQuarantineButtons();
+}
+
+void TMainForm::SetQuarantineButtons() {
+  const TQuarantineButtons Enabled = Core.QuarantineButtons(SelectedRows(QuarantineList));
+  EnableWindow(RestoreBTN, Enabled.Restore);
+  EnableWindow(RestoreToBTN, Enabled.RestoreTo);
+  EnableWindow(DeleteEntryBTN, Enabled.Delete);
+}
+
+std::string TMainForm::AskRestoreFolder() {
+  return Dialogs::AskFolder(Handle(), TxtRestoreFolderTitle);
+}
+
 // A modal dialog or box owned by the window disables it while it is open.
 bool TMainForm::DialogOpen() const { return !IsWindowEnabled(Handle()); }
 
@@ -273,6 +330,21 @@ void TMainForm::Command(int Id) {
     case cmdDelFile:
       DelClick();
       break;
+    case cmdQuarantineFile:
+      QuarantineClick();
+      break;
+    case cmdQuarantineShow:
+      QuarantineShowBTNClick();
+      break;
+    case cmdRestore:
+      RestoreBTNClick();
+      break;
+    case cmdRestoreTo:
+      RestoreToBTNClick();
+      break;
+    case cmdDeleteEntry:
+      DeleteEntryBTNClick();
+      break;
   }
 }
 
@@ -288,6 +360,17 @@ LRESULT TMainForm::Notify(NMHDR* Header) {
       lstrcpynW(Info->item.pszText, DisplayText.c_str(), Info->item.cchTextMax);
     }
     if (Info->item.mask & LVIF_IMAGE) Info->item.iImage = Result.Image;
+    return 0;
+  }
+  if (Header->hwndFrom == QuarantineList && Header->code == LVN_ITEMCHANGED) {
+    SetQuarantineButtons();
+    return 0;
+  }
+  // Ctrl+A selects every row of a list that takes several (the list view itself does not).
+  if (Header->code == LVN_KEYDOWN && reinterpret_cast<NMLVKEYDOWN*>(Header)->wVKey == 'A' &&
+      GetKeyState(VK_CONTROL) < 0 &&
+      !(GetWindowLongW(Header->hwndFrom, GWL_STYLE) & LVS_SINGLESEL)) {
+    ListView_SetItemState(Header->hwndFrom, -1, LVIS_SELECTED, LVIS_SELECTED);
     return 0;
   }
   if (Header->code == NM_DBLCLK) {

@@ -1,6 +1,6 @@
 // TMainForm: the main window of the Win32 face: the header band, the pages (scan areas,
-// scanning, report), the navigation pane, the bottom bar and the popup menus, each control
-// bound to its handler. It draws what the toolkit-free core (TMainCore) tells it through
+// scanning, report, quarantine), the navigation pane, the bottom bar and the popup menus, each
+// control bound to its handler. It draws what the toolkit-free core (TMainCore) tells it through
 // TMainView and passes every user action on to the core.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MainCore.h"
 #include "MainView.h"
@@ -31,9 +32,14 @@ enum TMainCommand : int {
   cmdScanShow = 1020,  // navigation "Сервис"
   cmdReportShow = 1021,
   cmdOptionsShow = 1022,
-  cmdHelp = 1030,  // navigation "Справка"
+  cmdQuarantineShow = 1023,  // navigation "Карантин"
+  cmdHelp = 1030,            // navigation "Справка"
   cmdAbout = 1031,
-  cmdDelFile = 1040,  // DelMenu "Удалить файл"
+  cmdDelFile = 1040,         // DelMenu "Удалить файл"
+  cmdQuarantineFile = 1041,  // DelMenu "Поместить в карантин"
+  cmdRestore = 1050,         // the quarantine page's buttons
+  cmdRestoreTo = 1051,
+  cmdDeleteEntry = 1052,
 };
 
 // Control ids of the pages and labels.
@@ -45,6 +51,7 @@ enum TMainControl : int {
   idReportMemo = 1105,
   idVersionLabel = 1106,
   idNavPane = 1107,
+  idQuarantineList = 1108,
 };
 
 class TMainForm : public TWindow, public TMainView {
@@ -89,6 +96,11 @@ class TMainForm : public TWindow, public TMainView {
   void Reftesh1Click();
   void DelMenuPopup();
   void DelClick();
+  void QuarantineClick();
+  void QuarantineShowBTNClick();
+  void RestoreBTNClick();
+  void RestoreToBTNClick();
+  void DeleteEntryBTNClick();
   void ScanListDblClick();
   void HelpBTNClick();
   void AboutBTNClick();
@@ -96,7 +108,9 @@ class TMainForm : public TWindow, public TMainView {
   TPage ActivePage() const { return Page; }
   int SelectedPathRow() const;    // -1 for none
   int SelectedResultRow() const;  // -1 for none
-  // Whether DelMenuPopup left "Удалить файл" offered.
+  // Every selected row of a list, in their order.
+  static std::vector<int> SelectedRows(HWND List);
+  // Whether DelMenuPopup left "Удалить файл" and "Поместить в карантин" offered.
   bool DelOffered() const { return DelVisible; }
 
   // --- controls, named as their members ---
@@ -106,6 +120,10 @@ class TMainForm : public TWindow, public TMainView {
   HWND ScanFile = nullptr;
   HWND ScanProgress = nullptr;
   HWND ReportMemo = nullptr;
+  HWND QuarantineList = nullptr;  // the quarantine page: its entries and their actions
+  HWND RestoreBTN = nullptr;
+  HWND RestoreToBTN = nullptr;
+  HWND DeleteEntryBTN = nullptr;
   HWND ScanBTN = nullptr;
   HWND SaveBTN = nullptr;
   HWND ExitBTN = nullptr;
@@ -129,6 +147,8 @@ class TMainForm : public TWindow, public TMainView {
   std::string AskResultsFileName() override;
   std::string AskBundleFileName() override;
   bool ShowDocument(const std::string& Path) override;
+  void QuarantineRowsChanged() override;
+  std::string AskRestoreFolder() override;
   bool DialogOpen() const override;
 
  protected:
@@ -139,6 +159,7 @@ class TMainForm : public TWindow, public TMainView {
   void BuildNavPane();
   void BuildBottomBar();
   void BuildMenus();
+  void BuildQuarantinePage();
   // Places every control at the window's DPI; run when made and when the DPI changes.
   void LayOut();
   // Gives the lists, buttons and menus their pictures at the window's DPI.
@@ -151,6 +172,8 @@ class TMainForm : public TWindow, public TMainView {
   LRESULT Notify(NMHDR* Header);
   void ContextMenu(HWND List, POINT At);
   void AppendReportText(std::size_t First);
+  // The quarantine page's buttons, as the core enables them for its selection.
+  void SetQuarantineButtons();
   // The height the status line needs for its text at the page's width: one line, or the lines
   // of a notice that wraps (the closing notice), at most three.
   int StatusLineHeight() const;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "NavPane.h"
+#include "Navigation.h"
 #include "WinApi.h"
 #include "resource.h"
 #include "uImages.h"
@@ -17,6 +18,12 @@ constexpr const wchar_t* MainClass = L"FQMainForm";
 constexpr int ClientWidth = 709, ClientHeight = 514;
 constexpr int HeaderHeight = 47, PagesTop = 49, PagesWidth = 504, PagesHeight = 426;
 constexpr int BarTop = PagesTop + PagesHeight;
+// The width of the quarantine list's column (QuarantineColumns: name, original path, virus,
+// date) at 96 dots per inch.
+int QuarantineColumnWidth(int Column) {
+  constexpr int Widths[] = {100, 155, 90, 125};
+  return Widths[std::clamp(Column, 0, static_cast<int>(std::size(Widths)) - 1)];
+}
 
 HWND Child(const wchar_t* Class, const wchar_t* Text, DWORD Style, RECT Box, HWND Parent, int Id,
            DWORD ExStyle = 0) {
@@ -26,10 +33,11 @@ HWND Child(const wchar_t* Class, const wchar_t* Text, DWORD Style, RECT Box, HWN
                          GetModuleHandleW(nullptr), nullptr);
 }
 
+// A list of one column without a header; Extra adds styles (LVS_SINGLESEL, LVS_OWNERDATA).
 HWND MakeList(HWND Parent, int Id, DWORD Extra) {
   HWND List = Child(WC_LISTVIEWW, L"",
-                    WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
-                        LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | Extra,
+                    WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS |
+                        LVS_SHAREIMAGELISTS | Extra,
                     {}, Parent, Id, WS_EX_CLIENTEDGE);
   ListView_SetExtendedListViewStyle(List, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   SetWindowTheme(List, L"Explorer", nullptr);
@@ -61,9 +69,9 @@ HICON ProgramIcon(int Size) {
   static std::map<int, HICON> Made;
   auto [Found, Fresh] = Made.try_emplace(Size, nullptr);
   if (Fresh) {
-    Found->second = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr),
-                                                  MAKEINTRESOURCEW(IDI_FERROQUILL), IMAGE_ICON,
-                                                  Size, Size, LR_DEFAULTCOLOR));
+    Found->second =
+        static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_FERROQUILL),
+                                      IMAGE_ICON, Size, Size, LR_DEFAULTCOLOR));
     if (!Found->second) Found->second = LogoIcon(Size);
   }
   return Found->second;
@@ -71,6 +79,31 @@ HICON ProgramIcon(int Size) {
 
 void SetButtonIcon(HWND Button, TButtonImage Image, UINT Dpi) {
   SendMessageW(Button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(ButtonIcon(Image, Dpi)));
+}
+
+// The window's command for each navigation item.
+int NavCommandId(TNavCommand Command) {
+  switch (Command) {
+    case TNavCommand::AddArea:
+      return cmdAddFolder;
+    case TNavCommand::DeleteArea:
+      return cmdDeleteArea;
+    case TNavCommand::RefreshAreas:
+      return cmdRefresh;
+    case TNavCommand::ShowScanAreas:
+      return cmdScanShow;
+    case TNavCommand::ShowReport:
+      return cmdReportShow;
+    case TNavCommand::ShowQuarantine:
+      return cmdQuarantineShow;
+    case TNavCommand::ShowOptions:
+      return cmdOptionsShow;
+    case TNavCommand::Help:
+      return cmdHelp;
+    case TNavCommand::About:
+      return cmdAbout;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -93,8 +126,10 @@ void TMainForm::BuildWindow() {
   VersionLabel =
       Child(L"STATIC", L"v0.0.0.0", WS_VISIBLE | SS_OWNERDRAW, {}, Handle(), idVersionLabel);
 
-  // The pages: controls of all three live on the window; ShowPage shows one page's.
-  PathList = MakeList(Handle(), idPathList, 0);
+  // The pages: controls of all of them live on the window; ShowPage shows one page's.
+  PathList = MakeList(Handle(), idPathList, LVS_SINGLESEL);
+  // Several results rows may be selected (Ctrl and Shift clicks, Ctrl+A): the actions of the
+  // popup take every selected row.
   ScanList = MakeList(Handle(), idScanList, LVS_OWNERDATA);
   ScanFile = Child(L"STATIC", L">> Scanning in progress...", SS_LEFT | SS_NOPREFIX, {}, Handle(),
                    idScanFile);
@@ -107,6 +142,7 @@ void TMainForm::BuildWindow() {
   // The report of a long run outgrows the default 32 K characters.
   SendMessageW(ReportMemo, EM_SETLIMITTEXT, 0, 0);
 
+  BuildQuarantinePage();
   BuildNavPane();
   BuildBottomBar();
   BuildMenus();
@@ -136,6 +172,19 @@ void TMainForm::LayOut() {
   Place(ScanProgress, {Page.left, Page.bottom - S(16), Page.right, Page.bottom});
   Place(ReportMemo, Page);
 
+  // The quarantine page: its entries over a row of buttons.
+  RECT Entries = Page;
+  Entries.bottom -= S(8 + 25);
+  Place(QuarantineList, Entries);
+  for (int Column = 0; Column < static_cast<int>(QuarantineColumns().size()); ++Column)
+    ListView_SetColumnWidth(QuarantineList, Column, S(QuarantineColumnWidth(Column)));
+  int Left = Page.left;
+  for (const auto& [Button, Width] :
+       {std::pair{RestoreBTN, 105}, {RestoreToBTN, 130}, {DeleteEntryBTN, 90}}) {
+    Place(Button, {Left, Page.bottom - S(25), Left + S(Width), Page.bottom});
+    Left += S(Width + 7);
+  }
+
   Place(NavPane->Handle(), {S(PagesWidth), S(PagesTop), S(ClientWidth), S(BarTop)});
 
   const auto BarButton = [&](HWND Button, int Left, int Width) {
@@ -153,6 +202,7 @@ void TMainForm::SetPictures() {
                reinterpret_cast<LPARAM>(ProgramIcon(MetricForDpi(SM_CXSMICON, Dpi))));
   ListView_SetImageList(PathList, AreaImages(Dpi), LVSIL_SMALL);
   ListView_SetImageList(ScanList, ResultImages(Dpi), LVSIL_SMALL);
+  ListView_SetImageList(QuarantineList, ResultImages(Dpi), LVSIL_SMALL);
   SetButtonIcon(ScanBTN, ScanImage, Dpi);
   SetButtonIcon(SaveBTN, btnSave, Dpi);
   SetButtonIcon(ExitBTN, btnExit, Dpi);
@@ -172,33 +222,38 @@ void TMainForm::DpiChanged(UINT NewDpi, const RECT& Suggested) {
   InvalidateRect(Handle(), nullptr, TRUE);
 }
 
+void TMainForm::BuildQuarantinePage() {
+  QuarantineList =
+      Child(WC_LISTVIEWW, L"",
+            WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | LVS_SHAREIMAGELISTS,
+            {}, Handle(), idQuarantineList, WS_EX_CLIENTEDGE);
+  ListView_SetExtendedListViewStyle(QuarantineList, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  SetWindowTheme(QuarantineList, L"Explorer", nullptr);
+  const std::vector<std::string>& Captions = QuarantineColumns();
+  for (int Column = 0; Column < static_cast<int>(Captions.size()); ++Column) {
+    std::wstring Caption = Wide(Captions[static_cast<size_t>(Column)]);
+    LVCOLUMNW Item{};
+    Item.mask = LVCF_TEXT | LVCF_WIDTH;
+    Item.pszText = Caption.data();
+    Item.cx = S(QuarantineColumnWidth(Column));
+    ListView_InsertColumn(QuarantineList, Column, &Item);
+  }
+  auto Button = [&](const char* Text, int Id) {
+    return Child(L"BUTTON", Wide(Text).c_str(), WS_TABSTOP | BS_PUSHBUTTON | WS_DISABLED, {},
+                 Handle(), Id);
+  };
+  RestoreBTN = Button(TxtRestoreButton, cmdRestore);
+  RestoreToBTN = Button(TxtRestoreToButton, cmdRestoreTo);
+  DeleteEntryBTN = Button(TxtQuarantineDeleteButton, cmdDeleteEntry);
+}
+
 void TMainForm::BuildNavPane() {
   NavPane = std::make_unique<TNavPane>(Handle(), "Операции",
                                        RECT{PagesWidth, PagesTop, ClientWidth, BarTop}, idNavPane);
-  struct TItem {
-    int Image;
-    const char* Text;
-    int Command;
-  };
-  struct TGroup {
-    const char* Title;
-    std::vector<TItem> Items;
-  };
-  const TGroup Groups[] = {
-      {"Область сканирования",
-       {{3, "Добавить область...", cmdAddFolder},
-        {1, "Удалить область", cmdDeleteArea},
-        {2, "Обновить список", cmdRefresh}}},
-      {"Сервис",
-       {{6, "Область сканирования", cmdScanShow},
-        {5, "Отчет", cmdReportShow},
-        {10, "Настройка", cmdOptionsShow}}},
-      {"Справка", {{8, "Помощь", cmdHelp}, {9, "О программе", cmdAbout}}},
-  };
-  for (const TGroup& Group : Groups) {
-    const int Index = NavPane->AddGroup(Group.Title);
-    for (const TItem& Item : Group.Items)
-      NavPane->AddItem(Index, Item.Image, Item.Text, Item.Command);
+  for (const TNavSection& Section : NavigationSections()) {
+    const int Group = NavPane->AddGroup(Section.Title);
+    for (const TNavItem& Item : Section.Items)
+      NavPane->AddItem(Group, Item.Image, Item.Text, NavCommandId(Item.Command));
   }
 }
 
@@ -233,6 +288,7 @@ void TMainForm::BuildMenus() {
 
   DelMenu = CreatePopupMenu();
   Add(DelMenu, cmdDelFile, L"Удалить файл", 0);
+  Add(DelMenu, cmdQuarantineFile, L"Поместить в карантин", mnuQuarantine);
 }
 
 void TMainForm::PaintHeader(HDC Dc, POINT Origin) {

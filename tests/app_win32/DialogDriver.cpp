@@ -38,6 +38,54 @@ void CALLBACK GiveUp(HWND Dialog, UINT, UINT_PTR Timer, DWORD) {
   if (IsWindow(Dialog)) EndDialog(Dialog, -1);
 }
 
+// The popup menu being driven by DrivePopupMenu; its timer has no other way to reach it.
+struct TPopupDrive {
+  std::string Choose;
+  std::function<void(HWND)> WhileOpen;
+  std::vector<std::string> Offered;
+  UINT_PTR Timer = 0;
+};
+TPopupDrive* Driven = nullptr;
+
+// The popup menu on screen that this thread opened (other test processes may show theirs).
+HWND OpenMenuOfThisThread() {
+  HWND Found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND Window, LPARAM Result) {
+        wchar_t Class[16] = L"";
+        GetClassNameW(Window, Class, 16);
+        // "#32768": the class of popup menu windows.
+        if (lstrcmpW(Class, L"#32768") != 0 || !IsWindowVisible(Window)) return TRUE;
+        *reinterpret_cast<HWND*>(Result) = Window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&Found));
+  return Found;
+}
+
+void CALLBACK DriveOpenMenu(HWND, UINT, UINT_PTR, DWORD) {
+  HWND Menu = OpenMenuOfThisThread();
+  if (!Driven || !Menu) return;
+  KillTimer(nullptr, Driven->Timer);
+  const auto Items = reinterpret_cast<HMENU>(SendMessageW(Menu, MN_GETHMENU, 0, 0));
+  size_t Downs = 0;  // to the chosen item from none highlighted; the keys pass separators by
+  for (int Item = 0; Item < GetMenuItemCount(Items); ++Item) {
+    wchar_t Text[512] = L"";
+    if (GetMenuStringW(Items, static_cast<UINT>(Item), Text, 512, MF_BYPOSITION) <= 0) continue;
+    Driven->Offered.push_back(Utf8(Text));
+    if (Downs == 0 && Driven->Offered.back() == Driven->Choose) Downs = Driven->Offered.size();
+  }
+  if (Driven->WhileOpen) Driven->WhileOpen(Menu);
+  if (Downs == 0) {
+    EndMenu();
+    return;
+  }
+  // The menu's loop reads the keys of the thread's queue.
+  for (size_t Down = 0; Down < Downs; ++Down) PostMessageW(Menu, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(Menu, WM_KEYDOWN, VK_RETURN, 0);
+}
+
 BOOL CALLBACK FindText(HWND Child, LPARAM Wanted) {
   return GetText(Child) != *reinterpret_cast<const std::string*>(Wanted);  // FALSE stops
 }
@@ -98,6 +146,24 @@ TModalAnswers::TModalAnswers(std::function<void(TDialog&)> Answer) {
 TModalAnswers::~TModalAnswers() {
   TDialog::OnShown = nullptr;
   Waiting().clear();
+}
+
+std::vector<std::string> DrivePopupMenu(const std::function<void()>& Open,
+                                        const std::string& Choose,
+                                        const std::function<void(HWND Menu)>& WhileOpen) {
+  TPopupDrive Drive{Choose, WhileOpen, {}, 0};
+  Driven = &Drive;
+  Drive.Timer = SetTimer(nullptr, 0, 20, DriveOpenMenu);
+  Open();
+  KillTimer(nullptr, Drive.Timer);
+  Driven = nullptr;
+  // The chosen item's command was posted to the menu's owner: it is handled before returning.
+  MSG Message;
+  while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&Message);
+    DispatchMessageW(&Message);
+  }
+  return Drive.Offered;
 }
 
 INT_PTR RunModal(TDialog& Dialog, const std::function<void()>& Answer) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "WinUi.h"
 
@@ -40,6 +41,15 @@ class TModalAnswers {
  private:
   int Shown = 0;
 };
+// Opens a popup menu with Open (which returns once the menu's loop has ended) and, from inside
+// that loop once the menu is on screen, runs WhileOpen with the menu's window, then chooses the
+// item Choose with the keyboard (empty: closes the menu without a choice); the chosen item's
+// command has been handled when it returns. Returns the texts of the items the menu offered
+// (separators left out); none when no menu opened.
+std::vector<std::string> DrivePopupMenu(const std::function<void()>& Open,
+                                        const std::string& Choose,
+                                        const std::function<void(HWND Menu)>& WhileOpen = {});
+
 // Shows Dialog modally and answers it with Answer.
 INT_PTR RunModal(TDialog& Dialog, const std::function<void()>& Answer);
 

@@ -13,6 +13,7 @@
 #include "DialogDriver.h"
 #include "TempDir.h"
 #include "uAddPath.h"
+#include "uDialogs.h"
 #include "uImages.h"
 #include "uMain.h"
 #include "uOptions.h"
@@ -22,12 +23,8 @@
 namespace fq::app {
 namespace {
 
-// Writes what the screen shows of Window (frame included) as a 24-bit BMP file.
-bool SaveWindowPicture(HWND Window, const std::wstring& File) {
-  RedrawWindow(Window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  PumpMessagesUntil([] { return false; }, 500);  // the display catches up with the drawing
-  RECT Place{};
-  GetWindowRect(Window, &Place);
+// Writes what the screen shows in Place as a 24-bit BMP file.
+bool SaveScreenPicture(RECT Place, const std::wstring& File) {
   // Only what is on the screen can be read back from it.
   const RECT Desktop{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   IntersectRect(&Place, &Place, &Desktop);
@@ -58,6 +55,36 @@ bool SaveWindowPicture(HWND Window, const std::wstring& File) {
   return Out.good();
 }
 
+// Writes what the screen shows of Window (frame included) as a 24-bit BMP file.
+bool SaveWindowPicture(HWND Window, const std::wstring& File) {
+  RedrawWindow(Window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  PumpMessagesUntil([] { return false; }, 500);  // the display catches up with the drawing
+  RECT Place{};
+  GetWindowRect(Window, &Place);
+  return SaveScreenPicture(Place, File);
+}
+
+// The results list's popup menu opened over the selected rows of Main: saves the window with
+// the open menu over it as File.
+bool SavePopupPicture(TMainForm& Main, const std::wstring& File) {
+  bool Saved = false;
+  test::DrivePopupMenu(
+      [&] {
+        SendMessageW(Main.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Main.ScanList),
+                     MAKELPARAM(-1, -1));  // from the keyboard: under the selected row
+      },
+      "",
+      [&](HWND Menu) {
+        PumpMessagesUntil([] { return false; }, 300);
+        RECT Window{}, Popup{}, Both{};
+        GetWindowRect(Main.Handle(), &Window);
+        GetWindowRect(Menu, &Popup);
+        UnionRect(&Both, &Window, &Popup);
+        Saved = SaveScreenPicture(Both, File);
+      });
+  return Saved;
+}
+
 // Shows Dialog, runs Prepare on it once it is on screen, and saves its picture as Name.bmp.
 void Shoot(
     TDialog& Dialog, const std::wstring& Folder, const std::wstring& Name,
@@ -71,18 +98,22 @@ void Shoot(
 }
 
 // The main window as the program shows it when started with a folder to scan: the folder holds
-// a clean file and the planted detection. Saves the window once the scan has ended (main-scan),
-// then on the report page (main-report) and on the scan-area page (main-areas); false when the
-// scan did not end or a picture was not saved.
+// a clean file and two planted detections. Saves the window once the scan has ended
+// (main-scan), with the results popup open over both detections (main-popup), on the report
+// page (main-report), on the quarantine page once both files were moved there
+// (main-quarantine) and on the scan-area page (main-areas); false when the scan did not end or
+// a picture was not saved.
 bool ShootMainWindow(const std::wstring& Folder) {
-  const fq::test::TempDir Program;  // DataBases\, Options.ini
+  const fq::test::TempDir Program;  // DataBases\, Quarantine\, Options.ini
   const fq::test::TempDir Work;     // the current folder, where the report file lives
   const fq::test::TempDir Area;
   fq::test::PlantInfected(Program, Area, "Проверка/eicar.com");
+  fq::test::PlantInfected(Program, Area, "Проверка/setup.exe");
   Area.Write("Проверка/readme.txt", "Обычный текстовый файл\r\n");
   const std::string Target = Area.In("Проверка");  // as the command line names it
   fq::test::WriteOptionsFile(Program, {"EXT=*.exe", "EXT=*.com", "PATH=" + Target + "\\"});
   SetCurrentDirectoryW(Wide(Work.Path()).c_str());
+  Dialogs::Seam().Confirm = [](const std::string&) { return true; };
 
   bool Saved = false;
   {
@@ -92,14 +123,23 @@ bool ShootMainWindow(const std::wstring& Folder) {
     Main.Show();
     if (PumpMessagesUntil([&] { return Main.Core.ScanFinished; }, 30000)) {
       Saved = SaveWindowPicture(Main.Handle(), Folder + L"\\main-scan.bmp");
+      ListView_SetItemState(Main.ScanList, -1, LVIS_SELECTED, LVIS_SELECTED);  // as Ctrl+A
+      Saved = SavePopupPicture(Main, Folder + L"\\main-popup.bmp") && Saved;
+      Main.QuarantineClick();
       Main.ReportShowBTNClick();
       Saved = SaveWindowPicture(Main.Handle(), Folder + L"\\main-report.bmp") && Saved;
+      Main.QuarantineShowBTNClick();
+      ListView_SetItemState(Main.QuarantineList, 0, LVIS_SELECTED | LVIS_FOCUSED,
+                            LVIS_SELECTED | LVIS_FOCUSED);
+      SetFocus(Main.QuarantineList);
+      Saved = SaveWindowPicture(Main.Handle(), Folder + L"\\main-quarantine.bmp") && Saved;
       Main.ScanShowBTNClick();
       Saved = SaveWindowPicture(Main.Handle(), Folder + L"\\main-areas.bmp") && Saved;
     }
     SendMessageW(Main.Handle(), WM_CLOSE, 0, 0);
     PumpMessagesUntil([&] { return Main.Handle() == nullptr; }, 15000);
   }
+  Dialogs::Seam() = {};
   SetCurrentDirectoryW(L"C:\\");  // the temporary folders can go
   return Saved;
 }

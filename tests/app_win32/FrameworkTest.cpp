@@ -18,9 +18,9 @@ TEST(ImagesTest, ListsHoldTheirImagesAtTheirSize) {
     const char* Name;
     HIMAGELIST List;
     int Count;
-  } Lists[] = {{"results", ResultImages(96), 5},
+  } Lists[] = {{"results", ResultImages(96), 6},
                {"scan areas", AreaImages(96), 6},
-               {"menu", MenuImages(96), 12}};
+               {"menu", MenuImages(96), 13}};
   for (const auto& Case : Lists) {
     SCOPED_TRACE(Case.Name);
     EXPECT_EQ(ImageList_GetImageCount(Case.List), Case.Count);

@@ -1,6 +1,7 @@
 // The main window driven as its user drives it, with window messages: start-up, scans of real
-// folders with a real signature database, Stop and Back, deleting an infected file, and the
-// program itself started with a folder to scan.
+// folders with a real signature database, Stop and Back, deleting an infected file, the results
+// popup over several selected rows, the quarantine page, and the program itself started with a
+// folder to scan.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,11 +18,13 @@
 #include "HeldFiles.h"
 #include "InstanceChannel.h"
 #include "NavPane.h"
+#include "Registry.h"
 #include "TempDir.h"
 #include "WinApi.h"
 #include "avHash.h"
 #include "avTypes.h"
 #include "fqCodePage.h"
+#include "fqQuarantine.h"
 #include "uDialogs.h"
 #include "uMain.h"
 #include "win32/WindowsFixtures.h"
@@ -114,16 +117,22 @@ class MainFormTest : public ::testing::Test {
   TempDir Program;  // the program folder: DataBases\, ModulesAPI\, Options.ini
   TempDir Work;     // the current folder, where FQReport.Log lives
   TempDir Area;     // folders to scan
+  // The shell entries of the window Start makes.
+  TMemoryRegistry ShellEntries;
   std::unique_ptr<TMainForm> Main;
   std::vector<std::pair<UINT, std::string>> Messages;
   bool ConfirmAnswer = true;
+  std::vector<std::string> Asked;        // the questions answered with ConfirmAnswer
   std::vector<std::string> Information;  // texts the information dialog was shown with
 
   void SetUp() override {
     ASSERT_TRUE(SetCurrentDirectoryW(Wide(Work.Path()).c_str()));
     auto& Seam = Dialogs::Seam();
     Seam.Message = [this](UINT Icon, const std::string& Text) { Messages.push_back({Icon, Text}); };
-    Seam.Confirm = [this](const std::string&) { return ConfirmAnswer; };
+    Seam.Confirm = [this](const std::string& Text) {
+      Asked.push_back(Text);
+      return ConfirmAnswer;
+    };
   }
 
   void TearDown() override {
@@ -150,6 +159,9 @@ class MainFormTest : public ::testing::Test {
   void Start() {
     Main = std::make_unique<TMainForm>(Program.Path());
     Main->ShowInformationDialog = [this](const std::string& Text) { Information.push_back(Text); };
+    // The system's shell entries belong to the registry tests, which run one at a time: a
+    // window started here beside them applies its options to a registry of its own.
+    Main->Core.Options.ShellRegistry = &ShellEntries;
     Main->Core.InitScannerKernel();
     Main->Show();
   }
@@ -198,6 +210,14 @@ class MainFormTest : public ::testing::Test {
     return SplitLines(GetText(Main->ReportMemo), "\r\n");
   }
 
+  // The report lines from First on, sorted: files of one folder come in the system's order.
+  std::vector<std::string> SortedReportLinesFrom(size_t First) const {
+    const std::vector<std::string> All = ReportLines();
+    std::vector<std::string> Lines(All.begin() + static_cast<long>(First), All.end());
+    std::sort(Lines.begin(), Lines.end());
+    return Lines;
+  }
+
   void Click(HWND Button) { SendMessageW(Button, BM_CLICK, 0, 0); }
 
   bool WaitFinished() {
@@ -218,12 +238,66 @@ class MainFormTest : public ::testing::Test {
     EXPECT_EQ(Later.ExitCode(), 0u);
   }
 
+  // The results list's popup opened from the keyboard over the selected rows, its item Choose
+  // clicked (none: closed again); the items it offered.
+  std::vector<std::string> PopupOnResults(const std::string& Choose) {
+    return test::DrivePopupMenu(
+        [this] {
+          SendMessageW(Main->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Main->ScanList),
+                       MAKELPARAM(-1, -1));
+        },
+        Choose);
+  }
+
+  std::string QuarantineFolder() const { return Program.Path() + "Quarantine\\"; }
+
+  // The entries the quarantine folder holds on disk (their records).
+  size_t EntriesOnDisk() const {
+    size_t Count = 0;
+    std::error_code Error;
+    for (const auto& File :
+         std::filesystem::directory_iterator(fq::test::FsPath(QuarantineFolder()), Error))
+      if (File.path().extension() == ".qinfo") ++Count;
+    return Count;
+  }
+
+  // The quarantine page's rows: name, original path, virus, date.
+  std::vector<std::vector<std::string>> QuarantineRows() const {
+    std::vector<std::vector<std::string>> Texts;
+    for (int Row = 0; Row < ListView_GetItemCount(Main->QuarantineList); ++Row) {
+      Texts.emplace_back();
+      for (int Column = 0; Column < 4; ++Column) {
+        wchar_t Text[4096] = L"";
+        ListView_GetItemText(Main->QuarantineList, Row, Column, Text, 4096);
+        Texts.back().push_back(Utf8(Text));
+      }
+    }
+    return Texts;
+  }
+
+  int QuarantineRowNamed(const std::string& Name) const {
+    const auto Texts = QuarantineRows();
+    for (size_t Row = 0; Row < Texts.size(); ++Row)
+      if (Texts[Row][0] == Name) return static_cast<int>(Row);
+    return -1;
+  }
+
+  // Which of the quarantine page's buttons are enabled: "Восстановить", "Восстановить в...",
+  // "Удалить".
+  std::vector<bool> QuarantineButtonsEnabled() const {
+    return {IsWindowEnabled(Main->RestoreBTN) != FALSE,
+            IsWindowEnabled(Main->RestoreToBTN) != FALSE,
+            IsWindowEnabled(Main->DeleteEntryBTN) != FALSE};
+  }
+
   void ScanArea(const std::string& Caption) {
     const int Row = AreaRow(Caption);
     ASSERT_GE(Row, 0) << Caption;
     SelectRow(Main->PathList, Row);
     Click(Main->ScanBTN);
-    ASSERT_TRUE(WaitFinished());
+    ASSERT_TRUE(WaitFinished()) << "checked " << Main->Core.FilesChecked << ", shown "
+                                << testing::PrintToString(Rows()) << ", status "
+                                << GetText(Main->ScanFile);
   }
 };
 
@@ -276,6 +350,9 @@ struct TDpiLook {
   int ResultsPicture;  // the side of the results list's pictures
   LONG NavItemHeight;
   LONG WindowIcon;  // the side of the caption's icon
+  // The quarantine page's column "Исходный путь" and its button "Восстановить в...".
+  int QuarantineColumn;
+  SIZE RestoreToButton;
 };
 
 TDpiLook LookOf(const TMainForm& Main) {
@@ -285,6 +362,8 @@ TDpiLook LookOf(const TMainForm& Main) {
   Look.ScanButton = test::WindowSize(Main.ScanBTN);
   Look.ResultsList = test::WindowSize(Main.ScanList);
   Look.ResultsColumn = ListView_GetColumnWidth(Main.ScanList, 0);
+  Look.QuarantineColumn = ListView_GetColumnWidth(Main.QuarantineList, 1);
+  Look.RestoreToButton = test::WindowSize(Main.RestoreToBTN);
   int Height = 0;
   ImageList_GetIconSize(ListView_GetImageList(Main.ScanList, LVSIL_SMALL), &Look.ResultsPicture,
                         &Height);
@@ -326,6 +405,8 @@ TEST_F(MainFormTest, FollowsAChangeOfDpiAndBack) {
   EXPECT_EQ(After.ResultsPicture, 24);
   EXPECT_EQ(After.WindowIcon, 24);
   ExpectGrownByHalf(Before.NavItemHeight, After.NavItemHeight, "navigation item");
+  ExpectGrownByHalf(Before.QuarantineColumn, After.QuarantineColumn, "quarantine column");
+  ExpectGrownByHalf(Before.RestoreToButton.cx, After.RestoreToButton.cx, "restore button width");
 
   test::SendDpiChanged(Main->Handle(), 96, Before.Frame);
   const TDpiLook Again = LookOf(*Main);
@@ -339,6 +420,8 @@ TEST_F(MainFormTest, FollowsAChangeOfDpiAndBack) {
   EXPECT_EQ(Again.ResultsPicture, 16);
   EXPECT_EQ(Again.WindowIcon, 16);
   EXPECT_EQ(Again.NavItemHeight, Before.NavItemHeight);
+  EXPECT_EQ(Again.QuarantineColumn, Before.QuarantineColumn);
+  EXPECT_EQ(Again.RestoreToButton.cx, Before.RestoreToButton.cx);
 }
 
 TEST_F(MainFormTest, StartUpReadsTheOptionsAndTheEarlierReport) {
@@ -507,6 +590,258 @@ TEST_F(MainFormTest, DeletesAnInfectedFileAfterTheScan) {
   Main->DelMenuPopup();
   EXPECT_FALSE(Main->DelOffered()) << "a deleted row offers nothing";
   EXPECT_TRUE(Messages.empty());
+  EXPECT_EQ(Asked, std::vector<std::string>(2, "Вы уверены что хотите удалить этот файл?"));
+}
+
+// A left click on a row of List with the modifier keys Keys (MK_CONTROL, MK_SHIFT) held, as
+// the mouse gives it.
+void ClickRow(HWND List, int Row, WPARAM Keys = 0) {
+  RECT Box{};
+  ListView_GetItemRect(List, Row, &Box, LVIR_LABEL);
+  const LPARAM At = MAKELPARAM((Box.left + Box.right) / 2, (Box.top + Box.bottom) / 2);
+  SendMessageW(List, WM_LBUTTONDOWN, MK_LBUTTON | Keys, At);
+  SendMessageW(List, WM_LBUTTONUP, Keys, At);
+}
+
+// Ctrl+A pressed in List, which has the focus.
+void PressCtrlA(TMainForm& Window, HWND List) {
+  SetFocus(List);
+  BYTE Keys[256]{};
+  GetKeyboardState(Keys);
+  Keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(Keys);
+  MSG Down{List, WM_KEYDOWN, 'A', 1, 0, {}};
+  if (!Window.PreTranslate(Down)) {
+    TranslateMessage(&Down);
+    DispatchMessageW(&Down);
+  }
+  Keys[VK_CONTROL] = 0;
+  SetKeyboardState(Keys);
+}
+
+TEST_F(MainFormTest, ResultsRowsAreSelectedWithCtrlShiftAndCtrlA) {
+  for (const char* Name : {"a.exe", "b.exe", "c.exe"}) PlantInfected(Name);
+  WriteOptions({"EXT=*.exe", "PATH=" + Area.Path()});
+  Start();
+  ScanArea(Area.Path());
+  const int Count = ListView_GetItemCount(Main->ScanList);
+  ClickRow(Main->ScanList, 1);
+  EXPECT_EQ(TMainForm::SelectedRows(Main->ScanList), std::vector<int>{1});
+  ClickRow(Main->ScanList, 3, MK_SHIFT);
+  EXPECT_EQ(TMainForm::SelectedRows(Main->ScanList), (std::vector<int>{1, 2, 3}));
+  ClickRow(Main->ScanList, 5, MK_CONTROL);
+  EXPECT_EQ(TMainForm::SelectedRows(Main->ScanList), (std::vector<int>{1, 2, 3, 5}));
+  ClickRow(Main->ScanList, 2);
+  EXPECT_EQ(TMainForm::SelectedRows(Main->ScanList), std::vector<int>{2});
+  PressCtrlA(*Main, Main->ScanList);
+  EXPECT_EQ(TMainForm::SelectedRows(Main->ScanList).size(), static_cast<size_t>(Count));
+}
+
+const std::vector<std::string> ResultActions = {"Удалить файл", "Поместить в карантин"};
+
+// The popup's actions take the infected rows among the selected ones: one question for all, a
+// report line for each file; for one file the question is the single file's.
+TEST_F(MainFormTest, PopupMovesTheSelectedInfectedFilesIntoTheQuarantine) {
+  const std::string A = PlantInfected("a.exe"), B = PlantInfected("b.exe"),
+                    C = PlantInfected("c.exe");
+  WriteOptions({"EXT=*.exe", "PATH=" + Area.Path()});
+  Start();
+  ScanArea(Area.Path());
+  const int RowA = RowWith(A), RowB = RowWith(B), RowC = RowWith(C);
+  ASSERT_GE(std::min({RowA, RowB, RowC}), 0);
+
+  // A row without a file offers nothing; one infected row offers both actions.
+  ClickRow(Main->ScanList, 0);
+  EXPECT_TRUE(PopupOnResults("").empty());
+  ClickRow(Main->ScanList, RowA);
+  ConfirmAnswer = false;
+  EXPECT_EQ(PopupOnResults("Поместить в карантин"), ResultActions);
+  EXPECT_EQ(Asked,
+            std::vector<std::string>{"Вы уверены, что хотите поместить этот файл в карантин?"});
+  EXPECT_TRUE(std::filesystem::exists(fq::test::FsPath(A)));
+  EXPECT_EQ(EntriesOnDisk(), 0u);
+
+  // Two infected rows and a plain one, Ctrl-clicked: the two files go.
+  ConfirmAnswer = true;
+  ClickRow(Main->ScanList, 0);
+  ClickRow(Main->ScanList, RowA, MK_CONTROL);
+  ClickRow(Main->ScanList, RowB, MK_CONTROL);
+  const size_t ReportBefore = ReportLines().size();
+  EXPECT_EQ(PopupOnResults("Поместить в карантин"), ResultActions);
+  EXPECT_EQ(Asked.back(), "Вы уверены, что хотите поместить в карантин зараженные файлы (2)?");
+  EXPECT_FALSE(std::filesystem::exists(fq::test::FsPath(A)));
+  EXPECT_FALSE(std::filesystem::exists(fq::test::FsPath(B)));
+  EXPECT_TRUE(std::filesystem::exists(fq::test::FsPath(C)));
+  EXPECT_EQ(EntriesOnDisk(), 2u);
+  EXPECT_EQ(
+      SortedReportLinesFrom(ReportBefore),
+      (std::vector<std::string>{"T Помещен в карантин >> " + A, "T Помещен в карантин >> " + B}));
+  EXPECT_EQ(ItemImage(Main->ScanList, RowA), imgQuarantined);
+  EXPECT_EQ(ItemImage(Main->ScanList, RowB), imgQuarantined);
+  EXPECT_EQ(ItemImage(Main->ScanList, RowC), imgInfected);
+  // Rows whose files are gone offer nothing more.
+  EXPECT_TRUE(PopupOnResults("").empty());
+  EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(MainFormTest, PopupDeletesEverySelectedInfectedFileAfterOneQuestion) {
+  const std::string A = PlantInfected("a.exe"), B = PlantInfected("b.exe");
+  Area.Write("clean.exe", "just some bytes");
+  WriteOptions({"EXT=*.exe", "PATH=" + Area.Path()});
+  Start();
+  ScanArea(Area.Path());
+  const size_t ReportBefore = ReportLines().size();
+  PressCtrlA(*Main, Main->ScanList);
+  EXPECT_EQ(PopupOnResults("Удалить файл"), ResultActions);
+  EXPECT_EQ(Asked,
+            std::vector<std::string>{"Вы уверены, что хотите удалить зараженные файлы (2)?"});
+  EXPECT_FALSE(std::filesystem::exists(fq::test::FsPath(A)));
+  EXPECT_FALSE(std::filesystem::exists(fq::test::FsPath(B)));
+  EXPECT_TRUE(std::filesystem::exists(fq::test::FsPath(Area.Path() + "clean.exe")));
+  EXPECT_EQ(SortedReportLinesFrom(ReportBefore),
+            (std::vector<std::string>{"T Удален пользователем >> " + A,
+                                      "T Удален пользователем >> " + B}));
+  EXPECT_EQ(ItemImage(Main->ScanList, RowWith(A)), imgDeleted);
+  EXPECT_TRUE(Messages.empty());
+}
+
+// The navigation item opens the quarantine page; its buttons restore an entry where it was or
+// into a chosen folder, never over an existing file without asking, and delete entries.
+TEST_F(MainFormTest, QuarantinePageRestoresAndDeletesEntries) {
+  const std::string A = PlantInfected("a.exe"), B = PlantInfected("sub\\b.exe"),
+                    C = PlantInfected("c.exe"), D = PlantInfected("d.exe");
+  WriteOptions({"EXT=*.exe", "PATH=" + Area.Path()});
+  Start();
+  ScanArea(Area.Path());
+  PressCtrlA(*Main, Main->ScanList);
+  PopupOnResults("Поместить в карантин");
+  ASSERT_EQ(EntriesOnDisk(), 4u);
+  std::filesystem::remove_all(fq::test::FsPath(Area.Path() + "sub"));
+
+  Click(Main->ScanBTN);  // back to the scan areas, from where the navigation leads on
+  HWND Pane = Main->NavPane->Handle();
+  const RECT Item = Main->NavPane->ItemRect(cmdQuarantineShow);
+  const LPARAM At = MAKELPARAM((Item.left + Item.right) / 2, (Item.top + Item.bottom) / 2);
+  EXPECT_EQ(Main->NavPane->ItemText(cmdQuarantineShow), "Карантин");
+  SendMessageW(Pane, WM_LBUTTONDOWN, MK_LBUTTON, At);
+  SendMessageW(Pane, WM_LBUTTONUP, 0, At);
+  ASSERT_EQ(Main->ActivePage(), TPage::Quarantine);
+  EXPECT_TRUE(IsWindowVisible(Main->QuarantineList));
+  EXPECT_TRUE(IsWindowVisible(Main->RestoreToBTN));
+  EXPECT_FALSE(IsWindowVisible(Main->ScanList));
+  std::vector<std::string> Headers;
+  for (int Column = 0; Column < 4; ++Column) {
+    wchar_t Text[64] = L"";
+    LVCOLUMNW Header{};
+    Header.mask = LVCF_TEXT;
+    Header.pszText = Text;
+    Header.cchTextMax = 64;
+    ListView_GetColumn(Main->QuarantineList, Column, &Header);
+    Headers.push_back(Utf8(Text));
+  }
+  EXPECT_EQ(Headers, (std::vector<std::string>{"Имя", "Исходный путь", "Вирус", "Дата"}));
+  EXPECT_EQ((std::vector<std::string>{GetText(Main->RestoreBTN), GetText(Main->RestoreToBTN),
+                                      GetText(Main->DeleteEntryBTN)}),
+            (std::vector<std::string>{"Восстановить", "Восстановить в...", "Удалить"}));
+  auto Rows = QuarantineRows();
+  ASSERT_EQ(Rows.size(), 4u);
+  const int RowB = QuarantineRowNamed("b.exe");
+  ASSERT_GE(RowB, 0);
+  EXPECT_EQ(Rows[static_cast<size_t>(RowB)][1], B);
+  EXPECT_EQ(Rows[static_cast<size_t>(RowB)][2], "EICAR-Test");
+  EXPECT_TRUE(std::regex_match(Rows[static_cast<size_t>(RowB)][3],
+                               std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
+  EXPECT_EQ(QuarantineButtonsEnabled(), (std::vector<bool>{false, false, false}));
+
+  // "Восстановить": back where it was, its folder made again.
+  ClickRow(Main->QuarantineList, RowB);
+  EXPECT_EQ(QuarantineButtonsEnabled(), (std::vector<bool>{true, true, true}));
+  Click(Main->RestoreBTN);
+  EXPECT_EQ(fq::test::ReadWholeFile(B), fq::test::EicarTestString());
+  EXPECT_EQ(QuarantineRows().size(), 3u);
+  EXPECT_EQ(EntriesOnDisk(), 3u);
+  EXPECT_EQ(QuarantineButtonsEnabled(), (std::vector<bool>{false, false, false}));
+
+  // "Восстановить в...": into the folder the folder dialog gives.
+  const std::string Into = Work.MakeDir("restored");
+  std::vector<std::string> FolderTitles;
+  Dialogs::Seam().Folder = [&](const std::string& Title) {
+    FolderTitles.push_back(Title);
+    return Into;
+  };
+  ClickRow(Main->QuarantineList, QuarantineRowNamed("a.exe"));
+  Click(Main->RestoreToBTN);
+  EXPECT_EQ(FolderTitles, std::vector<std::string>{"Восстановить в папку"});
+  EXPECT_EQ(fq::test::ReadWholeFile(Into + "a.exe"), fq::test::EicarTestString());
+  EXPECT_FALSE(std::filesystem::exists(fq::test::FsPath(A)));
+  EXPECT_EQ(QuarantineRows().size(), 2u);
+
+  // A file at the original path stays when the user says no, and the entry stays listed; it
+  // is replaced when the user says yes.
+  Area.Write("c.exe", "the user's own file");
+  Asked.clear();
+  ConfirmAnswer = false;
+  ClickRow(Main->QuarantineList, QuarantineRowNamed("c.exe"));
+  Click(Main->RestoreBTN);
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0], "Файл \"" + C + "\" уже существует. Заменить его?");
+  EXPECT_EQ(fq::test::ReadWholeFile(C), "the user's own file");
+  ASSERT_EQ(QuarantineRows().size(), 2u);
+  ConfirmAnswer = true;
+  ClickRow(Main->QuarantineList, QuarantineRowNamed("c.exe"));
+  Click(Main->RestoreBTN);
+  EXPECT_EQ(Asked.size(), 2u);
+  EXPECT_EQ(fq::test::ReadWholeFile(C), fq::test::EicarTestString());
+  EXPECT_EQ(ReportLines().back(), "T Восстановлен из карантина >> " + C);
+  ASSERT_EQ(QuarantineRows().size(), 1u);
+
+  // "Удалить": after its question the entry is gone for good.
+  ClickRow(Main->QuarantineList, 0);
+  Click(Main->DeleteEntryBTN);
+  EXPECT_EQ(Asked.size(), 3u);
+  EXPECT_TRUE(QuarantineRows().empty());
+  EXPECT_EQ(EntriesOnDisk(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(fq::test::FsPath(D)));
+  EXPECT_EQ(ReportLines().back(), "T Удален из карантина >> " + D);
+  // Nothing but the restored files is left beside them.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(fq::test::FsPath(Area.Path())),
+                          std::filesystem::directory_iterator()),
+            2);
+  EXPECT_TRUE(Messages.empty());
+}
+
+// An entry whose data was altered is listed as damaged: it can be deleted, never restored.
+TEST_F(MainFormTest, QuarantinePageListsADamagedEntryThatCanOnlyBeDeleted) {
+  const std::string Whole = PlantInfected("whole.exe"), Broken = PlantInfected("broken.exe");
+  TQuarantine Store(QuarantineFolder());
+  Store.MoveIn(Whole, "EICAR-Test");
+  const std::string BrokenId = Store.MoveIn(Broken, "EICAR-Test").Id;
+  Program.Write("Quarantine\\" + BrokenId + ".qdata", "cut short");
+  WriteOptions({"EXT=*.exe"});
+  Start();
+  SendMessageW(Main->Handle(), WM_COMMAND, cmdQuarantineShow, 0);
+  ASSERT_EQ(QuarantineRows().size(), 2u);
+  const int RowWhole = QuarantineRowNamed("whole.exe"), RowBroken = 1 - RowWhole;
+  ASSERT_GE(RowWhole, 0) << testing::PrintToString(QuarantineRows());
+  EXPECT_EQ(QuarantineRows()[static_cast<size_t>(RowBroken)][2],
+            "Повреждена: размер файла данных не совпадает с записью");
+  EXPECT_EQ(ItemImage(Main->QuarantineList, RowBroken), imgSkipped);
+  EXPECT_EQ(ItemImage(Main->QuarantineList, RowWhole), imgQuarantined);
+
+  ClickRow(Main->QuarantineList, RowBroken);
+  EXPECT_EQ(QuarantineButtonsEnabled(), (std::vector<bool>{false, false, true}));
+  // Both selected: "Восстановить" takes the whole entry only.
+  ClickRow(Main->QuarantineList, RowWhole, MK_CONTROL);
+  EXPECT_EQ(QuarantineButtonsEnabled(), (std::vector<bool>{true, true, true}));
+  Click(Main->RestoreBTN);
+  EXPECT_EQ(fq::test::ReadWholeFile(Whole), fq::test::EicarTestString());
+  EXPECT_FALSE(std::filesystem::exists(fq::test::FsPath(Broken)));
+  ASSERT_EQ(QuarantineRows().size(), 1u);
+
+  ClickRow(Main->QuarantineList, 0);
+  Click(Main->DeleteEntryBTN);
+  EXPECT_TRUE(QuarantineRows().empty());
+  EXPECT_EQ(EntriesOnDisk(), 0u);
 }
 
 // The navigation items and the popup open the dialogs of the program's windows, and help
@@ -653,17 +988,21 @@ TEST_F(MainFormTest, KeyboardDrivesTheNavigationPane) {
   for (int Tab = 0; Tab < 10 && GetFocus() != Pane; ++Tab) PressKey(Window, VK_TAB);
   ASSERT_EQ(GetFocus(), Pane);
 
-  // From the first group's header, "Отчет" is the sixth stop down.
+  // From the first group's header, "Отчет" is the sixth stop down, and "Карантин" follows
+  // "Настройка".
   for (int Step = 0; Step < 6; ++Step) PressKey(Window, VK_DOWN);
   PressKey(Window, VK_RETURN);
   EXPECT_EQ(Window.ActivePage(), TPage::Report);
+  for (int Step = 0; Step < 2; ++Step) PressKey(Window, VK_DOWN);
+  PressKey(Window, VK_RETURN);
+  EXPECT_EQ(Window.ActivePage(), TPage::Quarantine);
+  PressKey(Window, VK_UP);
 
   std::vector<std::string> Shown;
   const test::TModalAnswers Answers([&](TDialog& Dialog) {
     Shown.push_back(GetText(Dialog.Handle()));
     test::PressKey(Dialog.Handle(), VK_ESCAPE);
   });
-  PressKey(Window, VK_DOWN);
   PressKey(Window, VK_SPACE);
   EXPECT_EQ(Shown, std::vector<std::string>{"Настройка"});
   SendMessageW(Window.Handle(), WM_CLOSE, 0, 0);
