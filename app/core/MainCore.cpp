@@ -5,6 +5,7 @@
 
 #include "ReportFile.h"
 #include "ShownPath.h"
+#include "avAPI.h"
 #include "avExt.h"
 #include "avKernel.h"
 #include "avOptionsFile.h"
@@ -77,10 +78,14 @@ std::string PathAfterBracket(const std::string& Text) {
 
 }  // namespace
 
-TMainCore::TMainCore(TMainView& View, std::string ProgramDir)
+TMainCore::TMainCore(TMainView& View, std::string ProgramDir, TAvEngine& Engine)
     : View(View),
       ProgramFolder(std::move(ProgramDir)),
-      Events(std::make_shared<TScanEventQueue>()) {}
+      Engine(Engine),
+      Events(std::make_shared<TScanEventQueue>()) {
+  // The host counts every scanner run of the engine, the start-up scanner's included.
+  PluginHostOf(Engine);
+}
 
 TMainCore::~TMainCore() = default;
 
@@ -132,7 +137,7 @@ void TMainCore::InitScannerKernel() {
     AppendReportLine(ReportSeparator());
 
     AddStampedReportLine(" Инициализация сканера...");
-    CreateExtLists();
+    Engine.ExtLists().Create();
     ExtListsCreated = true;
 
     AddStampedReportLine(" Инициализация процедур сканирования.");
@@ -151,14 +156,14 @@ void TMainCore::InitScannerKernel() {
 
     AddStampedReportLine(" Загрузка базы данных.");
     LoadSignatures();
-    AvScanner.Set(TAvScanner::Create());
-    CreateApiPlugins();
+    Engine.Scanner().Set(TAvScanner::Create(Engine));
+    PluginHostOf(Engine).InstallPluginStages();
     PluginListCreated = true;
 
     AddStampedReportLine(" Загрузка API модулей.");
-    LoadApiModules(ProgramFolder + "ModulesAPI" + platform::PathDelim);
+    PluginHostOf(Engine).LoadApiModules(ProgramFolder + "ModulesAPI" + platform::PathDelim);
 
-    Options.FillModuleList();
+    Options.FillModuleList(PluginHostOf(Engine));
   } catch (const std::exception& Error) {
     const std::string Reason = StartUpFailure(Error);
     AddStampedReportLine(" При инициализации сканера произошла ошибка!" +
@@ -170,7 +175,7 @@ void TMainCore::InitScannerKernel() {
   AddStampedReportLine(std::string(" Версия FerroQuill: ") + ProgramVersion);
   AddStampedReportLine(" Версия ядра ZIZO: " + KernelVersion());
   AddStampedReportLine(" Версия сборки: " + KernelBuildDate());
-  AddStampedReportLine(" Размер базы данных: " + std::to_string(DataBaseRecordCount()));
+  AddStampedReportLine(" Размер базы данных: " + std::to_string(DataBaseRecordCount(Engine)));
   if (const std::string Line = bundle::BundleVersionLine(DataBaseFolder()); !Line.empty())
     AddStampedReportLine(" " + Line);
   AppendReportLine(ReportSeparator());
@@ -188,9 +193,9 @@ std::string TMainCore::DataBaseFolder() const {
 void TMainCore::LoadSignatures() {
   DataBaseAttempted = true;
   bundle::RecoverBeforeLoad(DataBaseFolder());  // an install cut short leaves the old set in use
-  LoadDataBase(DataBaseFolder());
+  LoadDataBase(Engine, DataBaseFolder());
   DataBaseLoaded = true;
-  for (const TInvalidRecords& File : DataBaseInvalidRecords())
+  for (const TInvalidRecords& File : Engine.DataBase().InvalidRecords())
     AddStampedReportLine(" Неверные записи в файле сигнатур \"" + File.FileName + "\": " +
                          std::to_string(File.Invalid) + " из " + std::to_string(File.Records) +
                          " (файл поврежден или не является файлом сигнатур).");
@@ -199,25 +204,31 @@ void TMainCore::LoadSignatures() {
 void TMainCore::RegisterScanEvents() {
   using TKind = TScanEvent::TKind;
   auto Queue = Events;
-  SetScanEvents(
-      [Queue](const std::string& Path, int) {
-        Queue->Push({TKind::FileChecked, Path, {}});
-      },
-      [Queue](const std::string& Path, const std::string& VirName, const std::string& Member) {
-        Queue->Push({TKind::VirFound, Path, VirName, 0, Member});
-      },
-      [Queue](const std::string& Path, int Code, const std::string& Reason) {
-        Queue->Push({TKind::ReadError, Path, {}, Code, Reason});
-      },
-      [Queue] {
-        Queue->Push({TKind::ScanComplete, {}, {}});
-      },
-      [Queue](const std::string& Text, int Kind) {
-        Queue->Push({TKind::Log, Text, {}, Kind});
-      },
-      [Queue] {
-        Queue->Push({TKind::ScanStart, {}, {}});
-      });
+  Engine.SetScanEvents(TScanEvents{
+      .FileChecked =
+          [Queue](const std::string& Path, int) {
+            Queue->Push({TKind::FileChecked, Path, {}});
+          },
+      .VirFound =
+          [Queue](const std::string& Path, const std::string& VirName, const std::string& Member) {
+            Queue->Push({TKind::VirFound, Path, VirName, 0, Member});
+          },
+      .ReadError =
+          [Queue](const std::string& Path, int Code, const std::string& Reason) {
+            Queue->Push({TKind::ReadError, Path, {}, Code, Reason});
+          },
+      .ScanStart =
+          [Queue] {
+            Queue->Push({TKind::ScanStart, {}, {}});
+          },
+      .AddToLogString =
+          [Queue](const std::string& Text, int Kind) {
+            Queue->Push({TKind::Log, Text, {}, Kind});
+          },
+      .ScanComplete =
+          [Queue] {
+            Queue->Push({TKind::ScanComplete, {}, {}});
+          }});
   EventsRegistered = true;
 }
 
@@ -235,11 +246,11 @@ void TMainCore::MakeEngineUsable() {
         AddStampedReportLine(" " + Reason);
     }
   }
-  if (!ExtListsCreated) CreateExtLists();
+  if (!ExtListsCreated) Engine.ExtLists().Create();
   ExtListsCreated = true;
   if (!EventsRegistered) RegisterScanEvents();
-  if (!AvScanner.Get()) AvScanner.Set(TAvScanner::Create());
-  if (!PluginListCreated) CreateApiPlugins();
+  if (!Engine.Scanner().Get()) Engine.Scanner().Set(TAvScanner::Create(Engine));
+  if (!PluginListCreated) PluginHostOf(Engine).InstallPluginStages();
   PluginListCreated = true;
 }
 
@@ -317,14 +328,17 @@ std::string TMainCore::ProgressText() const {
           ? std::chrono::duration_cast<std::chrono::seconds>(TClock::now() - *ScanStartedAt).count()
           : 0;
   char Text[160];
-  std::snprintf(
-      Text, sizeof Text, "Проверено: %d   Пропущено: %d   Заражено: %d   Время: %lld:%02lld:%02lld",
-      FilesChecked, FilesSkipped, FilesInfected, Seconds / 3600, Seconds / 60 % 60, Seconds % 60);
+  std::snprintf(Text, sizeof Text,
+                "Проверено: %d   Пропущено: %d   Заражено: %d   Время: %lld:%02lld:%02lld",
+                Run.FilesChecked, Run.FilesSkipped, Run.FilesInfected, Seconds / 3600,
+                Seconds / 60 % 60, Seconds % 60);
   return Text;
 }
 
 TScanState TMainCore::State() const {
-  return Scanning ? TScanState::Scanning : ScanFinished ? TScanState::Finished : TScanState::Areas;
+  return Run.Scanning       ? TScanState::Scanning
+         : Run.ScanFinished ? TScanState::Finished
+                            : TScanState::Areas;
 }
 
 std::string TMainCore::ScanButtonCaption() const {
@@ -344,14 +358,14 @@ void TMainCore::SetState() { View.ScanStateChanged(State()); }
 // The scan run.
 
 void TMainCore::DoScanStart() {
-  const std::shared_ptr<TAvScanner> Scanner = AvScanner.Get();
+  const std::shared_ptr<TAvScanner> Scanner = Engine.Scanner().Get();
   if (!Scanner) return;
   if (!DataBaseLoaded) {
     ShowError(NoDataBaseText);
     return;
   }
   // Without a record every file would be reported clean.
-  if (DataBaseRecordCount() == 0) {
+  if (DataBaseRecordCount(Engine) == 0) {
     ShowError(EmptyDataBaseText);
     return;
   }
@@ -360,17 +374,17 @@ void TMainCore::DoScanStart() {
     return;
   }
 
-  FillUserExt(Options.Ext);
-  DefaultEngine().SetContainerLimits(Options.Containers);
-  DefaultEngine().SetExclusions(Options.Exclusions);
+  Engine.ExtLists().FillUserExt(Options.Ext);
+  Engine.SetContainerLimits(Options.Containers);
+  Engine.SetExclusions(Options.Exclusions);
 
   FlushPending();
   Rows.clear();
   ShownRows = 0;
   View.ResultRowsCleared();
-  FilesChecked = FilesSkipped = FilesInfected = 0;
-  Scanning = true;
-  ScanFinished = false;
+  Run.FilesChecked = Run.FilesSkipped = Run.FilesInfected = 0;
+  Run.Scanning = true;
+  Run.ScanFinished = false;
   SetState();
   View.ShowPage(TPage::Scanning);
   ScanStartedAt = TClock::now();
@@ -387,7 +401,7 @@ void TMainCore::DoScanStart() {
 }
 
 void TMainCore::DoFileChecked(const std::string& Path) {
-  ++FilesChecked;
+  ++Run.FilesChecked;
   SetStatus(platform::ExtractFileName(LinePath(Path)));
   if (Options.DisplayScnFiles) AppendReportLine(CheckedLine(Path));
 }
@@ -396,7 +410,7 @@ void TMainCore::DoReadError(const std::string& Path, int Code, const std::string
   AddResultLine(SkippedText(Path, Code, Reason), lkSkipped, {});
   // The information dialog tells why also where the line only names the file.
   if (Code == SkipUnreadable && !Reason.empty()) Rows.back().Detail = TxtSkipReason + Reason;
-  ++FilesSkipped;
+  ++Run.FilesSkipped;
 }
 
 void TMainCore::DoVirFound(const std::string& Path, const std::string& VirName,
@@ -405,13 +419,13 @@ void TMainCore::DoVirFound(const std::string& Path, const std::string& VirName,
   AddResultLine(InfectedText(Path, VirName, Member), lkInfected, Path);
   Rows.back().VirusName = VirName;
   Rows.back().Member = Member;
-  ++FilesInfected;
+  ++Run.FilesInfected;
 }
 
 void TMainCore::DoScanComplete() {
-  ScanFinished = true;
-  Scanning = false;
-  ScanPath.clear();
+  Run.ScanFinished = true;
+  Run.Scanning = false;
+  Run.ScanPath.clear();
   SetState();
   View.Beep();
   SetStatus(TxtScanComplete);
@@ -425,9 +439,9 @@ void TMainCore::DoScanComplete() {
     if (!Note.empty()) AddToLogString(Note, lkInfo);
   }
   AddToLogString("", lkPlain);
-  AddToLogString(TxtFilesChecked + std::to_string(FilesChecked), lkInfo);
-  AddToLogString(TxtFilesSkipped + std::to_string(FilesSkipped), lkInfo);
-  AddToLogString(TxtFilesInfected + std::to_string(FilesInfected), lkInfo);
+  AddToLogString(TxtFilesChecked + std::to_string(Run.FilesChecked), lkInfo);
+  AddToLogString(TxtFilesSkipped + std::to_string(Run.FilesSkipped), lkInfo);
+  AddToLogString(TxtFilesInfected + std::to_string(Run.FilesInfected), lkInfo);
   AppendReportLine(ReportSeparator());
 
   if (Options.AutoSaveReport) AutoSaveReport();
@@ -450,12 +464,12 @@ bool TMainCore::ProcessScanEvent(TScanEvent& Event) {
       AddToLogString(Event.Text, Event.LineKind);
       break;
     case TKind::ScanComplete:
-      if (Scanning) DoScanComplete();
+      if (Run.Scanning) DoScanComplete();
       break;
     case TKind::ScanStart: {
       // A scan a plug-in asked for; a scanner that already ran is never started again.
-      const std::shared_ptr<TAvScanner> Scanner = AvScanner.Get();
-      if (Scanning || !Scanner || Scanner->State() != TAvScanner::TState::Created) break;
+      const std::shared_ptr<TAvScanner> Scanner = Engine.Scanner().Get();
+      if (Run.Scanning || !Scanner || Scanner->State() != TAvScanner::TState::Created) break;
       if (!StoppedScanEnded(std::chrono::milliseconds(0))) return false;
       DoScanStart();
       break;
@@ -489,7 +503,7 @@ void TMainCore::DrainBacklog(bool Capped) {
 void TMainCore::Tick() {
   DrainBacklog(true);
   ShowSaveFailure();
-  if (Scanning && TClock::now() - LastProgress >= ProgressInterval) {
+  if (Run.Scanning && TClock::now() - LastProgress >= ProgressInterval) {
     LastProgress = TClock::now();
     View.ShowProgress(ProgressText());
   }
@@ -510,7 +524,7 @@ void TMainCore::DrainStoppedScan() {
 }
 
 void TMainCore::RequestStopAll() {
-  if (const std::shared_ptr<TAvScanner> Current = AvScanner.Get()) Current->RequestStop();
+  if (const std::shared_ptr<TAvScanner> Current = Engine.Scanner().Get()) Current->RequestStop();
   if (RunningScanner) RunningScanner->RequestStop();
 }
 
@@ -543,12 +557,12 @@ bool TMainCore::ScanThreadRunning() const {
 }
 
 bool TMainCore::StartScan(const std::string& Path) {
-  if (Scanning) return false;
-  std::shared_ptr<TAvScanner> Scanner = AvScanner.Get();
+  if (Run.Scanning) return false;
+  std::shared_ptr<TAvScanner> Scanner = Engine.Scanner().Get();
   // The start-up scanner runs once; a further scan from here needs a fresh one.
   if (!Scanner || Scanner->State() != TAvScanner::TState::Created) {
-    Scanner = TAvScanner::Create();
-    AvScanner.Set(Scanner);
+    Scanner = TAvScanner::Create(Engine);
+    Engine.Scanner().Set(Scanner);
   }
   Scanner->InitPlugins = false;
   if (platform::DirectoryExists(Path + platform::PathDelim)) {
@@ -569,7 +583,7 @@ bool TMainCore::StartScan(const std::string& Path) {
 
 void TMainCore::SecondStart(const std::string& Argument) {
   if (Argument.empty()) return;
-  const char* Refusal = Scanning            ? "идет другое сканирование"
+  const char* Refusal = Run.Scanning        ? "идет другое сканирование"
                         : ClosingSince      ? "программа закрывается"
                         : View.DialogOpen() ? "открыто диалоговое окно"
                                             : nullptr;
@@ -586,24 +600,24 @@ void TMainCore::SecondStartChannelFailed() {
 
 void TMainCore::ScanBTNClick(int SelectedArea) {
   if (SelectedArea >= 0 && static_cast<std::size_t>(SelectedArea) < AreaRows.size())
-    ScanPath = AreaRows[static_cast<std::size_t>(SelectedArea)].Caption;
+    Run.ScanPath = AreaRows[static_cast<std::size_t>(SelectedArea)].Caption;
 
-  if (ScanFinished) {  // Back
-    ScanFinished = false;
+  if (Run.ScanFinished) {  // Back
+    Run.ScanFinished = false;
     SetState();
     View.ShowPage(TPage::ScanAreas);
     return;
   }
-  if (Scanning) {
+  if (Run.Scanning) {
     StopScan();
     return;
   }
-  if (!ScanPath.empty() && platform::DirectoryExists(ScanPath)) {
-    std::shared_ptr<TAvScanner> Scanner = TAvScanner::Create();
+  if (!Run.ScanPath.empty() && platform::DirectoryExists(Run.ScanPath)) {
+    std::shared_ptr<TAvScanner> Scanner = TAvScanner::Create(Engine);
     Scanner->InitPlugins = true;
     Scanner->ScanMode = 1;
-    Scanner->DirPath = ScanPath;
-    AvScanner.Set(Scanner);
+    Scanner->DirPath = Run.ScanPath;
+    Engine.Scanner().Set(Scanner);
     DoScanStart();
     return;
   }
@@ -624,15 +638,15 @@ void TMainCore::SaveBTNClick() {
 }
 
 void TMainCore::ScanShowBTNClick() {
-  if (!Scanning) View.ShowPage(TPage::ScanAreas);
+  if (!Run.Scanning) View.ShowPage(TPage::ScanAreas);
 }
 
 void TMainCore::ReportShowBTNClick() {
-  if (!Scanning) View.ShowPage(TPage::Report);
+  if (!Run.Scanning) View.ShowPage(TPage::Report);
 }
 
 bool TMainCore::OptionsShowBTNClick() {
-  if (Scanning) return false;
+  if (Run.Scanning) return false;
   try {
     Options.LoadOptions(OptionsFileName());
   } catch (const std::exception& Error) {
@@ -662,7 +676,7 @@ bool TMainCore::FormClose() {
   const bool FirstRequest = !ClosingSince;
   if (FirstRequest) {
     ClosingSince = TClock::now();
-    if (Scanning) DrainStoppedScan();
+    if (Run.Scanning) DrainStoppedScan();
     RequestStopAll();
   }
   if (RunningScanner && TClock::now() - *ClosingSince < StopWaitLimit &&

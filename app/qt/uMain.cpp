@@ -276,7 +276,7 @@ void TMainForm::AboutBTNClick() {
 
 void TMainForm::FormShow() {
   VersionLabel->setText(ProgramVersion);
-  if (!Core.Scanning) MainPages->setCurrentWidget(ScanPathesTab);
+  if (!Core.Scanning()) MainPages->setCurrentWidget(ScanPathesTab);
 }
 
 // The core stops a running scan and waits a bounded time; while it refuses, the window stays

@@ -128,7 +128,7 @@ void TMainForm::AboutBTNClick() {
 void TMainForm::FormShow() {
   SetText(VersionLabel, ProgramVersion);
   InvalidateRect(VersionLabel, nullptr, FALSE);
-  if (!Core.Scanning) ShowPage(TPage::ScanAreas);
+  if (!Core.Scanning()) ShowPage(TPage::ScanAreas);
 }
 
 // --- TMainView ---
