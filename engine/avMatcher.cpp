@@ -130,14 +130,19 @@ bool KeyLess(const TFingerprintIndex::TEntry& A, const TFingerprintIndex::TEntry
 
 }  // namespace
 
-TFingerprintIndex::TFingerprintIndex(std::span<const TVirusRecord> Records) {
+TFingerprintIndex::TFingerprintIndex(const TRecordView& Records) {
   Entries.reserve(Records.size());
   for (std::size_t K = 0; K < Records.size(); ++K) {
-    const TVirusRecord& Rec = Records[K];
+    const TStoredRecord Rec = Records.Entry(K);
     if (Rec.SignType != SignFingerprint) continue;
-    const std::string_view Text(Rec.Signature, Rec.SignatureLength);
-    if (auto Entry = ParseFingerprint(Text, static_cast<std::int32_t>(K)))
+    const auto Index = static_cast<std::int32_t>(K);
+    if (Rec.HasKey) {
+      TEntry Entry = KeyOf(static_cast<std::uint32_t>(Rec.Size), Rec.Digest);
+      Entry.Index = Index;
+      Entries.push_back(Entry);
+    } else if (auto Entry = ParseFingerprint(Rec.Text, Index)) {
       Entries.push_back(*Entry);
+    }
   }
   // Among equal keys the lowest record index comes first.
   std::sort(Entries.begin(), Entries.end(), [](const TEntry& A, const TEntry& B) {
@@ -170,7 +175,7 @@ std::optional<std::int32_t> TFingerprintIndex::Find(std::uint32_t Size,
   return Found->Index;
 }
 
-TSignatureMatcher::TSignatureMatcher(std::span<const TVirusRecord> Records, std::size_t ChunkSize)
+TSignatureMatcher::TSignatureMatcher(const TRecordView& Records, std::size_t ChunkSize)
     : ShortByFirstByte(256), ChunkSize(ChunkSize), FirstPatternIndex(NoMatch) {
   // A full database's fingerprint index is built on a thread of its own while this one compiles
   // the patterns: start-up then waits for the longer of the two only. A small one is not worth
@@ -184,13 +189,13 @@ TSignatureMatcher::TSignatureMatcher(std::span<const TVirusRecord> Records, std:
   if (Index.valid()) Fingerprints = Index.get();
 }
 
-void TSignatureMatcher::CompilePatterns(std::span<const TVirusRecord> Records) {
+void TSignatureMatcher::CompilePatterns(const TRecordView& Records) {
   std::map<std::string, std::int32_t> FirstOfPattern;  // ordered: the same build every time
   for (std::size_t K = 0; K < Records.size(); ++K) {
-    const TVirusRecord& Rec = Records[K];
+    const TStoredRecord Rec = Records.Entry(K);
     const auto Index = static_cast<std::int32_t>(K);
     if (Rec.SignType == SignHexPattern) {
-      std::string Bytes = HexPatternBytes(Rec.SignatureText());
+      std::string Bytes = HexPatternBytes(Rec.Text);
       if (!Bytes.empty()) FirstOfPattern.try_emplace(std::move(Bytes), Index);
     }
   }

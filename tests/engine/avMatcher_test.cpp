@@ -233,9 +233,10 @@ TEST(FingerprintIndex, KeepsTheTextsAFingerprintCanEqual) {
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Text);
-    const TVirusRecord Records[] = {test::MakeRecord("P", 1, "00"),
-                                    test::MakeRecord("F", 0, Case.Text)};
-    const TFingerprintIndex Index(Records);
+    TRecordStore Store;  // a fingerprint written as they are written is kept as its key
+    Store.Append(test::MakeRecord("P", 1, "00"));
+    Store.Append(test::MakeRecord("F", 0, Case.Text));
+    const TFingerprintIndex Index(TRecordView(Store, Store.Size()));
     EXPECT_EQ(Index.Find(Case.Size, Digest),
               Case.Found ? std::optional<std::int32_t>(1) : std::nullopt);
     EXPECT_EQ(Index.FirstForSize(Case.Size).has_value(), Case.Found);
@@ -287,7 +288,7 @@ TEST(SignatureSet, SharesTheLoadedRecordsAndKeepsThemWhileMoreAreLoaded) {
   const std::string Path = Dir.Write("f.bin", "MZ");
   test::UseDataBase({test::MakeRecord("A", 1, "4d5a")});
   const std::shared_ptr<const TSignatureSet> Held = LoadedSignatures();
-  EXPECT_EQ(&Held->Record(0), DataBase.Records.data());
+  EXPECT_EQ(Held->Stored().Store(), DataBase.Records.Store());
   // Enough records to move the array: a held set must not see them, nor lose its own.
   for (int K = 0; K < 5000; ++K) {
     AddVirusRecord(test::MakeRecord("B", 1, "5a"));
