@@ -146,7 +146,10 @@ TFingerprintIndex::TFingerprintIndex(const TRecordView& Records) {
   }
   // Among equal keys the lowest record index comes first.
   std::sort(Entries.begin(), Entries.end(), [](const TEntry& A, const TEntry& B) {
-    return KeyLess(A, B) || (!KeyLess(B, A) && A.Index < B.Index);
+    if (A.Size != B.Size) return A.Size < B.Size;
+    if (A.Digest[0] != B.Digest[0]) return A.Digest[0] < B.Digest[0];
+    if (A.Digest[1] != B.Digest[1]) return A.Digest[1] < B.Digest[1];
+    return A.Index < B.Index;
   });
 }
 

@@ -1,6 +1,7 @@
 #include "avRecordStore.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -25,24 +26,29 @@ struct TKey {
   TForm Form;
 };
 
+constexpr unsigned UpperLetter = 1, LowerLetter = 2;
+constexpr auto LetterCase = [] {
+  std::array<unsigned char, 256> Cases{};
+  for (char Ch = 'A'; Ch <= 'F'; ++Ch) Cases[static_cast<unsigned char>(Ch)] = UpperLetter;
+  for (char Ch = 'a'; Ch <= 'f'; ++Ch) Cases[static_cast<unsigned char>(Ch)] = LowerLetter;
+  return Cases;
+}();
+
 // The key of a fingerprint text written as fingerprints are written, or nothing.
 std::optional<TKey> KeyOf(std::string_view Text) {
   if (Text.size() < 34 || Text[32] != ':') return std::nullopt;
   TKey Key;
-  bool Upper = false, Lower = false;  // a letter of either case seen
-  int Invalid = 0;                    // negative once any character is no hex digit
+  int Invalid = 0;    // negative once any character is no hex digit
+  unsigned Case = 0;  // the letter cases seen; a table, as random digits defeat branches
   for (std::size_t K = 0; K < 32; K += 2) {
     const int High = HexDigitValue(Text[K]), Low = HexDigitValue(Text[K + 1]);
     Invalid |= High | Low;
+    Case |= LetterCase[static_cast<unsigned char>(Text[K])] |
+            LetterCase[static_cast<unsigned char>(Text[K + 1])];
     Key.Digest[K / 2] = static_cast<unsigned char>(High << 4 | Low);
   }
-  if (Invalid < 0) return std::nullopt;
-  for (std::size_t K = 0; K < 32; ++K) {
-    Upper |= Text[K] >= 'A' && Text[K] <= 'F';
-    Lower |= Text[K] >= 'a' && Text[K] <= 'f';
-  }
-  if (Upper && Lower) return std::nullopt;
-  Key.Form = Lower ? KeyLower : KeyUpper;
+  if (Invalid < 0 || Case == (UpperLetter | LowerLetter)) return std::nullopt;
+  Key.Form = Case == LowerLetter ? KeyLower : KeyUpper;
   // The size exactly as std::to_string writes a 32-bit integer: no "+", no leading zero, no "-0".
   const std::string_view SizePart = Text.substr(33);
   const bool Negative = SizePart.starts_with('-');
@@ -58,12 +64,6 @@ std::optional<TKey> KeyOf(std::string_view Text) {
     return std::nullopt;
   Key.Size = static_cast<std::int32_t>(Value);
   return Key;
-}
-
-template <typename TBytes>
-void Put(TBytes& Pool, const void* Bytes, std::size_t Count) {
-  const auto* Raw = static_cast<const unsigned char*>(Bytes);
-  Pool.insert(Pool.end(), Raw, Raw + Count);
 }
 
 }  // namespace
@@ -85,9 +85,20 @@ std::size_t TRecordStore::Bytes() const {
 }
 
 void TRecordStore::Append(const TVirusRecord& Rec) {
+  // The largest entry: form, name length, 51 name bytes, kind, signature length and 255 bytes.
+  constexpr std::size_t LargestEntry = 2 + TVirusRecord::VirNameCapacity + 4 + 1 + 255;
   if ((Count >> GroupShift) == GroupStart.size()) GroupStart.push_back(Pool.size());
   Start.push_back(static_cast<std::uint32_t>(Pool.size() - GroupStart.back()));
   ++Count;
+  const std::size_t Used = Pool.size();
+  if (Pool.capacity() - Used < LargestEntry) Pool.reserve(std::max(2 * Pool.capacity(), Used + LargestEntry));
+  Pool.resize(Used + LargestEntry);  // the allocator leaves the new bytes unwritten
+  unsigned char* const First = Pool.data() + Used;
+  unsigned char* At = First;
+  const auto Put = [&At](const void* Bytes, std::size_t Size) {
+    std::memcpy(At, Bytes, Size);
+    At += Size;
+  };
   const std::size_t NameLength = std::min<std::size_t>(Rec.VirNameLength, Rec.VirNameCapacity);
   const std::string_view Text(Rec.Signature, Rec.SignatureLength);
   std::optional<TKey> Key;
@@ -96,17 +107,18 @@ void TRecordStore::Append(const TVirusRecord& Rec) {
                      : Rec.SignType == SignFingerprint ? FingerprintText
                      : Rec.SignType == SignHexPattern  ? PatternText
                                                        : OtherKind;
-  const unsigned char Head[2] = {Form, Rec.VirNameLength};
-  Put(Pool, Head, sizeof Head);
-  Put(Pool, Rec.VirName, NameLength);
+  *At++ = Form;
+  *At++ = Rec.VirNameLength;
+  Put(Rec.VirName, NameLength);
   if (Key) {
-    Put(Pool, Key->Digest, DigestBytes);
-    Put(Pool, &Key->Size, sizeof Key->Size);
-    return;
+    Put(Key->Digest, DigestBytes);
+    Put(&Key->Size, sizeof Key->Size);
+  } else {
+    if (Form == OtherKind) Put(&Rec.SignType, sizeof Rec.SignType);
+    *At++ = Rec.SignatureLength;
+    Put(Text.data(), Text.size());
   }
-  if (Form == OtherKind) Put(Pool, &Rec.SignType, sizeof Rec.SignType);
-  Pool.push_back(Rec.SignatureLength);
-  Put(Pool, Text.data(), Text.size());
+  Pool.resize(Used + static_cast<std::size_t>(At - First));
 }
 
 void TRecordStore::Append(std::span<const TVirusRecord> Records) {
