@@ -21,8 +21,7 @@ constexpr std::size_t ParallelBuildRecords = 20000;
 constexpr std::size_t AtomLength = 4;
 // At most every 8th file position is tested: longer strides would crowd the filters.
 constexpr std::size_t MaxStride = 8;
-// The second filter: 2^20 bits (128 KiB), asked only where the first one passes.
-constexpr int SecondFilterBits = 20;
+constexpr int MaxFilterBits = 24;
 
 std::uint32_t LoadAtom(const unsigned char* At) {
   std::uint32_t Atom;
@@ -30,11 +29,13 @@ std::uint32_t LoadAtom(const unsigned char* At) {
   return Atom;
 }
 
-// The first filter is asked at every tested file position: about 32 bits per atom, from 2^12
-// to 2^20 bits (128 KiB, within the second-level cache).
-int FirstFilterBits(std::size_t Atoms) {
-  int Bits = 12;
-  while (Bits < 20 && (std::size_t(1) << Bits) < Atoms * 32) ++Bits;
+// The filters grow with the atoms, about 32 bits per atom: from 2^12 bits for the first one and
+// 2^20 (128 KiB) for the second to 2^MaxFilterBits. Past 2^20 bits the first filter leaves the
+// second-level cache, but a crowded one passes so many positions that the lookups behind it cost
+// far more than its misses.
+int FilterBits(std::size_t Atoms, int Least) {
+  int Bits = Least;
+  while (Bits < MaxFilterBits && (std::size_t(1) << Bits) < Atoms * 32) ++Bits;
   return Bits;
 }
 
@@ -42,8 +43,8 @@ int FirstFilterBits(std::size_t Atoms) {
 inline std::uint32_t FirstHash(std::uint32_t Atom, int Shift) {
   return (Atom * 0x9E3779B1u) >> Shift;
 }
-inline std::uint32_t SecondHash(std::uint32_t Atom) {
-  return (Atom * 0x85EBCA77u) >> (32 - SecondFilterBits);
+inline std::uint32_t SecondHash(std::uint32_t Atom, int Shift) {
+  return (Atom * 0x85EBCA77u) >> Shift;
 }
 inline bool TestBit(const std::uint64_t* Bits, std::uint32_t Bit) {
   return Bits[Bit >> 6] >> (Bit & 63) & 1;
@@ -209,9 +210,10 @@ void TSignatureMatcher::CompilePatterns(const TRecordView& Records) {
     if (Entry.first.size() >= AtomLength)
       ShortestAtomPattern = std::min(ShortestAtomPattern, Entry.first.size());
   Stride = ShortestAtomPattern - AtomLength + 1;
-  FirstShift = 32 - FirstFilterBits(FirstOfPattern.size() * Stride);
+  FirstShift = 32 - FilterBits(FirstOfPattern.size() * Stride, 12);
+  SecondShift = 32 - FilterBits(FirstOfPattern.size() * Stride, 20);
   FirstFilter.assign(std::size_t(1) << (32 - FirstShift - 6), 0);
-  SecondFilter.assign(std::size_t(1) << (SecondFilterBits - 6), 0);
+  SecondFilter.assign(std::size_t(1) << (32 - SecondShift - 6), 0);
   for (auto& [Bytes, Index] : FirstOfPattern) AddPattern(Bytes, Index);
   std::sort(AtomPlaces.begin(), AtomPlaces.end(), [](const TAtomPlace& A, const TAtomPlace& B) {
     return A.Atom < B.Atom || (A.Atom == B.Atom && A.Id < B.Id);
@@ -231,7 +233,7 @@ void TSignatureMatcher::AddPattern(std::string Bytes, std::int32_t Index) {
     for (std::size_t Offset = Run; Offset < Run + Stride; ++Offset) {
       const std::uint32_t Atom = LoadAtom(Raw + Offset);
       AtomPlaces.push_back({Atom, Id, static_cast<std::uint32_t>(Offset)});
-      const std::uint32_t First = FirstHash(Atom, FirstShift), Second = SecondHash(Atom);
+      const std::uint32_t First = FirstHash(Atom, FirstShift), Second = SecondHash(Atom, SecondShift);
       FirstFilter[First >> 6] |= std::uint64_t(1) << (First & 63);
       SecondFilter[Second >> 6] |= std::uint64_t(1) << (Second & 63);
     }
@@ -342,7 +344,7 @@ void TSignatureMatcher::SearchPatterns(const TWindow& Window, std::uint64_t From
   };
   const auto TryAtom = [&](std::uint64_t P) {
     const std::uint32_t Atom = LoadAtom(Base + P);
-    if (!TestBit(Second, SecondHash(Atom))) return false;
+    if (!TestBit(Second, SecondHash(Atom, SecondShift))) return false;
     auto Place = std::partition_point(AtomPlaces.begin(), AtomPlaces.end(),
                                       [&](const TAtomPlace& Known) { return Known.Atom < Atom; });
     for (; Place != AtomPlaces.end() && Place->Atom == Atom; ++Place)
@@ -362,16 +364,19 @@ void TSignatureMatcher::SearchPatterns(const TWindow& Window, std::uint64_t From
   const std::uint64_t AtomTo = std::min(To, Window.End - AtomLength + 1);
   const std::uint64_t Step = Stride;
   std::uint64_t P = (From + Step - 1) / Step * Step;
+  const auto Passes = [&](std::uint64_t At) {
+    return TestBit(First, FirstHash(LoadAtom(Base + At), Shift));
+  };
   for (; P + 7 * Step < AtomTo; P += 8 * Step) {
-    unsigned Hits = 0;
+    bool Any = false;
+#pragma GCC unroll 8
+    for (unsigned K = 0; K < 8; ++K) Any |= Passes(P + K * Step);
+    if (!Any) continue;
     for (unsigned K = 0; K < 8; ++K)
-      Hits |= static_cast<unsigned>(TestBit(First, FirstHash(LoadAtom(Base + P + K * Step), Shift)))
-              << K;
-    for (; Hits != 0; Hits &= Hits - 1)
-      if (TryAtom(P + Step * static_cast<unsigned>(std::countr_zero(Hits)))) return;
+      if (Passes(P + K * Step) && TryAtom(P + K * Step)) return;
   }
   for (; P < AtomTo; P += Step)
-    if (TestBit(First, FirstHash(LoadAtom(Base + P), Shift)) && TryAtom(P)) return;
+    if (Passes(P) && TryAtom(P)) return;
 }
 
 }  // namespace fq

@@ -128,6 +128,7 @@ class TSignatureMatcher {
   std::vector<std::uint64_t> FirstFilter;
   std::vector<std::uint64_t> SecondFilter;
   int FirstShift = 32;
+  int SecondShift = 32;
   std::size_t Stride = 1;  // every Stride-th file position is tested for an atom
   std::vector<std::vector<std::uint32_t>> ShortByFirstByte;  // 256 lists
   bool HasShortPatterns = false;
