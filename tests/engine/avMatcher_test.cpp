@@ -91,7 +91,8 @@ class RandomCase {
   }
 
   // Records of every kind; in half of the databases every pattern is 4 to 11 bytes long or
-  // more, which lets the matcher skip positions. Some records repeat an earlier signature.
+  // more, which lets the matcher skip positions. Some records repeat an earlier signature, some
+  // have a name length byte past the field.
   std::vector<TVirusRecord> DataBaseFor(const std::string& Path, const std::string& File) {
     std::vector<TVirusRecord> Records(Pick(25));
     const std::size_t MinLength = Pick(2) ? 4 + Pick(8) : 1;
@@ -102,6 +103,8 @@ class RandomCase {
       if (Pick(15) == 0) Signature.clear();
       if (K > 0 && Pick(8) == 0) Signature = Records[Pick(K)].SignatureText();
       Records[K] = test::MakeRecord("R" + std::to_string(K), Kind, Signature);
+      // A name length byte past the field, which no maker writes, reads as 51.
+      if (Pick(12) == 0) Records[K].VirNameLength = static_cast<std::uint8_t>(52 + Pick(204));
     }
     return Records;
   }
