@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cstring>
 #include <future>
 #include <limits>
@@ -97,28 +96,9 @@ TFingerprintIndex::TEntry KeyOf(std::uint32_t Size, const TMD5Digest Digest) {
 // A fingerprint text as an index entry, or nothing when no file's fingerprint can equal it.
 std::optional<TFingerprintIndex::TEntry> ParseFingerprint(std::string_view Text,
                                                           std::int32_t Index) {
-  if (Text.size() < 34 || Text[32] != ':') return std::nullopt;
-  TMD5Digest Digest;
-  int Invalid = 0;  // negative once any character is no hex digit: one test for all 32
-  for (std::size_t K = 0; K < 16; ++K) {
-    const int High = HexDigitValue(Text[2 * K]), Low = HexDigitValue(Text[2 * K + 1]);
-    Invalid |= High | Low;
-    Digest[K] = static_cast<std::uint8_t>(High << 4 | Low);
-  }
-  if (Invalid < 0) return std::nullopt;
-  // Only a size written as SizeText writes it matches: an optional "-", digits without a
-  // leading zero ("0" alone is zero, "-0" is nothing), within the 32-bit range.
-  const std::string_view SizePart = Text.substr(33);
-  const std::string_view Digits = SizePart.substr(SizePart.starts_with('-') ? 1 : 0);
-  if (Digits.empty() || (Digits[0] == '0' && SizePart.size() > 1)) return std::nullopt;
-  std::int64_t Value = 0;
-  const auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Value);
-  if (Error != std::errc() || End != Digits.data() + Digits.size()) return std::nullopt;
-  if (SizePart.starts_with('-')) Value = -Value;
-  if (Value < std::numeric_limits<std::int32_t>::min() ||
-      Value > std::numeric_limits<std::int32_t>::max())
-    return std::nullopt;
-  TFingerprintIndex::TEntry Entry = KeyOf(static_cast<std::uint32_t>(Value), Digest);
+  const std::optional<TFingerprintKey> Key = ReadFingerprintText(Text);
+  if (!Key) return std::nullopt;
+  TFingerprintIndex::TEntry Entry = KeyOf(static_cast<std::uint32_t>(Key->Size), Key->Digest);
   Entry.Index = Index;
   return Entry;
 }

@@ -20,12 +20,6 @@ enum TForm : unsigned char { KeyUpper, KeyLower, FingerprintText, PatternText, O
 
 constexpr std::size_t DigestBytes = 16;
 
-struct TKey {
-  unsigned char Digest[DigestBytes];
-  std::int32_t Size;
-  TForm Form;
-};
-
 constexpr unsigned UpperLetter = 1, LowerLetter = 2;
 constexpr auto LetterCase = [] {
   std::array<unsigned char, 256> Cases{};
@@ -34,11 +28,12 @@ constexpr auto LetterCase = [] {
   return Cases;
 }();
 
-// The key of a fingerprint text written as fingerprints are written, or nothing.
-std::optional<TKey> KeyOf(std::string_view Text) {
+}  // namespace
+
+std::optional<TFingerprintKey> ReadFingerprintText(std::string_view Text) {
   if (Text.size() < 34 || Text[32] != ':') return std::nullopt;
-  TKey Key;
-  int Invalid = 0;    // negative once any character is no hex digit
+  TFingerprintKey Key;
+  int Invalid = 0;    // negative once any character is no hex digit: one test for all 32
   unsigned Case = 0;  // the letter cases seen; a table, as random digits defeat branches
   for (std::size_t K = 0; K < 32; K += 2) {
     const int High = HexDigitValue(Text[K]), Low = HexDigitValue(Text[K + 1]);
@@ -47,14 +42,13 @@ std::optional<TKey> KeyOf(std::string_view Text) {
             LetterCase[static_cast<unsigned char>(Text[K + 1])];
     Key.Digest[K / 2] = static_cast<unsigned char>(High << 4 | Low);
   }
-  if (Invalid < 0 || Case == (UpperLetter | LowerLetter)) return std::nullopt;
-  Key.Form = Case == LowerLetter ? KeyLower : KeyUpper;
-  // The size exactly as std::to_string writes a 32-bit integer: no "+", no leading zero, no "-0".
+  if (Invalid < 0) return std::nullopt;
+  Key.Upper = Case & UpperLetter;
+  Key.Lower = Case & LowerLetter;
   const std::string_view SizePart = Text.substr(33);
   const bool Negative = SizePart.starts_with('-');
   const std::string_view Digits = SizePart.substr(Negative ? 1 : 0);
-  if (Digits.empty() || Digits.size() > 10 || (Digits[0] == '0' && SizePart.size() > 1))
-    return std::nullopt;
+  if (Digits.empty() || (Digits[0] == '0' && SizePart.size() > 1)) return std::nullopt;
   std::int64_t Value = 0;
   const auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Value);
   if (Error != std::errc() || End != Digits.data() + Digits.size()) return std::nullopt;
@@ -65,8 +59,6 @@ std::optional<TKey> KeyOf(std::string_view Text) {
   Key.Size = static_cast<std::int32_t>(Value);
   return Key;
 }
-
-}  // namespace
 
 std::string TStoredRecord::SignatureText() const {
   if (!HasKey) return std::string(Text);
@@ -101,9 +93,11 @@ void TRecordStore::Append(const TVirusRecord& Rec) {
   };
   const std::size_t NameLength = std::min<std::size_t>(Rec.VirNameLength, Rec.VirNameCapacity);
   const std::string_view Text(Rec.Signature, Rec.SignatureLength);
-  std::optional<TKey> Key;
-  if (Rec.SignType == SignFingerprint) Key = KeyOf(Text);
-  const TForm Form = Key                              ? Key->Form
+  // A fingerprint is kept as its key when the key and the case of its letters give its text.
+  std::optional<TFingerprintKey> Key;
+  if (Rec.SignType == SignFingerprint) Key = ReadFingerprintText(Text);
+  if (Key && Key->Upper && Key->Lower) Key.reset();
+  const TForm Form = Key                              ? (Key->Lower ? KeyLower : KeyUpper)
                      : Rec.SignType == SignFingerprint ? FingerprintText
                      : Rec.SignType == SignHexPattern  ? PatternText
                                                        : OtherKind;

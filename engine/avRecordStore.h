@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,17 @@
 #include "fqMemory.h"
 
 namespace fq {
+
+// What a fingerprint text says, when a file's fingerprint can equal it once both are
+// lower-cased: 32 hex digits, ":", and a size written as SizeText writes it (an optional "-",
+// digits without a leading zero, "0" alone is zero, "-0" is nothing, within the 32-bit range).
+// Upper and Lower: whether letters of that case stand among the digits.
+struct TFingerprintKey {
+  unsigned char Digest[16];
+  std::int32_t Size;
+  bool Upper, Lower;
+};
+std::optional<TFingerprintKey> ReadFingerprintText(std::string_view Text);
 
 // One stored record, decoded in place: the views point into the store.
 struct TStoredRecord {
