@@ -28,13 +28,14 @@ std::uint32_t LoadAtom(const unsigned char* At) {
   return Atom;
 }
 
-// The filters grow with the atoms, about 32 bits per atom: from 2^12 bits for the first one and
-// 2^20 (128 KiB) for the second to 2^MaxFilterBits. Past 2^20 bits the first filter leaves the
-// second-level cache, but a crowded one passes so many positions that the lookups behind it cost
-// far more than its misses.
+// The filters grow with the atoms, about 64 bits per atom, so that about one position in 60
+// passes either: from 2^12 bits for the first one and 2^20 (128 KiB) for the second up to
+// 2^MaxFilterBits (2 MiB). A filter that large leaves the second-level cache, but a crowded one
+// passes so many positions that the lookups behind it cost far more than its misses (100,000
+// patterns of 5 atoms each in 2^20 bits passed a third of all positions).
 int FilterBits(std::size_t Atoms, int Least) {
   int Bits = Least;
-  while (Bits < MaxFilterBits && (std::size_t(1) << Bits) < Atoms * 32) ++Bits;
+  while (Bits < MaxFilterBits && (std::size_t(1) << Bits) < Atoms * 64) ++Bits;
   return Bits;
 }
 
