@@ -6,7 +6,6 @@
 #include <cstring>
 #include <future>
 #include <limits>
-#include <map>
 
 #include "avHash.h"
 #include "avHex.h"
@@ -175,27 +174,40 @@ TSignatureMatcher::TSignatureMatcher(const TRecordView& Records, std::size_t Chu
 }
 
 void TSignatureMatcher::CompilePatterns(const TRecordView& Records) {
-  std::map<std::string, std::int32_t> FirstOfPattern;  // ordered: the same build every time
+  struct TFound {
+    std::string Bytes;
+    std::int32_t Index;
+  };
+  std::vector<TFound> Found;
   for (std::size_t K = 0; K < Records.size(); ++K) {
     const TStoredRecord Rec = Records.Entry(K);
-    const auto Index = static_cast<std::int32_t>(K);
-    if (Rec.SignType == SignHexPattern) {
-      std::string Bytes = HexPatternBytes(Rec.Text);
-      if (!Bytes.empty()) FirstOfPattern.try_emplace(std::move(Bytes), Index);
-    }
+    if (Rec.SignType != SignHexPattern) continue;
+    std::string Bytes = HexPatternBytes(Rec.Text);
+    if (!Bytes.empty()) Found.push_back({std::move(Bytes), static_cast<std::int32_t>(K)});
   }
+  // One entry per distinct pattern, its first record's, in the order of the bytes: the same
+  // build every time.
+  std::sort(Found.begin(), Found.end(), [](const TFound& A, const TFound& B) {
+    const int Order = A.Bytes.compare(B.Bytes);
+    return Order < 0 || (Order == 0 && A.Index < B.Index);
+  });
+  Found.erase(std::unique(Found.begin(), Found.end(),
+                          [](const TFound& A, const TFound& B) { return A.Bytes == B.Bytes; }),
+              Found.end());
   // Every pattern of 4 bytes or more has at least Stride atom places, so only every Stride-th
   // file position needs a test (see SearchPatterns).
   std::size_t ShortestAtomPattern = MaxStride + AtomLength - 1;
-  for (const auto& Entry : FirstOfPattern)
-    if (Entry.first.size() >= AtomLength)
-      ShortestAtomPattern = std::min(ShortestAtomPattern, Entry.first.size());
+  for (const TFound& Entry : Found)
+    if (Entry.Bytes.size() >= AtomLength)
+      ShortestAtomPattern = std::min(ShortestAtomPattern, Entry.Bytes.size());
   Stride = ShortestAtomPattern - AtomLength + 1;
-  FirstShift = 32 - FilterBits(FirstOfPattern.size() * Stride, 12);
-  SecondShift = 32 - FilterBits(FirstOfPattern.size() * Stride, 20);
+  FirstShift = 32 - FilterBits(Found.size() * Stride, 12);
+  SecondShift = 32 - FilterBits(Found.size() * Stride, 20);
   FirstFilter.assign(std::size_t(1) << (32 - FirstShift - 6), 0);
   SecondFilter.assign(std::size_t(1) << (32 - SecondShift - 6), 0);
-  for (auto& [Bytes, Index] : FirstOfPattern) AddPattern(Bytes, Index);
+  Patterns.reserve(Found.size());
+  AtomPlaces.reserve(Found.size() * Stride);
+  for (TFound& Entry : Found) AddPattern(std::move(Entry.Bytes), Entry.Index);
   std::sort(AtomPlaces.begin(), AtomPlaces.end(), [](const TAtomPlace& A, const TAtomPlace& B) {
     return A.Atom < B.Atom || (A.Atom == B.Atom && A.Id < B.Id);
   });
