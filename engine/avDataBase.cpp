@@ -72,7 +72,8 @@ TInvalidRecords ReadRecordsOfFile(const std::string& FileName, const TRecordSink
       }
       const std::span<const TVirusRecord> Got(Block.data(), GotBytes / sizeof(TVirusRecord));
       Sink.Add(Got);
-      Count.Invalid += static_cast<std::uint64_t>(std::count_if(Got.begin(), Got.end(), CannotBeValid));
+      Count.Invalid +=
+          static_cast<std::uint64_t>(std::count_if(Got.begin(), Got.end(), CannotBeValid));
       Done += Got.size();
       if (Got.size() < Wanted)
         throw Failure(FileName, "cannot read",
@@ -91,23 +92,23 @@ TInvalidRecords AppendRecordsOfFile(const std::string& FileName, TRecordStore& S
   constexpr std::size_t SmallestEntry = 3;  // form, name length, signature length
   std::uint64_t Left = 0;
   bool Estimated = false;
-  return ReadRecordsOfFile(
-      FileName,
-      {[&](std::uint64_t Whole) {
-         CheckRoomFor(FileName, Store.Size(), Whole);
-         Left = Whole;
-         Store.Reserve(static_cast<std::size_t>(Whole), SmallestEntry);
-       },
-       [&](std::span<const TVirusRecord> Block) {
-         const std::size_t PoolBefore = Store.PoolBytes();
-         Store.Append(Block);
-         Left -= std::min<std::uint64_t>(Left, Block.size());
-         if (!Estimated && !Block.empty()) {
-           Estimated = true;
-           const std::size_t Mean = (Store.PoolBytes() - PoolBefore) / Block.size();
-           Store.Reserve(static_cast<std::size_t>(Left), Mean + Mean / 8 + 1);
-         }
-       }});
+  TRecordSink Sink;
+  Sink.Begin = [&](std::uint64_t Whole) {
+    CheckRoomFor(FileName, Store.Size(), Whole);
+    Left = Whole;
+    Store.Reserve(static_cast<std::size_t>(Whole), SmallestEntry);
+  };
+  Sink.Add = [&](std::span<const TVirusRecord> Block) {
+    const std::size_t PoolBefore = Store.PoolBytes();
+    Store.Append(Block);
+    Left -= std::min<std::uint64_t>(Left, Block.size());
+    if (!Estimated && !Block.empty()) {
+      Estimated = true;
+      const std::size_t Mean = (Store.PoolBytes() - PoolBefore) / Block.size();
+      Store.Reserve(static_cast<std::size_t>(Left), Mean + Mean / 8 + 1);
+    }
+  };
+  return ReadRecordsOfFile(FileName, Sink);
 }
 
 }  // namespace
@@ -240,13 +241,15 @@ std::shared_ptr<const TSignatureSet> LoadedSignatures() { return DefaultEngine()
 
 std::vector<TVirusRecord> ReadSignatureFile(const std::string& FileName) {
   std::vector<TVirusRecord> Records;
-  ReadRecordsOfFile(FileName, {[&](std::uint64_t Whole) {
-                                 CheckRoomFor(FileName, 0, Whole);
-                                 Records.reserve(static_cast<std::size_t>(Whole));
-                               },
-                               [&](std::span<const TVirusRecord> Block) {
-                                 Records.insert(Records.end(), Block.begin(), Block.end());
-                               }});
+  TRecordSink Sink;
+  Sink.Begin = [&](std::uint64_t Whole) {
+    CheckRoomFor(FileName, 0, Whole);
+    Records.reserve(static_cast<std::size_t>(Whole));
+  };
+  Sink.Add = [&](std::span<const TVirusRecord> Block) {
+    Records.insert(Records.end(), Block.begin(), Block.end());
+  };
+  ReadRecordsOfFile(FileName, Sink);
   return Records;
 }
 

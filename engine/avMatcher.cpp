@@ -226,7 +226,8 @@ void TSignatureMatcher::AddPattern(std::string Bytes, std::int32_t Index) {
     for (std::size_t Offset = Run; Offset < Run + Stride; ++Offset) {
       const std::uint32_t Atom = LoadAtom(Raw + Offset);
       AtomPlaces.push_back({Atom, Id, static_cast<std::uint32_t>(Offset)});
-      const std::uint32_t First = FirstHash(Atom, FirstShift), Second = SecondHash(Atom, SecondShift);
+      const std::uint32_t First = FirstHash(Atom, FirstShift),
+                          Second = SecondHash(Atom, SecondShift);
       FirstFilter[First >> 6] |= std::uint64_t(1) << (First & 63);
       SecondFilter[Second >> 6] |= std::uint64_t(1) << (Second & 63);
     }

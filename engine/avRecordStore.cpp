@@ -83,7 +83,8 @@ void TRecordStore::Append(const TVirusRecord& Rec) {
   Start.push_back(static_cast<std::uint32_t>(Pool.size() - GroupStart.back()));
   ++Count;
   const std::size_t Used = Pool.size();
-  if (Pool.capacity() - Used < LargestEntry) Pool.reserve(std::max(2 * Pool.capacity(), Used + LargestEntry));
+  if (Pool.capacity() - Used < LargestEntry)
+    Pool.reserve(std::max(2 * Pool.capacity(), Used + LargestEntry));
   Pool.resize(Used + LargestEntry);  // the allocator leaves the new bytes unwritten
   unsigned char* const First = Pool.data() + Used;
   unsigned char* At = First;
@@ -97,7 +98,7 @@ void TRecordStore::Append(const TVirusRecord& Rec) {
   std::optional<TFingerprintKey> Key;
   if (Rec.SignType == SignFingerprint) Key = ReadFingerprintText(Text);
   if (Key && Key->Upper && Key->Lower) Key.reset();
-  const TForm Form = Key                              ? (Key->Lower ? KeyLower : KeyUpper)
+  const TForm Form = Key                               ? (Key->Lower ? KeyLower : KeyUpper)
                      : Rec.SignType == SignFingerprint ? FingerprintText
                      : Rec.SignType == SignHexPattern  ? PatternText
                                                        : OtherKind;

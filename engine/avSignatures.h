@@ -1,7 +1,7 @@
 // The loaded signatures as one immutable object: the records in load order (a record store)
-// and the matcher compiled from them. Every scan holds the object it started with, so a database loaded anew
-// meanwhile (tools, tests) never changes a scan half way, and a verdict reported late still
-// names a record of the database that produced it.
+// and the matcher compiled from them. Every scan holds the object it started with, so a database
+// loaded anew meanwhile (tools, tests) never changes a scan half way, and a verdict reported late
+// still names a record of the database that produced it.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +27,7 @@ class TSignatureSet {
 
   std::int32_t Count() const { return static_cast<std::int32_t>(Records.size()); }
   // Index from 0 to Count() - 1; the record rebuilt from the store (a verdict asks for one).
-  TVirusRecord Record(std::int32_t Index) const {
-    return Records[static_cast<std::size_t>(Index)];
-  }
+  TVirusRecord Record(std::int32_t Index) const { return Records[static_cast<std::size_t>(Index)]; }
   // The set's records as stored.
   const TRecordView& Stored() const { return Records; }
   // Index of the first record that matches the open file, or -1 (TSignatureMatcher::FirstMatch).
@@ -42,7 +40,7 @@ class TSignatureSet {
 
  private:
   std::shared_ptr<const TRecordStore> Owner;
-  TRecordView Records;  // the set's part of *Owner
+  TRecordView Records;                    // the set's part of *Owner
   TSignatureMatcher Matcher;              // built from Records, after it
 };
 
