@@ -109,6 +109,35 @@ bool KeyLess(const TFingerprintIndex::TEntry& A, const TFingerprintIndex::TEntry
   return A.Digest[1] < B.Digest[1];
 }
 
+// The first position P + k * Step (k >= 0) below To whose atom passes the first filter, or To.
+// Eight positions at a time: one branch per eight tests while none passes, which is nearly
+// always. Step is a constant of each instance, so that the eight places are too.
+template <std::uint64_t Step>
+std::uint64_t NextPassing(const unsigned char* Base, const std::uint64_t* Filter, int Shift,
+                          std::uint64_t P, std::uint64_t To) {
+  const auto Passes = [&](std::uint64_t At) {
+    return TestBit(Filter, FirstHash(LoadAtom(Base + At), Shift));
+  };
+  for (; P + 7 * Step < To; P += 8 * Step) {
+    bool Any = false;
+#pragma GCC unroll 8
+    for (unsigned K = 0; K < 8; ++K) Any |= Passes(P + K * Step);
+    if (!Any) continue;
+    for (unsigned K = 0; K < 8; ++K)
+      if (Passes(P + K * Step)) return P + K * Step;
+  }
+  for (; P < To; P += Step)
+    if (Passes(P)) return P;
+  return To;
+}
+
+using TNextPassing = std::uint64_t (*)(const unsigned char*, const std::uint64_t*, int,
+                                       std::uint64_t, std::uint64_t);
+static_assert(MaxStride == 8);
+constexpr TNextPassing NextPassingByStride[] = {nullptr,        NextPassing<1>, NextPassing<2>,
+                                                NextPassing<3>, NextPassing<4>, NextPassing<5>,
+                                                NextPassing<6>, NextPassing<7>, NextPassing<8>};
+
 }  // namespace
 
 TFingerprintIndex::TFingerprintIndex(const TRecordView& Records) {
@@ -353,24 +382,13 @@ void TSignatureMatcher::SearchPatterns(const TWindow& Window, std::uint64_t From
   }
   if (AtomPlaces.empty() || Window.End < AtomLength) return;
   // An occurrence starting at s is found at the one multiple of Stride among its Stride atom
-  // places (s + Run to s + Run + Stride - 1), so only those positions are tested, eight at a
-  // time: one branch per eight tests while the first filter passes none, which is nearly always.
+  // places (s + Run to s + Run + Stride - 1), so only those positions are tested.
   const std::uint64_t AtomTo = std::min(To, Window.End - AtomLength + 1);
   const std::uint64_t Step = Stride;
   std::uint64_t P = (From + Step - 1) / Step * Step;
-  const auto Passes = [&](std::uint64_t At) {
-    return TestBit(First, FirstHash(LoadAtom(Base + At), Shift));
-  };
-  for (; P + 7 * Step < AtomTo; P += 8 * Step) {
-    bool Any = false;
-#pragma GCC unroll 8
-    for (unsigned K = 0; K < 8; ++K) Any |= Passes(P + K * Step);
-    if (!Any) continue;
-    for (unsigned K = 0; K < 8; ++K)
-      if (Passes(P + K * Step) && TryAtom(P + K * Step)) return;
-  }
-  for (; P < AtomTo; P += Step)
-    if (Passes(P) && TryAtom(P)) return;
+  const TNextPassing Next = NextPassingByStride[Step];
+  for (; (P = Next(Base, First, Shift, P, AtomTo)) < AtomTo; P += Step)
+    if (TryAtom(P)) return;
 }
 
 }  // namespace fq
