@@ -104,11 +104,13 @@ TListStep TOptionsDialogModel::AddClick() {
     case TOptionsTab::Filter:
       // The dialog validates no extension: a row left empty is saved as it is.
       Values->Ext.emplace_back();
-      return {TListStep::EditRow, TOptionsList::Ext, Values->Ext.size() - 1};
+      return {.List = TOptionsList::Ext, .ShowRows = true, .EditRow = Values->Ext.size() - 1};
     case TOptionsTab::Paths:
-      return {TListStep::ShowAddScanArea, TOptionsList::Paths, 0};
+      return {.List = TOptionsList::Paths, .AddScanArea = true, .ShowRows = true};
     case TOptionsTab::Exclusions:
-      return {TListStep::EditNewRow, TOptionsList::Exclusions, Values->Exclusions.size()};
+      return {.List = TOptionsList::Exclusions,
+              .AppendRow = true,
+              .EditRow = Values->Exclusions.size()};
     default:
       return {};
   }
@@ -121,15 +123,15 @@ TListStep TOptionsDialogModel::DelClick(int SelectedRow) {
     case TOptionsTab::Filter:
       if (Row >= Values->Ext.size()) return {};
       Values->Ext.erase(Values->Ext.begin() + SelectedRow);
-      return {TListStep::ShowRows, TOptionsList::Ext, 0};
+      return {.List = TOptionsList::Ext, .ShowRows = true};
     case TOptionsTab::Paths:
       if (Row >= Values->Paths.size()) return {};
       Values->Paths.erase(Values->Paths.begin() + SelectedRow);
-      return {TListStep::ShowRows, TOptionsList::Paths, 0};
+      return {.List = TOptionsList::Paths, .ShowRows = true};
     case TOptionsTab::Exclusions:
       if (Row >= Values->Exclusions.size()) return {};
       Values->RemoveExclusion(Row);
-      return {TListStep::ShowRows, TOptionsList::Exclusions, 0};
+      return {.List = TOptionsList::Exclusions, .ShowRows = true};
     default:
       return {};
   }
@@ -140,7 +142,7 @@ TListStep TOptionsDialogModel::EditClick(int SelectedRow) const {
   if (SelectedRow < 0 || !SmallButtons(true).Edit) return {};
   const auto Row = static_cast<std::size_t>(SelectedRow);
   if (Row >= Rows(List).size()) return {};
-  return {TListStep::EditRow, List, Row};
+  return {.List = List, .ShowRows = true, .EditRow = Row};
 }
 
 std::optional<std::string> TOptionsDialogModel::RowEdited(TOptionsList List, std::size_t Row,

@@ -39,19 +39,15 @@ inline constexpr TOptionSwitch OptionSwitches[] = {
     TOptionSwitch::DisplayScnFiles, TOptionSwitch::AutoSaveReport,
     TOptionSwitch::RegisterSysMenu, TOptionSwitch::ScanArchives};
 
-// What the face does after a click of a small list button.
+// What the face does after a click of a small list button, in this order.
 struct TListStep {
-  enum TKind {
-    Nothing,
-    ShowRows,         // show the rows of List anew
-    EditRow,          // show the rows of List anew, then open the in-place editor on Row
-    EditNewRow,       // append an empty row of the face's own to List and edit it: the core
-                      // gets the entry once it is typed (RowEdited)
-    ShowAddScanArea,  // run the add-scan-area dialog, then show the rows of List anew
-  };
-  TKind Kind = Nothing;
   TOptionsList List = TOptionsList::None;
-  std::size_t Row = 0;
+  bool AddScanArea = false;  // run the add-scan-area dialog
+  bool ShowRows = false;     // show the rows of List anew
+  // Append an empty row of the face's own to List: the core gets its entry once it is typed
+  // (RowEdited).
+  bool AppendRow = false;
+  std::optional<std::size_t> EditRow = std::nullopt;  // open the in-place editor on this row
   bool operator==(const TListStep&) const = default;
 };
 

@@ -183,10 +183,15 @@ TOptionsForm::TOptionsForm(QWidget* Parent)
   connect(CanselBTN, &QPushButton::clicked, this, &TOptionsForm::CanselBTNClick);
   connect(APIList, &QListWidget::itemDoubleClicked, this, &TOptionsForm::APIListDblClick);
   connect(ExcludeFolderBTN, &QPushButton::clicked, this, &TOptionsForm::ExcludeFolderBTNClick);
-  connect(UpdateSignaturesBTN, &QPushButton::clicked, this,
-          &TOptionsForm::UpdateSignaturesBTNClick);
-  connect(RollBackSignaturesBTN, &QPushButton::clicked, this,
-          &TOptionsForm::RollBackSignaturesBTNClick);
+  // The signature tab's buttons: the main window's actions, then the sets as they are now.
+  connect(UpdateSignaturesBTN, &QPushButton::clicked, this, [this] {
+    Model.UpdateSignaturesClick();
+    ShowSignatureSets();
+  });
+  connect(RollBackSignaturesBTN, &QPushButton::clicked, this, [this] {
+    Model.RollBackSignaturesClick();
+    ShowSignatureSets();
+  });
   connect(ExclusionList, &QListWidget::itemSelectionChanged, this,
           &TOptionsForm::ShowSmallButtons);
   connect(ExtList, &QListWidget::itemChanged, this, &TOptionsForm::RowEdited);
@@ -284,34 +289,16 @@ void TOptionsForm::Attach(TOptions& Core) {
   ShowValues();
 }
 
+// In the order of TOptionSwitch.
 QCheckBox* TOptionsForm::SwitchBox(TOptionSwitch Which) const {
-  switch (Which) {
-    case TOptionSwitch::DisplayScnFiles:
-      return DisplayScnFiles;
-    case TOptionSwitch::AutoSaveReport:
-      return AutoSaveReport;
-    case TOptionSwitch::RegisterSysMenu:
-      return RegisterSysMenu;
-    case TOptionSwitch::ScanArchives:
-      break;
-  }
-  return ScanArchives;
+  QCheckBox* const Boxes[] = {DisplayScnFiles, AutoSaveReport, RegisterSysMenu, ScanArchives};
+  return Boxes[static_cast<int>(Which)];
 }
 
+// In the order of TOptionsList.
 QListWidget* TOptionsForm::ListOf(TOptionsList List) const {
-  switch (List) {
-    case TOptionsList::Ext:
-      return ExtList;
-    case TOptionsList::Paths:
-      return PathList;
-    case TOptionsList::Modules:
-      return APIList;
-    case TOptionsList::Exclusions:
-      return ExclusionList;
-    case TOptionsList::None:
-      break;
-  }
-  return nullptr;
+  QListWidget* const Lists[] = {nullptr, ExtList, PathList, APIList, ExclusionList};
+  return Lists[static_cast<int>(List)];
 }
 
 void TOptionsForm::ConnectValues() {
@@ -408,39 +395,18 @@ void TOptionsForm::ShowSignatureSets() {
   RollBackSignaturesBTN->setEnabled(Sets.CanRollBack);
 }
 
-void TOptionsForm::UpdateSignaturesBTNClick() {
-  Model.UpdateSignaturesClick();
-  ShowSignatureSets();
-}
-
-void TOptionsForm::RollBackSignaturesBTNClick() {
-  Model.RollBackSignaturesClick();
-  ShowSignatureSets();
-}
-
 void TOptionsForm::Take(const TListStep& Step) {
+  if (Step.AddScanArea && ShowAddScanArea) ShowAddScanArea();
+  if (Step.ShowRows) ShowRows(Step.List);
   QListWidget* List = ListOf(Step.List);
-  switch (Step.Kind) {
-    case TListStep::Nothing:
-      return;
-    case TListStep::ShowAddScanArea:
-      if (ShowAddScanArea) ShowAddScanArea();
-      [[fallthrough]];
-    case TListStep::ShowRows:
-      ShowRows(Step.List);
-      return;
-    case TListStep::EditRow:
-      ShowRows(Step.List);
-      break;
-    case TListStep::EditNewRow: {
-      const bool WasShowing = std::exchange(Showing, true);
-      auto* Row = new QListWidgetItem(QString(), List);
-      Row->setFlags(Row->flags() | Qt::ItemIsEditable);
-      Showing = WasShowing;
-      break;
-    }
+  if (Step.AppendRow) {
+    const bool WasShowing = std::exchange(Showing, true);
+    auto* Row = new QListWidgetItem(QString(), List);
+    Row->setFlags(Row->flags() | Qt::ItemIsEditable);
+    Showing = WasShowing;
   }
-  QListWidgetItem* Row = List->item(static_cast<int>(Step.Row));
+  if (!Step.EditRow) return;
+  QListWidgetItem* Row = List->item(static_cast<int>(*Step.EditRow));
   List->setCurrentItem(Row);
   List->editItem(Row);
 }

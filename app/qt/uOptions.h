@@ -93,8 +93,6 @@ class TOptionsForm : public QDialog {
   void CanselBTNClick();
   void APIListDblClick();
   void ExcludeFolderBTNClick();
-  void UpdateSignaturesBTNClick();
-  void RollBackSignaturesBTNClick();
 
   QWidget* BuildMainSheet();
   QWidget* BuildSignatureSheet();

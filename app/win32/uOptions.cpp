@@ -314,20 +314,10 @@ HWND TOptionsForm::CreateSheetList(int Id, const RECT& Page, DWORD Style) {
 
 // --- the values -------------------------------------------------------------------------------
 
+// In the order of TOptionsList.
 int TOptionsForm::ListId(TOptionsList List) {
-  switch (List) {
-    case TOptionsList::Ext:
-      return idExtList;
-    case TOptionsList::Paths:
-      return idPathList;
-    case TOptionsList::Modules:
-      return idAPIList;
-    case TOptionsList::Exclusions:
-      return idExclusionList;
-    case TOptionsList::None:
-      break;
-  }
-  return 0;
+  constexpr int Ids[] = {0, idExtList, idPathList, idAPIList, idExclusionList};
+  return Ids[static_cast<int>(List)];
 }
 
 void TOptionsForm::ShowValues() {
@@ -511,24 +501,12 @@ LRESULT TOptionsForm::Notify(const NMHDR& Header) {
 // --- handlers ---------------------------------------------------------------------------------
 
 void TOptionsForm::Take(const TListStep& Step) {
+  if (Step.AddScanArea && ShowAddScanArea) ShowAddScanArea(Handle());
+  if (Step.ShowRows) ShowRows(Step.List);
   HWND List = Item(ListId(Step.List));
-  switch (Step.Kind) {
-    case TListStep::Nothing:
-      return;
-    case TListStep::ShowAddScanArea:
-      if (ShowAddScanArea) ShowAddScanArea(Handle());
-      [[fallthrough]];
-    case TListStep::ShowRows:
-      ShowRows(Step.List);
-      return;
-    case TListStep::EditRow:
-      ShowRows(Step.List);
-      break;
-    case TListStep::EditNewRow:
-      InsertRow(List, static_cast<int>(Step.Row), "", -1);
-      break;
-  }
-  const int Row = static_cast<int>(Step.Row);
+  if (Step.AppendRow) InsertRow(List, ListView_GetItemCount(List), "", -1);
+  if (!Step.EditRow) return;
+  const int Row = static_cast<int>(*Step.EditRow);
   ListView_SetItemState(List, -1, 0, LVIS_SELECTED);
   ListView_SetItemState(List, Row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   SetFocus(List);

@@ -80,41 +80,43 @@ TEST(OptionsDialogModelTest, SmallButtonClicksChangeTheirList) {
   };
   const std::vector<std::string> Ext{"*.exe", "*.dll"}, Paths{"/one/", "/two/"},
       Exclusions{"*.iso", "/vm"};
-  using S = TListStep;
+  const TListStep None;
+  const auto Shows = [](TOptionsList List) { return TListStep{.List = List, .ShowRows = true}; };
+  const auto Edits = [](TOptionsList List, std::size_t Row) {
+    return TListStep{.List = List, .ShowRows = true, .EditRow = Row};
+  };
   const TCase Cases[] = {
       {"extension added empty, then edited",
-       TOptionsTab::Filter, Add, -1, {S::EditRow, TOptionsList::Ext, 2},
+       TOptionsTab::Filter, Add, -1, Edits(TOptionsList::Ext, 2),
        {"*.exe", "*.dll", ""}, Paths, Exclusions},
-      {"extension deleted", TOptionsTab::Filter, Del, 0, {S::ShowRows, TOptionsList::Ext, 0},
+      {"extension deleted", TOptionsTab::Filter, Del, 0, Shows(TOptionsList::Ext),
        {"*.dll"}, Paths, Exclusions},
-      {"extension delete without a selection", TOptionsTab::Filter, Del, -1, {}, Ext, Paths,
+      {"extension delete without a selection", TOptionsTab::Filter, Del, -1, None, Ext, Paths,
        Exclusions},
-      {"extension delete past the rows", TOptionsTab::Filter, Del, 2, {}, Ext, Paths, Exclusions},
-      {"extension edited", TOptionsTab::Filter, Edit, 1, {S::EditRow, TOptionsList::Ext, 1}, Ext,
+      {"extension delete past the rows", TOptionsTab::Filter, Del, 2, None, Ext, Paths, Exclusions},
+      {"extension edited", TOptionsTab::Filter, Edit, 1, Edits(TOptionsList::Ext, 1), Ext,
        Paths, Exclusions},
-      {"extension edit without a selection", TOptionsTab::Filter, Edit, -1, {}, Ext, Paths,
+      {"extension edit without a selection", TOptionsTab::Filter, Edit, -1, None, Ext, Paths,
        Exclusions},
       {"folder added through the add-scan-area dialog",
-       TOptionsTab::Paths, Add, 0, {S::ShowAddScanArea, TOptionsList::Paths, 0}, Ext, Paths,
+       TOptionsTab::Paths, Add, 0, {.List = TOptionsList::Paths, .AddScanArea = true, .ShowRows = true}, Ext, Paths,
        Exclusions},
-      {"folder deleted", TOptionsTab::Paths, Del, 1, {S::ShowRows, TOptionsList::Paths, 0}, Ext,
+      {"folder deleted", TOptionsTab::Paths, Del, 1, Shows(TOptionsList::Paths), Ext,
        {"/one/"}, Exclusions},
-      {"folder delete without a selection", TOptionsTab::Paths, Del, -1, {}, Ext, Paths,
+      {"folder delete without a selection", TOptionsTab::Paths, Del, -1, None, Ext, Paths,
        Exclusions},
-      {"folders are never edited in place", TOptionsTab::Paths, Edit, 0, {}, Ext, Paths,
+      {"folders are never edited in place", TOptionsTab::Paths, Edit, 0, None, Ext, Paths,
        Exclusions},
       {"exclusion added: a row of the face's own until typed",
-       TOptionsTab::Exclusions, Add, -1, {S::EditNewRow, TOptionsList::Exclusions, 2}, Ext,
+       TOptionsTab::Exclusions, Add, -1, {.List = TOptionsList::Exclusions, .AppendRow = true, .EditRow = 2}, Ext,
        Paths, Exclusions},
-      {"exclusion deleted", TOptionsTab::Exclusions, Del, 0,
-       {S::ShowRows, TOptionsList::Exclusions, 0}, Ext, Paths, {"/vm"}},
-      {"exclusion delete without a selection", TOptionsTab::Exclusions, Del, -1, {}, Ext, Paths,
+      {"exclusion deleted", TOptionsTab::Exclusions, Del, 0, Shows(TOptionsList::Exclusions), Ext, Paths, {"/vm"}},
+      {"exclusion delete without a selection", TOptionsTab::Exclusions, Del, -1, None, Ext, Paths,
        Exclusions},
-      {"exclusion edited", TOptionsTab::Exclusions, Edit, 0,
-       {S::EditRow, TOptionsList::Exclusions, 0}, Ext, Paths, Exclusions},
-      {"main tab: nothing", TOptionsTab::Main, Add, 0, {}, Ext, Paths, Exclusions},
-      {"modules: nothing deleted", TOptionsTab::Modules, Del, 0, {}, Ext, Paths, Exclusions},
-      {"signatures: nothing edited", TOptionsTab::Signatures, Edit, 0, {}, Ext, Paths,
+      {"exclusion edited", TOptionsTab::Exclusions, Edit, 0, Edits(TOptionsList::Exclusions, 0), Ext, Paths, Exclusions},
+      {"main tab: nothing", TOptionsTab::Main, Add, 0, None, Ext, Paths, Exclusions},
+      {"modules: nothing deleted", TOptionsTab::Modules, Del, 0, None, Ext, Paths, Exclusions},
+      {"signatures: nothing edited", TOptionsTab::Signatures, Edit, 0, None, Ext, Paths,
        Exclusions},
   };
   for (const TCase& Case : Cases) {
@@ -128,9 +130,7 @@ TEST(OptionsDialogModelTest, SmallButtonClicksChangeTheirList) {
     const TListStep Step = Case.Button == Add   ? Model.AddClick()
                            : Case.Button == Del ? Model.DelClick(Case.Selected)
                                                 : Model.EditClick(Case.Selected);
-    EXPECT_EQ(Step.Kind, Case.Step.Kind);
-    EXPECT_EQ(Step.List, Case.Step.List);
-    EXPECT_EQ(Step.Row, Case.Step.Row);
+    EXPECT_EQ(Step, Case.Step);
     EXPECT_EQ(Values.Ext, Case.Ext);
     EXPECT_EQ(Values.UserFolders(), Case.Paths);
     EXPECT_EQ(Values.Exclusions, Case.Exclusions);
