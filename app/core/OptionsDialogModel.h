@@ -36,8 +36,8 @@ struct TOptionsRow {
 // The on-or-off options, each a check box.
 enum class TOptionSwitch { DisplayScnFiles, AutoSaveReport, RegisterSysMenu, ScanArchives };
 inline constexpr TOptionSwitch OptionSwitches[] = {
-    TOptionSwitch::DisplayScnFiles, TOptionSwitch::AutoSaveReport,
-    TOptionSwitch::RegisterSysMenu, TOptionSwitch::ScanArchives};
+    TOptionSwitch::DisplayScnFiles, TOptionSwitch::AutoSaveReport, TOptionSwitch::RegisterSysMenu,
+    TOptionSwitch::ScanArchives};
 
 // What the face does after a click of a small list button, in this order.
 struct TListStep {

@@ -103,6 +103,7 @@ class TOptionsForm : public QDialog {
   void ShowRows(TOptionsList List);
   void ShowSmallButtons();
   void ShowSignatureSets();
+  // Does what the model says a small button's click leads to.
   void Take(const TListStep& Step);
   // Hands an edited row to the model; a refusal is shown in a box.
   void RowEdited(QListWidgetItem* Item);

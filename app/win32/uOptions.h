@@ -105,6 +105,7 @@ class TOptionsForm : public TDialog {
   // Shows the model's rows of List; the exclusions keep their selection, then the refusal of
   // the last edit, if any, is said.
   void ShowRows(TOptionsList List);
+  // Does what the model says a small button's click leads to.
   void Take(const TListStep& Step);
   // An in-place edit of the exclusion row Row ended; Text is null when it was cancelled.
   void ExclusionEdited(int Row, const wchar_t* Text);
