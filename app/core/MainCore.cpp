@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "OptionsDialogModel.h"
 #include "ReportFile.h"
 #include "ShownPath.h"
 #include "avExt.h"
@@ -643,15 +644,9 @@ bool TMainCore::OptionsShowBTNClick() {
 }
 
 bool TMainCore::ApplyOptions() {
-  try {
-    SaveOptionsFile();
-  } catch (const std::exception& Error) {
-    ShowError(Error.what());
-    return false;
-  }
-  CreateDrivesList();
-  Options.ApplyShellRegistration();
-  return true;
+  const auto Failure = ApplyOptionValues(Options, OptionsFileName(), [this] { CreateDrivesList(); });
+  if (Failure) ShowError(*Failure);
+  return !Failure;
 }
 
 // A running scan gets no summary and is asked to stop. Closing waits for its thread a moment;

@@ -332,12 +332,12 @@ TForms CreateForms(const std::string& ProgramDir) {
 
   TOptionsForm* Options = Forms.OptionsForm;
   Options->Attach(Main->Core.Options);
-  Options->OptionsFileName = Main->Core.OptionsFileName();
-  Options->RebuildScanAreas = [Main] { Main->CreateDrivesList(); };
+  Options->Model.OptionsFileName = Main->Core.OptionsFileName();
+  Options->Model.RebuildScanAreas = [Main] { Main->CreateDrivesList(); };
+  Options->Model.SignatureSets = [Main] { return Main->Core.SignatureSetView(); };
+  Options->Model.UpdateSignatures = [Main] { Main->Core.UpdateSignaturesClick(); };
+  Options->Model.RollBackSignatures = [Main] { Main->Core.RollBackSignaturesClick(); };
   Options->ShowAddScanArea = [Main] { Main->Addfolder1Click(); };
-  Options->SignatureSets = [Main] { return Main->Core.SignatureSetView(); };
-  Options->UpdateSignatures = [Main] { Main->Core.UpdateSignaturesClick(); };
-  Options->RollBackSignatures = [Main] { Main->Core.RollBackSignaturesClick(); };
   Options->PluginInfoForm = Forms.PluginAPIForm;
 
   TAddUserPathForm* AddPath = Forms.AddUserPathForm;

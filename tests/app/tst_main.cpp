@@ -507,7 +507,7 @@ class TMainTest : public QObject {
     // A remembered area that has gone away is refused the same way.
     const QString Gone = QString::fromStdString(Area->MakeDir("gone"));
     WriteOptions({"PATH=" + Gone});
-    Forms.OptionsForm->LoadOptions(OptionsFile());
+    Main->Core.Options.LoadOptions(OptionsFile());
     Main->Reftesh1Click();
     std::filesystem::remove(Gone.toStdString());
     ClickAreaRow(Gone);
@@ -876,7 +876,7 @@ class TMainTest : public QObject {
     ClickAreaRow(A);
     QTest::mouseClick(Main->NavPane->findChild<QToolButton*>("DeleteAreaItem"), Qt::LeftButton);
     QCOMPARE(Rows(Main->PathList).mid(Drives), QStringList({B, C, New}));
-    QCOMPARE(Forms.OptionsForm->UserFolders(), QStringList({B, C, New}));
+    QCOMPARE(Rows(Forms.OptionsForm->PathList), QStringList({B, C, New}));
     QCOMPARE(StoredLines(OptionsFile()).filter("PATH="),
              QStringList({"PATH=" + B, "PATH=" + C, "PATH=" + New}));
     QTest::mouseClick(Main->NavPane->findChild<QToolButton*>("RefreshAreasItem"), Qt::LeftButton);

@@ -162,7 +162,7 @@ TEST_F(SmallDialogsTest, EscapeClosesEveryDialog) {
   TAboutForm About;
   TOptions Options;
   TOptionsForm OptionsForm;
-  OptionsForm.Options = &Options;
+  OptionsForm.Model.Values = &Options;
   TAddUserPathForm AddPath;
   const struct {
     const char* Name;
