@@ -16,7 +16,7 @@ struct TMenuItem {
   const char* Text;      // UTF-8; null for a separator
   const char* Name;      // the object name tests find the item by
   TCommand Command;      // unused for a separator
-  bool Default = false;  // shown bold; what a double click or Enter on the list does
+  bool Default = false;  // shown bold: what a double click or Enter on the list also does
 };
 
 // "Сканировать" (the default), a separator, adding and removing an area, a separator, and

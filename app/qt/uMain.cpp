@@ -245,11 +245,12 @@ void TMainForm::Delete1Click() {
 bool TMainForm::DelMenuPopup() {
   const std::vector<TCommand> Offered = Core.DelMenuOffer(SelectedResultRows());
   const std::vector<TMenuItem>& Items = DelMenuItems();
-  const QList<QAction*> Actions = DelMenu->actions();
-  for (qsizetype Index = 0; Index < Actions.size(); ++Index)
-    Actions[Index]->setVisible(std::find(Offered.begin(), Offered.end(),
-                                         Items[static_cast<std::size_t>(Index)].Command) !=
-                               Offered.end());
+  const QList<QAction*> Actions = DelMenu->actions();  // one per item, in their order
+  for (std::size_t Index = 0; Index < Items.size(); ++Index) {
+    const bool Shown =
+        std::find(Offered.begin(), Offered.end(), Items[Index].Command) != Offered.end();
+    Actions[static_cast<qsizetype>(Index)]->setVisible(Shown);
+  }
   return !Offered.empty();
 }
 

@@ -23,9 +23,9 @@ class TNavPane;
 // Command ids: the menu items, the navigation items and the bottom-bar buttons. A button
 // and a menu item with the same handler share an id.
 enum TMainCommand : int {
-  cmdScan = 1001,  // ScanBTN, PathMenu's default item, Enter or double click on PathList
-  cmdSave = 1002,  // SaveBTN
-  cmdExit = 1003,  // ExitBTN
+  cmdScan = 1001,       // ScanBTN, PathMenu's default item, Enter or double click on PathList
+  cmdSave = 1002,       // SaveBTN
+  cmdExit = 1003,       // ExitBTN
   cmdAddFolder = 1010,  // PathMenu and the navigation pane
   cmdDeleteArea = 1011,
   cmdRefresh = 1012,
@@ -35,9 +35,9 @@ enum TMainCommand : int {
   cmdQuarantineShow = 1023,
   cmdHelp = 1030,  // the navigation pane's help group
   cmdAbout = 1031,
-  cmdDelFile = 1040,         // the results popup's items
+  cmdDelFile = 1040,  // the results popup's items
   cmdQuarantineFile = 1041,
-  cmdRestore = 1050,         // the quarantine page's buttons
+  cmdRestore = 1050,  // the quarantine page's buttons
   cmdRestoreTo = 1051,
   cmdDeleteEntry = 1052,
 };
@@ -183,7 +183,7 @@ class TMainForm : public TWindow, public TMainView {
 
   UINT Dpi = 96;
   TPage Page = TPage::ScanAreas;
-  std::wstring DisplayText;  // the text a results row hands the list view
+  std::wstring DisplayText;        // the text a results row hands the list view
   std::vector<TCommand> DelOffer;  // what the results popup offers for the selection
   bool Shown = false;
   TUiTimer Ticker;      // drains the core's scan events

@@ -29,8 +29,8 @@ namespace fs = std::filesystem;
 // Every text the core decides for both faces, with what it is.
 std::map<std::string, std::string> OwnedTexts() {
   std::map<std::string, std::string> Texts;
-  for (const auto& [Menu, Items] : {std::pair{"PathMenu", &PathMenuItems()},
-                                    std::pair{"DelMenu", &DelMenuItems()}})
+  for (const auto& [Menu, Items] :
+       {std::pair{"PathMenu", &PathMenuItems()}, std::pair{"DelMenu", &DelMenuItems()}})
     for (const TMenuItem& Item : *Items)
       if (Item.Text) Texts.emplace(Item.Text, std::string(Menu) + " item");
   Texts.emplace(NavigationTitle, "navigation pane title");
@@ -51,8 +51,10 @@ std::map<std::string, std::string> OwnedTexts() {
 // The same words where they are another window's own title, and the options dialog, which
 // still spells the report's save box itself: (file name, text) pairs that are let through.
 const std::set<std::pair<std::string, std::string>> LetThrough = {
-    {"uOptions.cpp", "Настройка"},  {"AboutFrm.cpp", "О программе"},
-    {"uOptions.cpp", "FQA Report"}, {"uOptions.cpp", "*.log"},
+    {"uOptions.cpp", "Настройка"},
+    {"AboutFrm.cpp", "О программе"},
+    {"uOptions.cpp", "FQA Report"},
+    {"uOptions.cpp", "*.log"},
 };
 
 struct TLiteral {
@@ -87,8 +89,8 @@ std::vector<TLiteral> Literals(const std::string& Source) {
       // A name, a number or a literal's prefix (L, u8, R, LR, ...): read whole.
       std::size_t End = At;
       while (End < Source.size() && IsNameChar(Source[End])) ++End;
-      const bool Raw = Source[End - 1] == 'R' && End < Source.size() && Source[End] == '"' &&
-                       End - At <= 3;
+      const bool Raw =
+          Source[End - 1] == 'R' && End < Source.size() && Source[End] == '"' && End - At <= 3;
       if (!Raw) {
         At = End - 1;
         continue;
@@ -140,8 +142,7 @@ TEST(FaceDecisions, NoFaceSpellsATextTheCoreDecides) {
         const auto Found = Owned.find(Literal.Text);
         if (Found == Owned.end() || LetThrough.contains({Name, Literal.Text})) continue;
         ADD_FAILURE() << Face << "/" << Name << ":" << Literal.Line << ": \"" << Literal.Text
-                      << "\" is decided in app/core (" << Found->second
-                      << "): take it from there";
+                      << "\" is decided in app/core (" << Found->second << "): take it from there";
       }
     }
   }

@@ -40,10 +40,14 @@ TEST(WithTrailingSeparator, AddsTheFirstSeparatorOnlyWhereNoneEndsTheText) {
     const char* Separators;
     const char* Expected;
   } Cases[] = {
-      {"/home/u", "/", "/home/u/"},      {"/home/u/", "/", "/home/u/"},
-      {"", "/", "/"},                    {"Directory", "\\", "Directory\\"},
-      {"Drive\\", "\\", "Drive\\"},    {"C:\\Data/", "\\/", "C:\\Data/"},
-      {"C:\\Data", "\\/", "C:\\Data\\"}, {"key/", "\\", "key/\\"},
+      {"/home/u", "/", "/home/u/"},
+      {"/home/u/", "/", "/home/u/"},
+      {"", "/", "/"},
+      {"Directory", "\\", "Directory\\"},
+      {"Drive\\", "\\", "Drive\\"},
+      {"C:\\Data/", "\\/", "C:\\Data/"},
+      {"C:\\Data", "\\/", "C:\\Data\\"},
+      {"key/", "\\", "key/\\"},
   };
   for (const auto& Case : Cases)
     EXPECT_EQ(WithTrailingSeparator(Case.Text, Case.Separators), Case.Expected) << Case.Text;
