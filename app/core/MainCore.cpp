@@ -328,17 +328,6 @@ TScanState TMainCore::State() const {
   return Scanning ? TScanState::Scanning : ScanFinished ? TScanState::Finished : TScanState::Areas;
 }
 
-std::string TMainCore::ScanButtonCaption() const {
-  switch (State()) {
-    case TScanState::Scanning:
-      return "Остановить";
-    case TScanState::Finished:
-      return "Назад";
-    default:
-      return "Сканировать";
-  }
-}
-
 void TMainCore::SetState() { View.ScanStateChanged(State()); }
 
 // ---------------------------------------------------------------------------------------------

@@ -420,9 +420,7 @@ void TOptionsForm::EditBTNClick() {
 }
 
 void TOptionsForm::EditSaveReportBTNClick() {
-  const QString Chosen = Dialogs::AskSaveFileName(this, QStringLiteral("FQA Report"),
-                                                  QStringLiteral("FerroQuill AV отчет (*.log)"),
-                                                  QStringLiteral("log"));
+  const QString Chosen = Dialogs::AskSaveFileName(this, ReportSaveDialog);
   if (!Chosen.isEmpty()) ReportSavePath->setText(Chosen);
 }
 

@@ -522,8 +522,7 @@ void TOptionsForm::EditBTNClick() {
 }
 
 void TOptionsForm::EditSaveReportBTNClick() {
-  const std::string Chosen =
-      Dialogs::AskSaveFileName(Handle(), "FQA Report", "FerroQuill AV отчет|*.log", "*.log");
+  const std::string Chosen = Dialogs::AskSaveFileName(Handle(), ReportSaveDialog);
   if (!Chosen.empty()) SetText(Control(idReportSavePath), Chosen);
 }
 
