@@ -1,7 +1,8 @@
 // Engine throughput, run by hand:  build/<dir>/bench/bench_engine
 //   MD5 over a 64 MiB buffer and a 64 MiB file; one pattern search over a 16 MiB file; a
 //   database of 1000 pattern records over the same file, reference walk against fast matcher;
-//   loading a database of 100,000 fingerprints and 5,000 patterns and compiling its matcher.
+//   loading a database of 100,000 fingerprints and 5,000 patterns and compiling its matcher;
+//   rebuilding one of its records, as a verdict does.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -12,6 +13,7 @@
 #include "avHash.h"
 #include "avHex.h"
 #include "avScanner.h"
+#include "avSignatures.h"
 
 namespace fq {
 namespace {
@@ -138,6 +140,19 @@ void LoadFullDataBase(benchmark::State& State) {
   }
 }
 BENCHMARK(LoadFullDataBase)->Unit(benchmark::kMillisecond);
+
+// A verdict names its record: the record rebuilt from the store, once per infected file.
+void RebuildRecord(benchmark::State& State) {
+  TSignatureDataBase Loaded;
+  Loaded.LoadDir(FullDataBaseDir());
+  const std::shared_ptr<const TSignatureSet> Set = Loaded.Signatures(Loaded.Count());
+  std::int32_t Index = 0;
+  for (auto _ : State) {
+    benchmark::DoNotOptimize(Set->Record(Index));
+    Index = (Index + 7919) % Set->Count();
+  }
+}
+BENCHMARK(RebuildRecord);
 
 }  // namespace
 }  // namespace fq

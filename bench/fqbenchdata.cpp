@@ -5,11 +5,16 @@
 //   OUT/db<P>/main.av            FINGERPRINTS fingerprint records and P pattern records (8 to
 //                                64 bytes), in a shuffled order, for every P of --patterns
 //
+//   OUT/clam<P>/main.hdb, main.ndb  with --clamav: the same records for clamscan, the
+//                                fingerprints as MD5:size:name (none of size 0), the patterns
+//                                as name:0:*:hex
+//
 // Planted detections: every 500th file holds one of the first 100 patterns (so every database
 // finds it) and every 1000th file's own fingerprint is among the fingerprint records. The other
 // fingerprints name sizes up to 2,000,000 bytes, so a few percent of the files need an MD5.
 //
 //   fqbenchdata OUT [--files N] [--mb M] [--patterns P,P...] [--fingerprints F] [--seed S]
+//               [--clamav]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +41,7 @@ struct TSettings {
   std::vector<std::uint64_t> PatternCounts = {100, 5000};
   std::uint64_t Fingerprints = 100000;
   std::uint64_t Seed = 1;
+  bool ClamAv = false;
 };
 
 using fq::bench::TRandom;
@@ -103,6 +109,25 @@ void WriteDataBase(const std::string& Dir, std::vector<TVirusRecord> Records, TR
                                                Records.size() * sizeof(TVirusRecord)));
 }
 
+// The records as ClamAV's MD5 and body signature files; the order does not matter there.
+void WriteClamAvDataBase(const std::string& Dir, const std::vector<TVirusRecord>& Records) {
+  std::string Hashes, Bodies;
+  for (const TVirusRecord& Rec : Records) {
+    const std::string Name = Rec.VirNameText(), Text = Rec.SignatureText();
+    if (Rec.SignType == SignFingerprint) {
+      // ClamAV refuses a size of 0; such a record names an empty file, of which none matches it.
+      const std::size_t Colon = Text.find(':');
+      if (Text.substr(Colon + 1) == "0") continue;
+      Hashes += Text.substr(0, Colon) + ":" + Text.substr(Colon + 1) + ":" + Name + "\n";
+    } else {
+      Bodies += Name + ":0:*:" + Text + "\n";
+    }
+  }
+  std::filesystem::create_directories(Dir);
+  WriteFile(Dir + "/main.hdb", Hashes);
+  WriteFile(Dir + "/main.ndb", Bodies);
+}
+
 void Generate(const TSettings& S) {
   TRandom Random(S.Seed);
   std::uint64_t MaxPatterns = 0;
@@ -141,6 +166,7 @@ void Generate(const TSettings& S) {
     for (std::uint64_t K = 0; K < Count; ++K)
       Records.push_back(Record("Pat." + std::to_string(K), SignHexPattern,
                                Hex(Patterns[K], Random.Below(10) == 0)));
+    if (S.ClamAv) WriteClamAvDataBase(S.Out + "/clam" + std::to_string(Count), Records);
     WriteDataBase(S.Out + "/db" + std::to_string(Count), std::move(Records), Random);
   }
 }
@@ -148,7 +174,7 @@ void Generate(const TSettings& S) {
 [[noreturn]] void Usage() {
   std::fputs(
       "usage: fqbenchdata OUT [--files N] [--mb M] [--patterns P,P...] [--fingerprints F]"
-      " [--seed S]\n",
+      " [--seed S] [--clamav]\n",
       stderr);
   std::exit(2);
 }
@@ -167,6 +193,10 @@ int main(int Argc, char** Argv) {
   for (int I = 1; I < Argc; ++I) {
     const std::string Arg = Argv[I];
     const bool HasValue = I + 1 < Argc;
+    if (Arg == "--clamav") {
+      S.ClamAv = true;
+      continue;
+    }
     if (Arg.rfind("--", 0) == 0 && !HasValue) Usage();
     if (Arg == "--files") {
       S.Files = Number(Argv[++I]);

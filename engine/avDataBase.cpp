@@ -27,30 +27,28 @@ EDataBaseError Failure(const std::string& FileName, const char* What, platform::
   return EDataBaseError(Message, FileName, std::move(Why));
 }
 
-// Makes room for Count more records at once, so that a database too large for the counter
-// or for memory fails at its first file with a message, not after reading gigabytes.
-template <typename TRecords>
-void MakeRoomFor(const std::string& FileName, TRecords& Records, std::uint64_t Count) {
+// Fails when Count more records would take the database past the record counter.
+void CheckRoomFor(const std::string& FileName, std::size_t Loaded, std::uint64_t Count) {
   constexpr std::uint64_t MaxRecords = INT32_MAX;
-  if (Count > MaxRecords - Records.size())
+  if (Count > MaxRecords - Loaded)
     throw Failure(FileName, "cannot load",
                   "with its " + std::to_string(Count) + " records the database would hold more " +
                       "than " + std::to_string(MaxRecords));
-  const std::size_t Needed = Records.size() + static_cast<std::size_t>(Count);
-  if (Needed > Records.capacity()) Records.reserve(std::max(Needed, 2 * Records.capacity()));
 }
 
-std::uint64_t CountInvalid(std::span<const TVirusRecord> Records) {
-  return static_cast<std::uint64_t>(std::count_if(Records.begin(), Records.end(), CannotBeValid));
-}
+// Where the records of a file go, a block at a time: Begin is told the number of whole records
+// before the first block, Add receives each block.
+struct TRecordSink {
+  std::function<void(std::uint64_t Whole)> Begin;
+  std::function<void(std::span<const TVirusRecord> Block)> Add;
+};
 
-// Appends the whole records of a signature file to Records in file order, a block of them per
-// read, read straight into their place, and counts those that cannot be valid while the block
-// is at hand. The size is asked anew before each block, as another program may write the file
-// meanwhile; a record that can no longer be read whole is an error, raised after the records
-// read whole before it were appended.
-template <typename TRecords>
-TInvalidRecords AppendRecordsOfFile(const std::string& FileName, TRecords& Records) {
+// Reads the whole records of a signature file in file order, a block of them per read, and
+// hands them to Sink, counting those that cannot be valid while the block is at hand. The size
+// is asked anew before each block, as another program may write the file meanwhile; a record
+// that can no longer be read whole is an error, raised after the records read whole before it
+// were handed on. Whether a read failed or the file ended is told by the read's own result.
+TInvalidRecords ReadRecordsOfFile(const std::string& FileName, const TRecordSink& Sink) {
   constexpr std::size_t BlockRecords = 4096;
   platform::OpenFailure Refused;
   auto In =
@@ -58,29 +56,57 @@ TInvalidRecords AppendRecordsOfFile(const std::string& FileName, TRecords& Recor
   if (!In) throw Failure(FileName, "cannot open", std::move(Refused));
   TInvalidRecords Count{FileName};
   try {
+    std::vector<TVirusRecord> Block(BlockRecords);
     for (std::uint64_t& Done = Count.Records;;) {
       const std::optional<std::uint64_t> Size = In->Size();
       if (!Size) throw Failure(FileName, "cannot read", platform::FailureOf(In->LastError()));
       const std::uint64_t Whole = *Size / sizeof(TVirusRecord);
       if (Done >= Whole) return Count;
-      if (Done == 0) MakeRoomFor(FileName, Records, Whole);
+      if (Done == 0) Sink.Begin(Whole);
       const auto Wanted =
           static_cast<std::size_t>(std::min<std::uint64_t>(Whole - Done, BlockRecords));
-      const std::size_t Before = Records.size();
-      Records.resize(Before + Wanted);  // the large allocator leaves the new records unwritten
-      const std::size_t Got =
-          In->ReadUpTo(&Records[Before], Wanted * sizeof(TVirusRecord)) / sizeof(TVirusRecord);
-      Records.resize(Before + Got);
-      Count.Invalid += CountInvalid(std::span(Records).subspan(Before, Got));
-      Done += Got;
-      if (Got < Wanted && In->LastError())
+      const std::size_t WantedBytes = Wanted * sizeof(TVirusRecord);
+      const std::size_t GotBytes = In->ReadUpTo(Block.data(), WantedBytes);
+      const std::span<const TVirusRecord> Got(Block.data(), GotBytes / sizeof(TVirusRecord));
+      Sink.Add(Got);
+      Count.Invalid +=
+          static_cast<std::uint64_t>(std::count_if(Got.begin(), Got.end(), CannotBeValid));
+      Done += Got.size();
+      if (Got.size() < Wanted && In->LastError())
         throw Failure(FileName, "cannot read", platform::FailureOf(In->LastError()));
-      if (Got < Wanted)
+      if (Got.size() < Wanted)
         throw Failure(FileName, "cannot read", "it became shorter while being read");
     }
   } catch (const std::bad_alloc&) {
     throw Failure(FileName, "cannot load", "not enough memory for its records");
   }
+}
+
+// Appends the records of a file to Store. Room for the offsets and for the smallest entries
+// is made at once, so that a database too large for memory fails at its first block with a
+// message, not after reading gigabytes; after the first block the room follows the entries'
+// mean size, so that the pool is not copied while it grows.
+TInvalidRecords AppendRecordsOfFile(const std::string& FileName, TRecordStore& Store) {
+  constexpr std::size_t SmallestEntry = 3;  // form, name length, signature length
+  std::uint64_t Left = 0;
+  bool Estimated = false;
+  TRecordSink Sink;
+  Sink.Begin = [&](std::uint64_t Whole) {
+    CheckRoomFor(FileName, Store.Size(), Whole);
+    Left = Whole;
+    Store.Reserve(static_cast<std::size_t>(Whole), SmallestEntry);
+  };
+  Sink.Add = [&](std::span<const TVirusRecord> Block) {
+    const std::size_t PoolBefore = Store.PoolBytes();
+    Store.Append(Block);
+    Left -= std::min<std::uint64_t>(Left, Block.size());
+    if (!Estimated && !Block.empty()) {
+      Estimated = true;
+      const std::size_t Mean = (Store.PoolBytes() - PoolBefore) / Block.size();
+      Store.Reserve(static_cast<std::size_t>(Left), Mean + Mean / 8 + 1);
+    }
+  };
+  return ReadRecordsOfFile(FileName, Sink);
 }
 
 }  // namespace
@@ -105,7 +131,7 @@ void ForEachSignatureFile(const std::string& Dir,
   platform::WalkTree(Dir, Visitor);
 }
 
-TSignatureDataBase::TSignatureDataBase() : Stored(std::make_shared<TSignatureRecords>()) {}
+TSignatureDataBase::TSignatureDataBase() : Stored(std::make_shared<TRecordStore>()) {}
 
 void TSignatureDataBase::LoadDir(const std::string& Dir) {
   ForEachSignatureFile(Dir, [this](const std::string& FileName) { LoadFile(FileName); });
@@ -119,26 +145,26 @@ void TSignatureDataBase::LoadFile(const std::string& FileName) {
 
 void TSignatureDataBase::Add(const TVirusRecord& Rec) {
   std::lock_guard<std::mutex> Guard(Lock);
-  Writable().push_back(Rec);
+  Writable().Append(Rec);
 }
 
 void TSignatureDataBase::StoreRecord(std::int32_t Index, const TVirusRecord& Rec) {
   std::lock_guard<std::mutex> Guard(Lock);
-  TSignatureRecords& Records = Writable();
-  Records.resize(static_cast<std::size_t>(Index) + 1, TVirusRecord{});
-  Records.back() = Rec;
+  TRecordStore& Records = Writable();
+  Records.Resize(static_cast<std::size_t>(Index));
+  Records.Append(Rec);
 }
 
 void TSignatureDataBase::Clear() {
   std::lock_guard<std::mutex> Guard(Lock);
   Built.reset();
-  Stored = std::make_shared<TSignatureRecords>();
+  Stored = std::make_shared<TRecordStore>();
   Invalid.clear();
 }
 
 std::int32_t TSignatureDataBase::Count() const {
   std::lock_guard<std::mutex> Guard(Lock);
-  return static_cast<std::int32_t>(Stored->size());
+  return static_cast<std::int32_t>(Stored->Size());
 }
 
 std::vector<TInvalidRecords> TSignatureDataBase::InvalidRecords() const {
@@ -146,25 +172,25 @@ std::vector<TInvalidRecords> TSignatureDataBase::InvalidRecords() const {
   return Invalid;
 }
 
-std::span<const TVirusRecord> TSignatureDataBase::Records() const {
+TRecordView TSignatureDataBase::Records() const {
   std::lock_guard<std::mutex> Guard(Lock);
-  return *Stored;
+  return {*Stored, Stored->Size()};
 }
 
 std::shared_ptr<const TSignatureSet> TSignatureDataBase::Signatures(std::int32_t Count) const {
   std::lock_guard<std::mutex> Guard(Lock);
   const auto Wanted = static_cast<std::int32_t>(
-      std::min(Stored->size(), static_cast<std::size_t>(std::max(Count, 0))));
+      std::min(Stored->Size(), static_cast<std::size_t>(std::max(Count, 0))));
   if (!Built || Built->Count() != Wanted)
     Built = std::make_shared<const TSignatureSet>(Stored, Wanted);
   return Built;
 }
 
-TSignatureRecords& TSignatureDataBase::Writable() {
+TRecordStore& TSignatureDataBase::Writable() {
   Built.reset();
   // Every other owner of the records is a set that some scan still holds: it keeps them as
   // they are. Owners are only added under Lock, so a count of one stays one.
-  if (Stored.use_count() > 1) Stored = std::make_shared<TSignatureRecords>(*Stored);
+  if (Stored.use_count() > 1) Stored = std::make_shared<TRecordStore>(*Stored);
   return *Stored;
 }
 
@@ -213,7 +239,15 @@ std::shared_ptr<const TSignatureSet> LoadedSignatures() { return DefaultEngine()
 
 std::vector<TVirusRecord> ReadSignatureFile(const std::string& FileName) {
   std::vector<TVirusRecord> Records;
-  AppendRecordsOfFile(FileName, Records);
+  TRecordSink Sink;
+  Sink.Begin = [&](std::uint64_t Whole) {
+    CheckRoomFor(FileName, 0, Whole);
+    Records.reserve(static_cast<std::size_t>(Whole));
+  };
+  Sink.Add = [&](std::span<const TVirusRecord> Block) {
+    Records.insert(Records.end(), Block.begin(), Block.end());
+  };
+  ReadRecordsOfFile(FileName, Sink);
   return Records;
 }
 

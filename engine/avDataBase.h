@@ -32,9 +32,10 @@ struct TInvalidRecords {
   std::uint64_t Records = 0;
 };
 
-// The records one engine loads, in load order, and the signature set its scans use. The set
-// shares the records instead of copying them: loading appends in place while no scan holds the
-// set, and to a copy of the records while one does, so a scan never sees them change.
+// The records one engine loads, in load order, kept compactly (TRecordStore), and the signature
+// set its scans use. The set shares the records instead of copying them: loading appends in
+// place while no scan holds the set, and to a copy of the records while one does, so a scan
+// never sees them change.
 class TSignatureDataBase {
  public:
   TSignatureDataBase();
@@ -52,24 +53,25 @@ class TSignatureDataBase {
   // The files loaded since the last Clear that held records that cannot be valid, in load order.
   std::vector<TInvalidRecords> InvalidRecords() const;
   // The records, valid until the next change.
-  std::span<const TVirusRecord> Records() const;
+  TRecordView Records() const;
   // The set of the first Count records (all when there are fewer), built once per change.
   std::shared_ptr<const TSignatureSet> Signatures(std::int32_t Count) const;
 
  private:
   // The records, copied first when a set built from them is still held elsewhere.
-  TSignatureRecords& Writable();
+  TRecordStore& Writable();
 
   mutable std::mutex Lock;
-  std::shared_ptr<TSignatureRecords> Stored;
+  std::shared_ptr<TRecordStore> Stored;
   mutable std::shared_ptr<const TSignatureSet> Built;  // dropped at every change
   std::vector<TInvalidRecords> Invalid;
 };
 
-// The default engine's database as the loader procedures see it: a view of its records.
+// The default engine's database as the loader procedures see it: a view of its records, each
+// given back whole when indexed.
 struct TStreamDB {
-  std::int32_t LastIndex = 0;             // index of the last record appended
-  std::span<const TVirusRecord> Records;  // load order; valid until the next load
+  std::int32_t LastIndex = 0;  // index of the last record appended
+  TRecordView Records;         // load order; valid until the next load
 };
 
 extern TStreamDB DataBase;
@@ -97,8 +99,8 @@ void ForEachSignatureFile(const std::string& Dir,
 // fails; records loaded before it stay.
 void LoadDataBaseDir(const std::string& Dir);
 // Appends the whole 312-byte records of one file; bytes after the last whole record are ignored.
-// A file whose records would take RecordCount past 2147483647, or that does not fit in memory,
-// raises EDataBaseError before any of its records is read.
+// A file whose records would take RecordCount past 2147483647, or whose offsets and smallest
+// entries do not fit in memory, raises EDataBaseError before any of its records is read.
 void LoadDataBaseFile(const std::string& FileName);
 // Sets LastIndex and stores a copy at index RecordCount; the caller then increments RecordCount.
 void AddVirusRecord(const TVirusRecord& Rec);

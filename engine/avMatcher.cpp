@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cstring>
 #include <future>
 #include <limits>
-#include <map>
 
 #include "avHash.h"
 #include "avHex.h"
@@ -21,8 +19,7 @@ constexpr std::size_t ParallelBuildRecords = 20000;
 constexpr std::size_t AtomLength = 4;
 // At most every 8th file position is tested: longer strides would crowd the filters.
 constexpr std::size_t MaxStride = 8;
-// The second filter: 2^20 bits (128 KiB), asked only where the first one passes.
-constexpr int SecondFilterBits = 20;
+constexpr int MaxFilterBits = 24;
 
 std::uint32_t LoadAtom(const unsigned char* At) {
   std::uint32_t Atom;
@@ -30,11 +27,14 @@ std::uint32_t LoadAtom(const unsigned char* At) {
   return Atom;
 }
 
-// The first filter is asked at every tested file position: about 32 bits per atom, from 2^12
-// to 2^20 bits (128 KiB, within the second-level cache).
-int FirstFilterBits(std::size_t Atoms) {
-  int Bits = 12;
-  while (Bits < 20 && (std::size_t(1) << Bits) < Atoms * 32) ++Bits;
+// The filters grow with the atoms, about 64 bits per atom, so that about one position in 60
+// passes either: from 2^12 bits for the first one and 2^20 (128 KiB) for the second up to
+// 2^MaxFilterBits (2 MiB). A filter that large leaves the second-level cache, but a crowded one
+// passes so many positions that the lookups behind it cost far more than its misses (100,000
+// patterns of 5 atoms each in 2^20 bits passed a third of all positions).
+int FilterBits(std::size_t Atoms, int Least) {
+  int Bits = Least;
+  while (Bits < MaxFilterBits && (std::size_t(1) << Bits) < Atoms * 64) ++Bits;
   return Bits;
 }
 
@@ -42,8 +42,8 @@ int FirstFilterBits(std::size_t Atoms) {
 inline std::uint32_t FirstHash(std::uint32_t Atom, int Shift) {
   return (Atom * 0x9E3779B1u) >> Shift;
 }
-inline std::uint32_t SecondHash(std::uint32_t Atom) {
-  return (Atom * 0x85EBCA77u) >> (32 - SecondFilterBits);
+inline std::uint32_t SecondHash(std::uint32_t Atom, int Shift) {
+  return (Atom * 0x85EBCA77u) >> Shift;
 }
 inline bool TestBit(const std::uint64_t* Bits, std::uint32_t Bit) {
   return Bits[Bit >> 6] >> (Bit & 63) & 1;
@@ -96,28 +96,9 @@ TFingerprintIndex::TEntry KeyOf(std::uint32_t Size, const TMD5Digest Digest) {
 // A fingerprint text as an index entry, or nothing when no file's fingerprint can equal it.
 std::optional<TFingerprintIndex::TEntry> ParseFingerprint(std::string_view Text,
                                                           std::int32_t Index) {
-  if (Text.size() < 34 || Text[32] != ':') return std::nullopt;
-  TMD5Digest Digest;
-  int Invalid = 0;  // negative once any character is no hex digit: one test for all 32
-  for (std::size_t K = 0; K < 16; ++K) {
-    const int High = HexDigitValue(Text[2 * K]), Low = HexDigitValue(Text[2 * K + 1]);
-    Invalid |= High | Low;
-    Digest[K] = static_cast<std::uint8_t>(High << 4 | Low);
-  }
-  if (Invalid < 0) return std::nullopt;
-  // Only a size written as SizeText writes it matches: an optional "-", digits without a
-  // leading zero ("0" alone is zero, "-0" is nothing), within the 32-bit range.
-  const std::string_view SizePart = Text.substr(33);
-  const std::string_view Digits = SizePart.substr(SizePart.starts_with('-') ? 1 : 0);
-  if (Digits.empty() || (Digits[0] == '0' && SizePart.size() > 1)) return std::nullopt;
-  std::int64_t Value = 0;
-  const auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Value);
-  if (Error != std::errc() || End != Digits.data() + Digits.size()) return std::nullopt;
-  if (SizePart.starts_with('-')) Value = -Value;
-  if (Value < std::numeric_limits<std::int32_t>::min() ||
-      Value > std::numeric_limits<std::int32_t>::max())
-    return std::nullopt;
-  TFingerprintIndex::TEntry Entry = KeyOf(static_cast<std::uint32_t>(Value), Digest);
+  const std::optional<TFingerprintKey> Key = ReadFingerprintText(Text);
+  if (!Key) return std::nullopt;
+  TFingerprintIndex::TEntry Entry = KeyOf(static_cast<std::uint32_t>(Key->Size), Key->Digest);
   Entry.Index = Index;
   return Entry;
 }
@@ -128,20 +109,57 @@ bool KeyLess(const TFingerprintIndex::TEntry& A, const TFingerprintIndex::TEntry
   return A.Digest[1] < B.Digest[1];
 }
 
+// The first position P + k * Step (k >= 0) below To whose atom passes the first filter, or To.
+// Eight positions at a time: one branch per eight tests while none passes, which is nearly
+// always. Step is a constant of each instance, so that the eight places are too.
+template <std::uint64_t Step>
+std::uint64_t NextPassing(const unsigned char* Base, const std::uint64_t* Filter, int Shift,
+                          std::uint64_t P, std::uint64_t To) {
+  const auto Passes = [&](std::uint64_t At) {
+    return TestBit(Filter, FirstHash(LoadAtom(Base + At), Shift));
+  };
+  for (; P + 7 * Step < To; P += 8 * Step) {
+    bool Any = false;
+#pragma GCC unroll 8
+    for (unsigned K = 0; K < 8; ++K) Any |= Passes(P + K * Step);
+    if (!Any) continue;
+    for (unsigned K = 0; K < 8; ++K)
+      if (Passes(P + K * Step)) return P + K * Step;
+  }
+  for (; P < To; P += Step)
+    if (Passes(P)) return P;
+  return To;
+}
+
+using TNextPassing = std::uint64_t (*)(const unsigned char*, const std::uint64_t*, int,
+                                       std::uint64_t, std::uint64_t);
+static_assert(MaxStride == 8);
+constexpr TNextPassing NextPassingByStride[] = {nullptr,        NextPassing<1>, NextPassing<2>,
+                                                NextPassing<3>, NextPassing<4>, NextPassing<5>,
+                                                NextPassing<6>, NextPassing<7>, NextPassing<8>};
+
 }  // namespace
 
-TFingerprintIndex::TFingerprintIndex(std::span<const TVirusRecord> Records) {
+TFingerprintIndex::TFingerprintIndex(const TRecordView& Records) {
   Entries.reserve(Records.size());
   for (std::size_t K = 0; K < Records.size(); ++K) {
-    const TVirusRecord& Rec = Records[K];
+    const TStoredRecord Rec = Records.Entry(K);
     if (Rec.SignType != SignFingerprint) continue;
-    const std::string_view Text(Rec.Signature, Rec.SignatureLength);
-    if (auto Entry = ParseFingerprint(Text, static_cast<std::int32_t>(K)))
+    const auto Index = static_cast<std::int32_t>(K);
+    if (Rec.HasKey) {
+      TEntry Entry = KeyOf(static_cast<std::uint32_t>(Rec.Size), Rec.Digest);
+      Entry.Index = Index;
+      Entries.push_back(Entry);
+    } else if (auto Entry = ParseFingerprint(Rec.Text, Index)) {
       Entries.push_back(*Entry);
+    }
   }
   // Among equal keys the lowest record index comes first.
   std::sort(Entries.begin(), Entries.end(), [](const TEntry& A, const TEntry& B) {
-    return KeyLess(A, B) || (!KeyLess(B, A) && A.Index < B.Index);
+    if (A.Size != B.Size) return A.Size < B.Size;
+    if (A.Digest[0] != B.Digest[0]) return A.Digest[0] < B.Digest[0];
+    if (A.Digest[1] != B.Digest[1]) return A.Digest[1] < B.Digest[1];
+    return A.Index < B.Index;
   });
 }
 
@@ -170,7 +188,7 @@ std::optional<std::int32_t> TFingerprintIndex::Find(std::uint32_t Size,
   return Found->Index;
 }
 
-TSignatureMatcher::TSignatureMatcher(std::span<const TVirusRecord> Records, std::size_t ChunkSize)
+TSignatureMatcher::TSignatureMatcher(const TRecordView& Records, std::size_t ChunkSize)
     : ShortByFirstByte(256), ChunkSize(ChunkSize), FirstPatternIndex(NoMatch) {
   // A full database's fingerprint index is built on a thread of its own while this one compiles
   // the patterns: start-up then waits for the longer of the two only. A small one is not worth
@@ -184,27 +202,41 @@ TSignatureMatcher::TSignatureMatcher(std::span<const TVirusRecord> Records, std:
   if (Index.valid()) Fingerprints = Index.get();
 }
 
-void TSignatureMatcher::CompilePatterns(std::span<const TVirusRecord> Records) {
-  std::map<std::string, std::int32_t> FirstOfPattern;  // ordered: the same build every time
+void TSignatureMatcher::CompilePatterns(const TRecordView& Records) {
+  struct TFound {
+    std::string Bytes;
+    std::int32_t Index;
+  };
+  std::vector<TFound> Found;
   for (std::size_t K = 0; K < Records.size(); ++K) {
-    const TVirusRecord& Rec = Records[K];
-    const auto Index = static_cast<std::int32_t>(K);
-    if (Rec.SignType == SignHexPattern) {
-      std::string Bytes = HexPatternBytes(Rec.SignatureText());
-      if (!Bytes.empty()) FirstOfPattern.try_emplace(std::move(Bytes), Index);
-    }
+    const TStoredRecord Rec = Records.Entry(K);
+    if (Rec.SignType != SignHexPattern) continue;
+    std::string Bytes = HexPatternBytes(Rec.Text);
+    if (!Bytes.empty()) Found.push_back({std::move(Bytes), static_cast<std::int32_t>(K)});
   }
+  // One entry per distinct pattern, its first record's, in the order of the bytes: the same
+  // build every time.
+  std::sort(Found.begin(), Found.end(), [](const TFound& A, const TFound& B) {
+    const int Order = A.Bytes.compare(B.Bytes);
+    return Order < 0 || (Order == 0 && A.Index < B.Index);
+  });
+  Found.erase(std::unique(Found.begin(), Found.end(),
+                          [](const TFound& A, const TFound& B) { return A.Bytes == B.Bytes; }),
+              Found.end());
   // Every pattern of 4 bytes or more has at least Stride atom places, so only every Stride-th
   // file position needs a test (see SearchPatterns).
   std::size_t ShortestAtomPattern = MaxStride + AtomLength - 1;
-  for (const auto& Entry : FirstOfPattern)
-    if (Entry.first.size() >= AtomLength)
-      ShortestAtomPattern = std::min(ShortestAtomPattern, Entry.first.size());
+  for (const TFound& Entry : Found)
+    if (Entry.Bytes.size() >= AtomLength)
+      ShortestAtomPattern = std::min(ShortestAtomPattern, Entry.Bytes.size());
   Stride = ShortestAtomPattern - AtomLength + 1;
-  FirstShift = 32 - FirstFilterBits(FirstOfPattern.size() * Stride);
+  FirstShift = 32 - FilterBits(Found.size() * Stride, 12);
+  SecondShift = 32 - FilterBits(Found.size() * Stride, 20);
   FirstFilter.assign(std::size_t(1) << (32 - FirstShift - 6), 0);
-  SecondFilter.assign(std::size_t(1) << (SecondFilterBits - 6), 0);
-  for (auto& [Bytes, Index] : FirstOfPattern) AddPattern(Bytes, Index);
+  SecondFilter.assign(std::size_t(1) << (32 - SecondShift - 6), 0);
+  Patterns.reserve(Found.size());
+  AtomPlaces.reserve(Found.size() * Stride);
+  for (TFound& Entry : Found) AddPattern(std::move(Entry.Bytes), Entry.Index);
   std::sort(AtomPlaces.begin(), AtomPlaces.end(), [](const TAtomPlace& A, const TAtomPlace& B) {
     return A.Atom < B.Atom || (A.Atom == B.Atom && A.Id < B.Id);
   });
@@ -223,7 +255,8 @@ void TSignatureMatcher::AddPattern(std::string Bytes, std::int32_t Index) {
     for (std::size_t Offset = Run; Offset < Run + Stride; ++Offset) {
       const std::uint32_t Atom = LoadAtom(Raw + Offset);
       AtomPlaces.push_back({Atom, Id, static_cast<std::uint32_t>(Offset)});
-      const std::uint32_t First = FirstHash(Atom, FirstShift), Second = SecondHash(Atom);
+      const std::uint32_t First = FirstHash(Atom, FirstShift),
+                          Second = SecondHash(Atom, SecondShift);
       FirstFilter[First >> 6] |= std::uint64_t(1) << (First & 63);
       SecondFilter[Second >> 6] |= std::uint64_t(1) << (Second & 63);
     }
@@ -334,7 +367,7 @@ void TSignatureMatcher::SearchPatterns(const TWindow& Window, std::uint64_t From
   };
   const auto TryAtom = [&](std::uint64_t P) {
     const std::uint32_t Atom = LoadAtom(Base + P);
-    if (!TestBit(Second, SecondHash(Atom))) return false;
+    if (!TestBit(Second, SecondHash(Atom, SecondShift))) return false;
     auto Place = std::partition_point(AtomPlaces.begin(), AtomPlaces.end(),
                                       [&](const TAtomPlace& Known) { return Known.Atom < Atom; });
     for (; Place != AtomPlaces.end() && Place->Atom == Atom; ++Place)
@@ -349,21 +382,13 @@ void TSignatureMatcher::SearchPatterns(const TWindow& Window, std::uint64_t From
   }
   if (AtomPlaces.empty() || Window.End < AtomLength) return;
   // An occurrence starting at s is found at the one multiple of Stride among its Stride atom
-  // places (s + Run to s + Run + Stride - 1), so only those positions are tested, eight at a
-  // time: one branch per eight tests while the first filter passes none, which is nearly always.
+  // places (s + Run to s + Run + Stride - 1), so only those positions are tested.
   const std::uint64_t AtomTo = std::min(To, Window.End - AtomLength + 1);
   const std::uint64_t Step = Stride;
   std::uint64_t P = (From + Step - 1) / Step * Step;
-  for (; P + 7 * Step < AtomTo; P += 8 * Step) {
-    unsigned Hits = 0;
-    for (unsigned K = 0; K < 8; ++K)
-      Hits |= static_cast<unsigned>(TestBit(First, FirstHash(LoadAtom(Base + P + K * Step), Shift)))
-              << K;
-    for (; Hits != 0; Hits &= Hits - 1)
-      if (TryAtom(P + Step * static_cast<unsigned>(std::countr_zero(Hits)))) return;
-  }
-  for (; P < AtomTo; P += Step)
-    if (TestBit(First, FirstHash(LoadAtom(Base + P), Shift)) && TryAtom(P)) return;
+  const TNextPassing Next = NextPassingByStride[Step];
+  for (; (P = Next(Base, First, Shift, P, AtomTo)) < AtomTo; P += Step)
+    if (TryAtom(P)) return;
 }
 
 }  // namespace fq

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "avHash.h"
+#include "avRecordStore.h"
 #include "avTypes.h"
 #include "fqFile.h"
 #include "fqMemory.h"
@@ -22,7 +23,8 @@ namespace fq {
 // The fingerprint records as a sorted array of (size, digest, record index), 24 bytes each,
 // built without a string per record. A record's text matches a file exactly when it reads as
 // 32 hex digits of either case, ":", and a size written as SizeText writes it; any other text
-// can never equal a fingerprint and is left out.
+// can never equal a fingerprint and is left out. Most records come as their key already (the
+// store keeps them so); only the others are read from their text.
 class TFingerprintIndex {
  public:
   struct TEntry {
@@ -32,7 +34,7 @@ class TFingerprintIndex {
   };
 
   TFingerprintIndex() = default;  // knows no fingerprint
-  explicit TFingerprintIndex(std::span<const TVirusRecord> Records);
+  explicit TFingerprintIndex(const TRecordView& Records);
 
   bool Empty() const { return Entries.empty(); }
   // The lowest record index naming this size, or nothing: a file of another size needs no MD5.
@@ -79,8 +81,7 @@ class TSignatureMatcher {
   static constexpr std::size_t DefaultChunkSize = 256 * 1024;
 
   // ChunkSize: how many bytes a read asks for (at least the longest pattern is read).
-  explicit TSignatureMatcher(std::span<const TVirusRecord> Records,
-                             std::size_t ChunkSize = DefaultChunkSize);
+  explicit TSignatureMatcher(const TRecordView& Records, std::size_t ChunkSize = DefaultChunkSize);
 
   // Index of the first record that matches the open file, or -1. Reads the file from its
   // start; its position afterwards is unspecified.
@@ -103,7 +104,7 @@ class TSignatureMatcher {
   };
 
   // Builds the pattern part (everything but Fingerprints) from the pattern records.
-  void CompilePatterns(std::span<const TVirusRecord> Records);
+  void CompilePatterns(const TRecordView& Records);
   void AddPattern(std::string Bytes, std::int32_t Index);
   // Lowers Best to the first record among the patterns that occur at the file positions
   // [From, To) of Window (a pattern's atom, or a short pattern's first byte, stands there).
@@ -127,6 +128,7 @@ class TSignatureMatcher {
   std::vector<std::uint64_t> FirstFilter;
   std::vector<std::uint64_t> SecondFilter;
   int FirstShift = 32;
+  int SecondShift = 32;
   std::size_t Stride = 1;  // every Stride-th file position is tested for an atom
   std::vector<std::vector<std::uint32_t>> ShortByFirstByte;  // 256 lists
   bool HasShortPatterns = false;

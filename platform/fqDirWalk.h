@@ -66,6 +66,9 @@ void WalkTree(const std::string& Dir, const WalkVisitor& Visitor);
 
 // Appends PathDelim unless Path already ends with a folder separator.
 std::string WithTrailingDelim(std::string Path);
+// Appends the first of Separators unless Text already ends with one of them: the one helper for
+// every text that names a folder-like node, such as a registry key ("\\" on every system).
+std::string WithTrailingSeparator(std::string Text, std::string_view Separators);
 
 // Path in the form in which two paths are equal exactly when the system takes them for the same
 // name: on Windows its letters in upper case (UpperCaseName) and '/' turned into '\\'; on Linux

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "fqDirWalk.h"
 #include "fqDrives.h"
 #include "fqFile.h"
 
@@ -49,7 +50,8 @@ std::optional<MountEntry> ParseLine(const std::string& Line) {
   const auto Dash = std::find(Fields.begin(), Fields.end(), "-");
   if (Fields.size() < 6 || Dash == Fields.end() || Fields.end() - Dash < 3) return std::nullopt;
   MountEntry Mount{Unescape(Fields[4]), Dash[1], Unescape(Dash[2])};
-  if (Mount.Point.empty() || Mount.Point.back() != '/') Mount.Point += '/';
+  // The table writes '/' paths on every system.
+  Mount.Point = WithTrailingSeparator(std::move(Mount.Point), "/");
   return Mount;
 }
 

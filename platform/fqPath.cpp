@@ -1,5 +1,6 @@
 // Path texts, the same on every system apart from the separators fqDirWalk.h names.
 #include <algorithm>
+#include <utility>
 
 #include "fqCodePage.h"
 #include "fqDirWalk.h"
@@ -7,10 +8,15 @@
 
 namespace fq::platform {
 
+std::string WithTrailingSeparator(std::string Text, std::string_view Separators) {
+  if (Text.empty() || Separators.find(Text.back()) == std::string_view::npos)
+    Text += Separators.front();
+  return Text;
+}
+
+// FolderSeparators begins with PathDelim on every system.
 std::string WithTrailingDelim(std::string Path) {
-  if (Path.empty() || FolderSeparators.find(Path.back()) == std::string_view::npos)
-    Path += PathDelim;
-  return Path;
+  return WithTrailingSeparator(std::move(Path), FolderSeparators);
 }
 
 std::string ComparablePath(std::string_view Path) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "OptionsDialogModel.h"
 #include "ReportFile.h"
 #include "ShownPath.h"
 #include "avAPI.h"
@@ -341,17 +342,6 @@ TScanState TMainCore::State() const {
                             : TScanState::Areas;
 }
 
-std::string TMainCore::ScanButtonCaption() const {
-  switch (State()) {
-    case TScanState::Scanning:
-      return "Остановить";
-    case TScanState::Finished:
-      return "Назад";
-    default:
-      return "Сканировать";
-  }
-}
-
 void TMainCore::SetState() { View.ScanStateChanged(State()); }
 
 // ---------------------------------------------------------------------------------------------
@@ -657,15 +647,9 @@ bool TMainCore::OptionsShowBTNClick() {
 }
 
 bool TMainCore::ApplyOptions() {
-  try {
-    SaveOptionsFile();
-  } catch (const std::exception& Error) {
-    ShowError(Error.what());
-    return false;
-  }
-  CreateDrivesList();
-  Options.ApplyShellRegistration();
-  return true;
+  const auto Failure = ApplyOptionValues(Options, OptionsFileName(), [this] { CreateDrivesList(); });
+  if (Failure) ShowError(*Failure);
+  return !Failure;
 }
 
 // A running scan gets no summary and is asked to stop. Closing waits for its thread a moment;

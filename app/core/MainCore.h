@@ -23,6 +23,7 @@
 
 #include "ImageIndex.h"
 #include "MainView.h"
+#include "Menus.h"
 #include "Options.h"
 #include "QuarantinePage.h"
 #include "ReportLines.h"
@@ -147,6 +148,9 @@ class TMainCore {
   // Whether the results popup offers "Удалить файл" and "Поместить в карантин" for the
   // selection: an infected row among it and no scan running.
   bool CanActOnRows(const std::vector<int>& Selected) const;
+  // The commands of the results popup (DelMenuItems, Menus.h) offered for the selection, in
+  // the menu's order; none: the popup does not open.
+  std::vector<TCommand> DelMenuOffer(const std::vector<int>& Selected) const;
   // "Удалить файл" for the selection: one question for the files of its infected rows (the
   // single-row question for one file), then each file is deleted, its rows marked and a report
   // line written; a warning box when some could not be deleted.
@@ -181,8 +185,12 @@ class TMainCore {
   // --- what the face shows ---
   const TReportLines& Report() const { return ReportStore; }
   TScanState State() const;
-  // "Сканировать", "Остановить" or "Назад".
-  std::string ScanButtonCaption() const;
+  // "Сканировать", "Остановить" or "Назад", and its picture (Menus.h).
+  std::string ScanButtonCaption() const { return app::ScanButtonCaption(State()); }
+  TButtonImage ScanButtonImage() const { return app::ScanButtonImage(State()); }
+  // The window is shown: the scan-area page comes to the front unless a scan (started from the
+  // command line) runs. The face shows ProgramVersion in its version label.
+  void FormShow();
   bool SaveEnabled() const { return Run.ScanFinished; }
   std::string ProgressText() const;
 

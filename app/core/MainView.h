@@ -37,7 +37,8 @@ class TMainView {
   virtual void ShowStatus(const std::string& Text) = 0;
   // The counters and time of the scan: "Проверено: 12   Пропущено: 0   ...".
   virtual void ShowProgress(const std::string& Text) = 0;
-  // The scan state changed: update the scan button (ScanButtonCaption) and SaveEnabled.
+  // The scan state changed: update the scan button (ScanButtonCaption, ScanButtonImage) and
+  // SaveEnabled.
   virtual void ScanStateChanged(TScanState State) = 0;
   virtual void ShowPage(TPage Page) = 0;
   // The scan-area rows were rebuilt or one was removed: show ScanAreas() anew.

@@ -5,7 +5,7 @@
 namespace fq::app {
 
 const std::vector<TNavSection>& NavigationSections() {
-  using enum TNavCommand;
+  using enum TCommand;
   static const std::vector<TNavSection> Sections = {
       {"Область сканирования",
        "AreasGroup",

@@ -24,8 +24,6 @@ TPathEntry PathEntry(const std::string& Caption) {
 
 }  // namespace
 
-TListButtons ExclusionButtons(bool RowSelected) { return {true, RowSelected, RowSelected}; }
-
 std::string TModuleInfo::Caption() const {
   return Name + " (" + platform::ExtractFileName(Path) + ")";
 }

@@ -31,8 +31,6 @@ struct TListButtons {
   bool Edit;
   bool operator==(const TListButtons&) const = default;
 };
-// The exclusions tab: adding always, deleting and editing when a row is selected.
-TListButtons ExclusionButtons(bool RowSelected);
 
 // One loaded plug-in as the module list shows it.
 struct TModuleInfo {

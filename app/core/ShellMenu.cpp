@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "fqDirWalk.h"
+
 namespace fq::app {
 
 namespace {
@@ -12,9 +14,9 @@ std::string ClassOfFileType(std::string FileType) {
   return FileType;
 }
 
+// Registry keys are separated by a backslash on every system.
 std::string WithBackslash(std::string Name) {
-  if (!Name.ends_with('\\')) Name += '\\';
-  return Name;
+  return platform::WithTrailingSeparator(std::move(Name), "\\");
 }
 
 constexpr const char* ShellClasses[] = {"*", "Directory", "Drive"};

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -13,14 +14,17 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "fqFile.h"
+#include "AddArea.h"
+#include "fqDirWalk.h"
 #include "fqMountInfo.h"
 #include "uDialogHeader.h"
 
 namespace fq::app {
 
 namespace {
-QString WithSlash(QString Path) { return Path.endsWith('/') ? Path : Path + '/'; }
+QString WithSlash(const QString& Path) {
+  return QString::fromStdString(platform::WithTrailingDelim(Path.toStdString()));
+}
 }  // namespace
 
 // Passes the folders of the drives the scan-area list shows; a file system mounted anywhere
@@ -55,7 +59,7 @@ class TFolderFilter : public QSortFilterProxyModel {
 
 TAddUserPathForm::TAddUserPathForm(QWidget* Parent) : QDialog(Parent) {
   setObjectName("AddUserPathForm");
-  setWindowTitle("Область сканирования");
+  setWindowTitle(TxtAddAreaCaption);
   constexpr int Width = 360;
   setFixedSize(Width, 420);
 
@@ -93,7 +97,7 @@ TAddUserPathForm::TAddUserPathForm(QWidget* Parent) : QDialog(Parent) {
   Buttons->addWidget(ApplyBTN);
   Buttons->addWidget(CanselBTN);
 
-  AddDialogHeader(this, Width, "Область сканирования", "Добавление новой области сканирования.");
+  AddDialogHeader(this, Width, TxtAddAreaCaption, TxtAddAreaHeader);
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(8, DialogHeaderHeight + 8, 8, 8);
   Layout->addLayout(RootRow);
@@ -143,7 +147,8 @@ TAddUserPathForm::~TAddUserPathForm() {
 
 void TAddUserPathForm::showEvent(QShowEvent* Event) {
   FillRoots();
-  ApplyBTN->setEnabled(false);  // even when a folder is still selected from last time
+  Choice.Shown();
+  ApplyBTN->setEnabled(Choice.CanApply());
   QDialog::showEvent(Event);
 }
 
@@ -151,17 +156,24 @@ QModelIndex TAddUserPathForm::FolderIndex(const QString& Path) const {
   return Filter->mapFromSource(FolderModel->index(Path));
 }
 
+// The file-system path of the tree's current folder; empty when there is none.
+std::string TAddUserPathForm::SelectedFolder() const {
+  const QModelIndex Current = ShellTreeView->currentIndex();
+  if (!Current.isValid()) return {};
+  return QFile::encodeName(FolderModel->filePath(Filter->mapToSource(Current))).toStdString();
+}
+
 QString TAddUserPathForm::SelectedCaption() const {
-  return WithSlash(FolderModel->filePath(Filter->mapToSource(ShellTreeView->currentIndex())));
+  return QFile::decodeName(QByteArray::fromStdString(AreaCaption(SelectedFolder())));
 }
 
 void TAddUserPathForm::ShellTreeViewClick() {
-  ApplyBTN->setEnabled(ShellTreeView->currentIndex().isValid() &&
-                       platform::DirectoryExists(SelectedCaption().toStdString()));
+  Choice.Choose(SelectedFolder());
+  ApplyBTN->setEnabled(Choice.CanApply());
 }
 
 void TAddUserPathForm::ApplyBTNClick() {
-  if (AddFolder && AddFolder(SelectedCaption().toStdString())) accept();
+  if (Choice.CanApply() && AddFolder && AddFolder(Choice.Caption())) accept();
 }
 
 void TAddUserPathForm::CanselBTNClick() { reject(); }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "AddArea.h"
+
 class QCheckBox;
 class QComboBox;
 class QFileIconProvider;
@@ -43,7 +45,7 @@ class TAddUserPathForm : public QDialog {
   void ShellTreeViewClick();
   void ApplyBTNClick();
   void CanselBTNClick();
-  // The selected folder followed by '/', or "/" alone when nothing is selected.
+  // The selected folder followed by '/', or empty when nothing is selected.
   QString SelectedCaption() const;
   // The tree's row of a folder path (without a trailing '/'); invalid when it is not offered.
   QModelIndex FolderIndex(const QString& Path) const;
@@ -53,9 +55,11 @@ class TAddUserPathForm : public QDialog {
 
  private:
   void FillRoots();
+  std::string SelectedFolder() const;
   void ShowRoot(int Choice);
 
   TFolderFilter* Filter;
+  TAreaFolderChoice Choice;
   // The model's folder icons; the model (and its loader thread) uses it until it is deleted.
   std::unique_ptr<QFileIconProvider> Icons;
 };

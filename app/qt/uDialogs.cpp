@@ -46,6 +46,22 @@ QString AskSaveFileName(QWidget* Parent, const QString& ProposedName, const QStr
   return Dialog.selectedFiles().first();
 }
 
+namespace {
+// Qt's filter form: "name (*.ext)".
+QString FilterOf(const TFileType& Type) {
+  return QString::fromUtf8(Type.Name) + " (" + QString::fromUtf8(Type.Pattern) + ")";
+}
+}  // namespace
+
+QString AskSaveFileName(QWidget* Parent, const TSaveDialog& Dialog) {
+  return AskSaveFileName(Parent, QString::fromUtf8(Dialog.ProposedName), FilterOf(Dialog.Type),
+                         QString::fromStdString(DefaultExtension(Dialog.Type)));
+}
+
+QString AskOpenFileName(QWidget* Parent, const TFileType& Type) {
+  return AskOpenFileName(Parent, FilterOf(Type));
+}
+
 QString AskOpenFileName(QWidget* Parent, const QString& Filter) {
   if (Seam().OpenFileName) return Seam().OpenFileName(Filter);
   return QFileDialog::getOpenFileName(Parent, QString(), QString(), Filter);

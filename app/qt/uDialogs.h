@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "FileDialogs.h"
+
 class QWidget;
 
 namespace fq::app::Dialogs {
@@ -19,9 +21,13 @@ bool AskYesCancel(QWidget* Parent, const QString& Text);
 // A file-save dialog; the chosen full path, or empty when the user cancels.
 QString AskSaveFileName(QWidget* Parent, const QString& ProposedName, const QString& Filter,
                         const QString& DefaultSuffix);
+// The same for a dialog the core describes: its name, its one file type and that type's
+// extension for a name typed without one.
+QString AskSaveFileName(QWidget* Parent, const TSaveDialog& Dialog);
 // A file-open dialog for an existing file of the types in Filter ("name (*.ext)"); the chosen
 // full path, or empty when the user cancels.
 QString AskOpenFileName(QWidget* Parent, const QString& Filter);
+QString AskOpenFileName(QWidget* Parent, const TFileType& Type);
 // A folder dialog; the chosen folder, or empty when the user cancels.
 QString AskFolder(QWidget* Parent, const QString& Title);
 

@@ -1,5 +1,6 @@
 #include "uMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -7,13 +8,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "AboutFrm.h"
+#include "FileDialogs.h"
 #include "InstanceChannel.h"
 #include "NavPane.h"
 #include "ReportView.h"
@@ -39,9 +43,6 @@ QString FromText(const std::string& Text) { return QString::fromStdString(Text);
 TMainForm::TMainForm(std::string ProgramDir) : Core(*this, std::move(ProgramDir)) {
   setObjectName("MainForm");
   OpenDocument = [](const QUrl& Url) { return QDesktopServices::openUrl(Url); };
-  ScanIcon = ButtonImage(btnScan);
-  StopIcon = ButtonImage(btnStop);
-  BackIcon = ButtonImage(btnBack);
   BuildWindow();
   BuildMenus();
   ReportMemo->Show(&Core.Report());
@@ -113,11 +114,9 @@ void TMainForm::ShowStatus(const std::string& Text) { ScanFile->setText(FromText
 
 void TMainForm::ShowProgress(const std::string& Text) { ScanProgress->setText(FromText(Text)); }
 
-void TMainForm::ScanStateChanged(TScanState State) {
+void TMainForm::ScanStateChanged(TScanState) {
   ScanBTN->setText(FromText(Core.ScanButtonCaption()));
-  ScanBTN->setIcon(State == TScanState::Scanning   ? StopIcon
-                   : State == TScanState::Finished ? BackIcon
-                                                   : ScanIcon);
+  ScanBTN->setIcon(ButtonImage(Core.ScanButtonImage()));
   SaveBTN->setEnabled(Core.SaveEnabled());
 }
 
@@ -156,17 +155,14 @@ void TMainForm::Beep() { QApplication::beep(); }
 
 // A path picked in the window, as the bytes the file system knows it by.
 std::string TMainForm::AskResultsFileName() {
-  const QString FileName =
-      Dialogs::AskSaveFileName(this, "FQA Report", "FerroQuill AV отчет (*.log)", "log");
+  const QString FileName = Dialogs::AskSaveFileName(this, ReportSaveDialog);
   return FileName.isEmpty() ? std::string() : QFile::encodeName(FileName).toStdString();
 }
 
 // Over the options dialog, whose button asks for it.
 std::string TMainForm::AskBundleFileName() {
   QWidget* Over = QApplication::activeModalWidget();
-  const QString FileName =
-      Dialogs::AskOpenFileName(Over ? Over : this, FromText(std::string(BundleFileTypeName) + " (" +
-                                                            BundleFilePattern + ")"));
+  const QString FileName = Dialogs::AskOpenFileName(Over ? Over : this, BundleFileType);
   return FileName.isEmpty() ? std::string() : QFile::encodeName(FileName).toStdString();
 }
 
@@ -246,10 +242,16 @@ void TMainForm::Delete1Click() {
   OptionsForm->ShowValues();
 }
 
-void TMainForm::DelMenuPopup() {
-  const bool Offered = Core.CanActOnRows(SelectedResultRows());
-  Del->setVisible(Offered);
-  Quarantine->setVisible(Offered);
+bool TMainForm::DelMenuPopup() {
+  const std::vector<TCommand> Offered = Core.DelMenuOffer(SelectedResultRows());
+  const std::vector<TMenuItem>& Items = DelMenuItems();
+  const QList<QAction*> Actions = DelMenu->actions();  // one per item, in their order
+  for (std::size_t Index = 0; Index < Items.size(); ++Index) {
+    const bool Shown =
+        std::find(Offered.begin(), Offered.end(), Items[Index].Command) != Offered.end();
+    Actions[static_cast<qsizetype>(Index)]->setVisible(Shown);
+  }
+  return !Offered.empty();
 }
 
 void TMainForm::DelClick() { Core.DelClick(SelectedResultRows()); }
@@ -276,7 +278,7 @@ void TMainForm::AboutBTNClick() {
 
 void TMainForm::FormShow() {
   VersionLabel->setText(ProgramVersion);
-  if (!Core.Scanning()) MainPages->setCurrentWidget(ScanPathesTab);
+  Core.FormShow();
 }
 
 // The core stops a running scan and waits a bounded time; while it refuses, the window stays
@@ -332,12 +334,12 @@ TForms CreateForms(const std::string& ProgramDir) {
 
   TOptionsForm* Options = Forms.OptionsForm;
   Options->Attach(Main->Core.Options);
-  Options->OptionsFileName = Main->Core.OptionsFileName();
-  Options->RebuildScanAreas = [Main] { Main->CreateDrivesList(); };
+  Options->Model.OptionsFileName = Main->Core.OptionsFileName();
+  Options->Model.RebuildScanAreas = [Main] { Main->CreateDrivesList(); };
+  Options->Model.SignatureSets = [Main] { return Main->Core.SignatureSetView(); };
+  Options->Model.UpdateSignatures = [Main] { Main->Core.UpdateSignaturesClick(); };
+  Options->Model.RollBackSignatures = [Main] { Main->Core.RollBackSignaturesClick(); };
   Options->ShowAddScanArea = [Main] { Main->Addfolder1Click(); };
-  Options->SignatureSets = [Main] { return Main->Core.SignatureSetView(); };
-  Options->UpdateSignatures = [Main] { Main->Core.UpdateSignaturesClick(); };
-  Options->RollBackSignatures = [Main] { Main->Core.RollBackSignaturesClick(); };
   Options->PluginInfoForm = Forms.PluginAPIForm;
 
   TAddUserPathForm* AddPath = Forms.AddUserPathForm;

@@ -4,13 +4,13 @@
 // drains the scan events in time-capped batches.
 #pragma once
 
-#include <QIcon>
 #include <QMainWindow>
 #include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MainCore.h"
 
@@ -83,8 +83,9 @@ class TMainForm : public QMainWindow, private TMainView {
   void Reftesh1Click() { Core.Reftesh1Click(); }
 
   // --- results actions and help ---
-  // The popup's items for the selected rows (several with Ctrl or Shift, all with Ctrl+A).
-  void DelMenuPopup();
+  // The popup's items for the selected rows (several with Ctrl or Shift, all with Ctrl+A), as
+  // the core offers them; false when it offers none and the popup does not open.
+  bool DelMenuPopup();
   void DelClick();
   void QuarantineClick();
   void ScanListDblClick();
@@ -140,6 +141,9 @@ class TMainForm : public QMainWindow, private TMainView {
   QWidget* BuildBottomBar();
   QWidget* BuildQuarantinePage();
   void BuildMenus();
+  QMenu* BuildMenu(const char* Name, const std::vector<TMenuItem>& Items);
+  // A navigation or menu item's command, to its handler.
+  void Run(TCommand Command);
   void FormShow();
   // False while closing waits for a scanner to stop; the window then retries by itself.
   bool FormClose();
@@ -175,7 +179,6 @@ class TMainForm : public QMainWindow, private TMainView {
   // Asks to close again while the core refuses; one timer, restarted, so no retry outlives the
   // window.
   QTimer* CloseRetry;
-  QIcon ScanIcon, StopIcon, BackIcon;
 };
 
 // The six windows of the program, created in the program's order; the main window owns the

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "Menus.h"
 #include "NavPane.h"
 #include "Navigation.h"
 #include "ReportView.h"
@@ -162,40 +163,46 @@ QWidget* TMainForm::BuildHeader() {
   return Header;
 }
 
+void TMainForm::Run(TCommand Command) {
+  switch (Command) {
+    case TCommand::Scan:
+      return ScanBTNClick();
+    case TCommand::AddArea:
+      return Addfolder1Click();
+    case TCommand::DeleteArea:
+      return Delete1Click();
+    case TCommand::RefreshAreas:
+      return Reftesh1Click();
+    case TCommand::ShowScanAreas:
+      return ScanShowBTNClick();
+    case TCommand::ShowReport:
+      return ReportShowBTNClick();
+    case TCommand::ShowQuarantine:
+      return QuarantineShowBTNClick();
+    case TCommand::ShowOptions:
+      return OptionsShowBTNClick();
+    case TCommand::Help:
+      return HelpBTNClick();
+    case TCommand::About:
+      return AboutBTNClick();
+    case TCommand::DeleteFile:
+      return DelClick();
+    case TCommand::QuarantineFile:
+      return QuarantineClick();
+  }
+}
+
 QWidget* TMainForm::BuildNavPane() {
-  NavPane = new TNavPane("Операции", nullptr);
+  NavPane = new TNavPane(NavigationTitle, nullptr);
   NavPane->setObjectName("NavPane");
   NavPane->setGeometry(504, 49, 205, 426);
 
-  const auto HandlerOf = [](TNavCommand Command) -> void (TMainForm::*)() {
-    switch (Command) {
-      case TNavCommand::AddArea:
-        return &TMainForm::Addfolder1Click;
-      case TNavCommand::DeleteArea:
-        return &TMainForm::Delete1Click;
-      case TNavCommand::RefreshAreas:
-        return &TMainForm::Reftesh1Click;
-      case TNavCommand::ShowScanAreas:
-        return &TMainForm::ScanShowBTNClick;
-      case TNavCommand::ShowReport:
-        return &TMainForm::ReportShowBTNClick;
-      case TNavCommand::ShowQuarantine:
-        return &TMainForm::QuarantineShowBTNClick;
-      case TNavCommand::ShowOptions:
-        return &TMainForm::OptionsShowBTNClick;
-      case TNavCommand::Help:
-        return &TMainForm::HelpBTNClick;
-      case TNavCommand::About:
-        break;
-    }
-    return &TMainForm::AboutBTNClick;
-  };
   for (const TNavSection& Section : NavigationSections()) {
     TNavGroup* Pane = NavPane->AddGroup(Section.Title, Section.Name);
     for (const TNavItem& Item : Section.Items) {
       QToolButton* Button = Pane->AddItem(MenuImage(Item.Image), Item.Text, Item.Name);
       connect(Button, &QToolButton::clicked, this,
-              [this, Handler = HandlerOf(Item.Command)] { (this->*Handler)(); });
+              [this, Command = Item.Command] { Run(Command); });
     }
   }
   return NavPane;
@@ -262,7 +269,8 @@ QWidget* TMainForm::BuildBottomBar() {
     Button->setGeometry(Geometry);
     return Button;
   };
-  ScanBTN = MakeButton("ScanBTN", "Сканировать", ScanIcon, QRect(16, 8, 105, 25));
+  ScanBTN = MakeButton("ScanBTN", QString::fromStdString(Core.ScanButtonCaption()),
+                       ButtonImage(Core.ScanButtonImage()), QRect(16, 8, 105, 25));
   SaveBTN = MakeButton("SaveBTN", "Сохранить отчет", ButtonImage(btnSave), QRect(128, 8, 121, 25));
   ExitBTN = MakeButton("ExitBTN", "Выход", ButtonImage(btnExit), QRect(624, 8, 75, 25));
   connect(ScanBTN, &QPushButton::clicked, this, [this] { ScanBTNClick(); });
@@ -271,37 +279,33 @@ QWidget* TMainForm::BuildBottomBar() {
   return Bar;
 }
 
+// Each menu from its items in the core; every item passes its command back.
+QMenu* TMainForm::BuildMenu(const char* Name, const std::vector<TMenuItem>& Items) {
+  auto* Menu = new QMenu(this);
+  Menu->setObjectName(Name);
+  for (const TMenuItem& Item : Items) {
+    if (!Item.Text) {
+      Menu->addSeparator();
+      continue;
+    }
+    QAction* Action = Menu->addAction(MenuImage(Item.Image), QString::fromUtf8(Item.Text), this,
+                                      [this, Command = Item.Command] { Run(Command); });
+    Action->setObjectName(Item.Name);
+    if (Item.Default) Menu->setDefaultAction(Action);
+  }
+  return Menu;
+}
+
 void TMainForm::BuildMenus() {
-  PathMenu = new QMenu(this);
-  PathMenu->setObjectName("PathMenu");
-  QAction* Scan =
-      PathMenu->addAction(MenuImage(11), "Сканировать", this, [this] { ScanBTNClick(); });
-  Scan->setObjectName("Scan1");
-  PathMenu->setDefaultAction(Scan);
-  PathMenu->addSeparator();
-  PathMenu
-      ->addAction(MenuImage(3), "Добавить область сканирования", this,
-                  [this] { Addfolder1Click(); })
-      ->setObjectName("Addfolder1");
-  PathMenu
-      ->addAction(MenuImage(1), "Удалить область сканирования", this, [this] { Delete1Click(); })
-      ->setObjectName("Delete1");
-  PathMenu->addSeparator();
-  PathMenu->addAction(MenuImage(2), "Обновить список", this, [this] { Reftesh1Click(); })
-      ->setObjectName("Reftesh1");
+  PathMenu = BuildMenu("PathMenu", PathMenuItems());
   connect(PathList, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& At) { PathMenu->popup(PathList->viewport()->mapToGlobal(At)); });
 
-  DelMenu = new QMenu(this);
-  DelMenu->setObjectName("DelMenu");
-  Del = DelMenu->addAction(MenuImage(0), "Удалить файл", this, [this] { DelClick(); });
-  Del->setObjectName("Del");
-  Quarantine = DelMenu->addAction(MenuImage(mnuQuarantine), "Поместить в карантин", this,
-                                  [this] { QuarantineClick(); });
-  Quarantine->setObjectName("Quarantine");
+  DelMenu = BuildMenu("DelMenu", DelMenuItems());
+  Del = DelMenu->findChild<QAction*>("Del");
+  Quarantine = DelMenu->findChild<QAction*>("Quarantine");
   connect(ScanList, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-    DelMenuPopup();
-    if (Del->isVisible()) DelMenu->popup(ScanList->viewport()->mapToGlobal(At));
+    if (DelMenuPopup()) DelMenu->popup(ScanList->viewport()->mapToGlobal(At));
   });
 }
 

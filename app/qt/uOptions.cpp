@@ -20,7 +20,6 @@
 #include <utility>
 
 #include "avOptionsFile.h"
-#include "fqFile.h"
 #include "uDialogHeader.h"
 #include "uDialogs.h"
 #include "uImages.h"
@@ -32,13 +31,6 @@ namespace {
 
 constexpr int FormWidth = 369;
 constexpr int FormHeight = 313;
-
-// The roles of an APIList row that hold what the caption does not show.
-constexpr int AutorRole = Qt::UserRole;
-constexpr int InfoRole = Qt::UserRole + 1;
-constexpr int PathRole = Qt::UserRole + 2;
-// The image index of a PathList row.
-constexpr int ImageRole = Qt::UserRole;
 
 // --- widgets ------------------------------------------------------------------------------
 
@@ -112,6 +104,11 @@ QListWidget* SheetList(QWidget* Sheet, const char* Name) {
   return List;
 }
 
+// The selected row of List, or -1.
+int SelectedRow(const QListWidget* List) {
+  return List && !List->selectedItems().isEmpty() ? List->row(List->selectedItems().first()) : -1;
+}
+
 QWidget* NamedSheet(const char* Name) {
   auto* Sheet = new QWidget;
   Sheet->setObjectName(QString::fromLatin1(Name));
@@ -121,7 +118,8 @@ QWidget* NamedSheet(const char* Name) {
 }  // namespace
 
 TOptionsForm::TOptionsForm(QWidget* Parent)
-    : QDialog(Parent), OwnValues(std::make_unique<TOptions>()), Values(OwnValues.get()) {
+    : QDialog(Parent), OwnValues(std::make_unique<TOptions>()) {
+  Model.Values = OwnValues.get();
   setObjectName(QStringLiteral("OptionsForm"));
   setWindowTitle(QStringLiteral("Настройка"));
   setFixedSize(FormWidth, FormHeight);
@@ -136,29 +134,24 @@ TOptionsForm::TOptionsForm(QWidget* Parent)
                             FormHeight - DialogHeaderHeight - 44);
 
   TabSheet2 = BuildMainSheet();
-  OptionsPages->addTab(TabSheet2, QStringLiteral("Главное"));
-
   TabSheet1 = NamedSheet("TabSheet1");
   ExtList = SheetList(TabSheet1, "ExtList");
   ExtList->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
   ScanArchives = new QCheckBox(QStringLiteral("Проверять архивы, сжатые файлы и почту"));
   ScanArchives->setObjectName(QStringLiteral("ScanArchives"));
   TabSheet1->layout()->addWidget(ScanArchives);
-  OptionsPages->addTab(TabSheet1, QStringLiteral("Фильтр сканирования"));
-
   TabSheet3 = NamedSheet("TabSheet3");
   PathList = SheetList(TabSheet3, "PathList");
-  OptionsPages->addTab(TabSheet3, QStringLiteral("Пути сканирования"));
-
   TabSheet4 = NamedSheet("TabSheet4");
   APIList = SheetList(TabSheet4, "APIList");
-  OptionsPages->addTab(TabSheet4, QStringLiteral("Модули"));
-
   TabSheet5 = BuildExclusionSheet();
-  OptionsPages->addTab(TabSheet5, QStringLiteral("Исключения"));
-
   TabSheet6 = BuildSignatureSheet();
-  OptionsPages->addTab(TabSheet6, QString::fromUtf8(SignatureSetsTabCaption));
+  // In the model's order of the tabs.
+  const QWidget* Sheets[OptionsTabCount] = {TabSheet2, TabSheet1, TabSheet3,
+                                            TabSheet4, TabSheet5, TabSheet6};
+  for (int Tab = 0; Tab < OptionsTabCount; ++Tab)
+    OptionsPages->addTab(const_cast<QWidget*>(Sheets[Tab]),
+                         QString::fromUtf8(OptionsTabCaptions[Tab]));
 
   AddBTN = SmallButton(this, "AddBTN", '+', QStringLiteral("Добавить"), 8);
   DelBTN = SmallButton(this, "DelBTN", '-', QStringLiteral("Удалить"), 36);
@@ -175,16 +168,12 @@ TOptionsForm::TOptionsForm(QWidget* Parent)
 
   ShowValues();
   ConnectValues();
-  TabSheet2Show();
+  ShowSmallButtons();
 
-  connect(OptionsPages, &QTabWidget::currentChanged, this, [this] {
-    const QWidget* Shown = OptionsPages->currentWidget();
-    if (Shown == TabSheet1) TabSheet1Show();
-    if (Shown == TabSheet2) TabSheet2Show();
-    if (Shown == TabSheet3) TabSheet3Show();
-    if (Shown == TabSheet4) TabSheet4Show();
-    if (Shown == TabSheet5) TabSheet5Show();
-    if (Shown == TabSheet6) TabSheet6Show();
+  connect(OptionsPages, &QTabWidget::currentChanged, this, [this](int Tab) {
+    if (Tab < 0) return;
+    Model.ShowTab(static_cast<TOptionsTab>(Tab));
+    TabShow();
   });
   connect(AddBTN, &QPushButton::clicked, this, &TOptionsForm::AddBTNClick);
   connect(DelBTN, &QPushButton::clicked, this, &TOptionsForm::DelBTNClick);
@@ -194,19 +183,24 @@ TOptionsForm::TOptionsForm(QWidget* Parent)
   connect(CanselBTN, &QPushButton::clicked, this, &TOptionsForm::CanselBTNClick);
   connect(APIList, &QListWidget::itemDoubleClicked, this, &TOptionsForm::APIListDblClick);
   connect(ExcludeFolderBTN, &QPushButton::clicked, this, &TOptionsForm::ExcludeFolderBTNClick);
-  connect(UpdateSignaturesBTN, &QPushButton::clicked, this,
-          &TOptionsForm::UpdateSignaturesBTNClick);
-  connect(RollBackSignaturesBTN, &QPushButton::clicked, this,
-          &TOptionsForm::RollBackSignaturesBTNClick);
-  connect(ExclusionList, &QListWidget::itemSelectionChanged, this, [this] {
-    if (OptionsPages->currentWidget() == TabSheet5) TabSheet5Show();
+  // The signature tab's buttons: the main window's actions, then the sets as they are now.
+  connect(UpdateSignaturesBTN, &QPushButton::clicked, this, [this] {
+    Model.UpdateSignaturesClick();
+    ShowSignatureSets();
   });
-  connect(ExclusionList, &QListWidget::itemChanged, this, &TOptionsForm::TakeExclusionRow);
-  // Once an edit ends, committed or not, the rows show the core's entries again (an empty or
-  // refused row goes); queued, since the view is still closing its editor.
+  connect(RollBackSignaturesBTN, &QPushButton::clicked, this, [this] {
+    Model.RollBackSignaturesClick();
+    ShowSignatureSets();
+  });
+  connect(ExclusionList, &QListWidget::itemSelectionChanged, this,
+          &TOptionsForm::ShowSmallButtons);
+  connect(ExtList, &QListWidget::itemChanged, this, &TOptionsForm::RowEdited);
+  connect(ExclusionList, &QListWidget::itemChanged, this, &TOptionsForm::RowEdited);
+  // Once an exclusion's edit ends, committed or not, the rows show the core's entries again
+  // (an empty or refused row goes); queued, since the view is still closing its editor.
   connect(ExclusionList->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
     QMetaObject::invokeMethod(
-        this, [this] { ShowExclusions(); }, Qt::QueuedConnection);
+        this, [this] { ShowRows(TOptionsList::Exclusions); }, Qt::QueuedConnection);
   });
 }
 
@@ -285,171 +279,86 @@ QWidget* TOptionsForm::BuildMainSheet() {
   return Sheet;
 }
 
-// The lists outlive this part of the form: their rows must not reach values that are gone.
-TOptionsForm::~TOptionsForm() {
-  ExtList->model()->disconnect(this);
-  PathList->model()->disconnect(this);
-}
+TOptionsForm::~TOptionsForm() = default;
 
 // --- the values -----------------------------------------------------------------------------
 
 void TOptionsForm::Attach(TOptions& Core) {
-  Values = &Core;
+  Model.Values = &Core;
   OwnValues.reset();
   ShowValues();
 }
 
+// In the order of TOptionSwitch.
+QCheckBox* TOptionsForm::SwitchBox(TOptionSwitch Which) const {
+  QCheckBox* const Boxes[] = {DisplayScnFiles, AutoSaveReport, RegisterSysMenu, ScanArchives};
+  return Boxes[static_cast<int>(Which)];
+}
+
+// In the order of TOptionsList.
+QListWidget* TOptionsForm::ListOf(TOptionsList List) const {
+  QListWidget* const Lists[] = {nullptr, ExtList, PathList, APIList, ExclusionList};
+  return Lists[static_cast<int>(List)];
+}
+
 void TOptionsForm::ConnectValues() {
-  connect(DisplayScnFiles, &QCheckBox::toggled, this, [this](bool On) {
-    if (!Showing) Values->DisplayScnFiles = On;
-  });
-  connect(AutoSaveReport, &QCheckBox::toggled, this, [this](bool On) {
-    if (!Showing) Values->AutoSaveReport = On;
-  });
-  connect(RegisterSysMenu, &QCheckBox::toggled, this, [this](bool On) {
-    if (!Showing) Values->RegisterSysMenu = On;
-  });
-  connect(ScanArchives, &QCheckBox::toggled, this, [this](bool On) {
-    if (!Showing) Values->Containers.Enabled = On;
-  });
+  for (const TOptionSwitch Which : OptionSwitches)
+    connect(SwitchBox(Which), &QCheckBox::toggled, this, [this, Which](bool On) {
+      if (!Showing) Model.SetSwitch(Which, On);
+    });
   connect(ReportSavePath, &QLineEdit::textChanged, this, [this](const QString& Text) {
-    if (!Showing) Values->ReportSavePath = Text.toStdString();
+    if (!Showing) Model.SetReportSavePath(Text.toStdString());
   });
-  for (QListWidget* List : {ExtList, PathList}) {
-    const auto Take = [this, List] {
-      if (Showing) return;
-      if (List == ExtList)
-        TakeExtList();
-      else
-        TakePathList();
-    };
-    const QAbstractItemModel* Model = List->model();
-    connect(Model, &QAbstractItemModel::rowsInserted, this, Take);
-    connect(Model, &QAbstractItemModel::rowsRemoved, this, Take);
-    connect(Model, &QAbstractItemModel::rowsMoved, this, Take);
-    connect(Model, &QAbstractItemModel::dataChanged, this, Take);
-    connect(Model, &QAbstractItemModel::modelReset, this, Take);
-  }
-}
-
-void TOptionsForm::TakeExtList() {
-  Values->Ext.clear();
-  for (int I = 0; I < ExtList->count(); ++I)
-    Values->Ext.push_back(ExtList->item(I)->text().toStdString());
-}
-
-// A row added without an image (a caller's own addItem) gets it as TOptions would.
-void TOptionsForm::TakePathList() {
-  Values->Paths.clear();
-  for (int I = 0; I < PathList->count(); ++I) {
-    const QListWidgetItem* Item = PathList->item(I);
-    const QVariant Image = Item->data(ImageRole);
-    const std::string Caption = Item->text().toStdString();
-    Values->Paths.push_back({Caption, Image.isValid()                      ? Image.toInt()
-                                      : platform::DirectoryExists(Caption) ? imgUserFolder
-                                                                           : imgUserFolderMissing});
-  }
 }
 
 void TOptionsForm::ShowValues() {
-  Showing = true;
-  DisplayScnFiles->setChecked(Values->DisplayScnFiles);
-  AutoSaveReport->setChecked(Values->AutoSaveReport);
-  RegisterSysMenu->setChecked(Values->RegisterSysMenu);
-  ScanArchives->setChecked(Values->Containers.Enabled);
-  if (ReportSavePath->text().toStdString() != Values->ReportSavePath)
-    ReportSavePath->setText(QString::fromStdString(Values->ReportSavePath));
-  ExtList->clear();
-  for (const std::string& Ext : Values->Ext) AddExtRow(QString::fromStdString(Ext));
-  PathList->clear();
-  for (const TPathEntry& Entry : Values->Paths) {
-    auto* Item = new QListWidgetItem(AreaImage(Entry.Image), QString::fromStdString(Entry.Caption),
-                                     PathList);
-    Item->setData(ImageRole, Entry.Image);
-  }
-  ShowExclusions();
-  APIList->clear();
-  for (const TModuleInfo& Module : Values->Modules) {
-    auto* Item = new QListWidgetItem(QString::fromStdString(Module.Caption()), APIList);
-    Item->setData(AutorRole, QString::fromStdString(Module.Autor));
-    Item->setData(InfoRole, QString::fromStdString(Module.Info));
-    Item->setData(PathRole, QString::fromStdString(Module.Path));
-  }
-  Showing = false;
-}
-
-void TOptionsForm::ShowExclusions() {
   const bool WasShowing = std::exchange(Showing, true);
-  const int Selected = ExclusionList->currentRow();
-  ExclusionList->clear();
-  for (const std::string& Entry : Values->Exclusions) {
-    auto* Item = new QListWidgetItem(QString::fromStdString(Entry), ExclusionList);
-    Item->setFlags(Item->flags() | Qt::ItemIsEditable);
-  }
-  if (Selected >= 0 && Selected < ExclusionList->count()) ExclusionList->setCurrentRow(Selected);
+  for (const TOptionSwitch Which : OptionSwitches) SwitchBox(Which)->setChecked(Model.Switch(Which));
+  if (ReportSavePath->text().toStdString() != Options().ReportSavePath)
+    ReportSavePath->setText(QString::fromStdString(Options().ReportSavePath));
   Showing = WasShowing;
-  if (OptionsPages->currentWidget() == TabSheet5) TabSheet5Show();
+  for (const TOptionsList List :
+       {TOptionsList::Ext, TOptionsList::Paths, TOptionsList::Modules, TOptionsList::Exclusions})
+    ShowRows(List);
 }
 
-// Queued: a refusal's box must not open while the view is still committing its editor.
-void TOptionsForm::TakeExclusionRow(QListWidgetItem* Item) {
+void TOptionsForm::ShowRows(TOptionsList List) {
+  QListWidget* Shown = ListOf(List);
+  const bool WasShowing = std::exchange(Showing, true);
+  const int Selected = Shown->currentRow();
+  Shown->clear();
+  for (const TOptionsRow& Row : Model.Rows(List)) {
+    auto* Item = new QListWidgetItem(QString::fromStdString(Row.Text), Shown);
+    if (List == TOptionsList::Ext) Item->setIcon(ResultImage(Row.Image));
+    if (List == TOptionsList::Paths) Item->setIcon(AreaImage(Row.Image));
+    if (List == TOptionsList::Ext || List == TOptionsList::Exclusions)
+      Item->setFlags(Item->flags() | Qt::ItemIsEditable);
+  }
+  if (List == TOptionsList::Exclusions && Selected >= 0 && Selected < Shown->count())
+    Shown->setCurrentRow(Selected);
+  Showing = WasShowing;
+  ShowSmallButtons();
+}
+
+// Queued for exclusions: a refusal's box must not open while the view is still committing its
+// editor.
+void TOptionsForm::RowEdited(QListWidgetItem* Item) {
   if (Showing) return;
-  const auto Row = static_cast<std::size_t>(ExclusionList->row(Item));
+  QListWidget* Shown = Item->listWidget();
+  const TOptionsList List = Shown == ExtList ? TOptionsList::Ext : TOptionsList::Exclusions;
+  const auto Row = static_cast<std::size_t>(Shown->row(Item));
+  const std::string Text = Item->text().toStdString();
+  if (List == TOptionsList::Ext) {
+    Model.RowEdited(List, Row, Text);
+    return;
+  }
   QMetaObject::invokeMethod(
-      this, [this, Row, Entry = Item->text()] { SetExclusion(Row, Entry); }, Qt::QueuedConnection);
+      this, [this, List, Row, Text] { ShowRefusal(Model.RowEdited(List, Row, Text)); },
+      Qt::QueuedConnection);
 }
 
-void TOptionsForm::SetExclusion(std::size_t Row, const QString& Entry) {
-  if (const auto Refusal = Values->SetExclusion(Row, Entry.toStdString()))
-    Dialogs::ShowError(this, QString::fromStdString(*Refusal));
-}
-
-void TOptionsForm::SaveOptions(const std::string& FileName) { Values->SaveOptions(FileName); }
-
-void TOptionsForm::LoadOptions(const std::string& FileName) {
-  Values->LoadOptions(FileName);
-  ShowValues();
-}
-
-QStringList TOptionsForm::ExtCaptions() const {
-  QStringList Captions;
-  for (const std::string& Ext : Values->Ext) Captions << QString::fromStdString(Ext);
-  return Captions;
-}
-
-QStringList TOptionsForm::UserFolders() const {
-  QStringList Captions;
-  for (const TPathEntry& Entry : Values->Paths) Captions << QString::fromStdString(Entry.Caption);
-  return Captions;
-}
-
-bool TOptionsForm::AddPathEntry(const QString& Caption) {
-  if (!Values->AddPathEntry(Caption.toStdString())) return false;
-  ShowValues();
-  return true;
-}
-
-int TOptionsForm::PathImage(int Index) const {
-  return Index >= 0 && Index < static_cast<int>(Values->Paths.size())
-             ? Values->Paths[static_cast<std::size_t>(Index)].Image
-             : -1;
-}
-
-void TOptionsForm::AddExtRow(const QString& Text) {
-  auto* Item = new QListWidgetItem(ResultImage(imgExtEntry), Text, ExtList);
-  Item->setFlags(Item->flags() | Qt::ItemIsEditable);
-}
-
-// --- modules ----------------------------------------------------------------------------------
-
-void TOptionsForm::FillModuleList() {
-  Values->FillModuleList();
-  ShowValues();
-}
-
-void TOptionsForm::FillModuleList(const std::vector<TModuleInfo>& Modules) {
-  Values->Modules = Modules;
-  ShowValues();
+void TOptionsForm::ShowRefusal(const std::optional<std::string>& Refusal) {
+  if (Refusal) Dialogs::ShowError(this, QString::fromStdString(*Refusal));
 }
 
 // --- handlers -----------------------------------------------------------------------------
@@ -461,119 +370,67 @@ void TOptionsForm::showEvent(QShowEvent* Event) {
 
 void TOptionsForm::FormShow() {
   ShowValues();
-  OptionsPages->setCurrentWidget(TabSheet2);
-  TabSheet2Show();
+  Model.FormShow();
+  OptionsPages->setCurrentIndex(static_cast<int>(Model.Tab()));
+  TabShow();
 }
 
-void TOptionsForm::TabSheet2Show() {
-  AddBTN->setEnabled(false);
-  DelBTN->setEnabled(false);
-  EditBTN->setEnabled(false);
+void TOptionsForm::TabShow() {
+  ShowSmallButtons();
+  if (Model.Tab() == TOptionsTab::Signatures) ShowSignatureSets();
 }
 
-void TOptionsForm::TabSheet1Show() {
-  AddBTN->setEnabled(true);
-  DelBTN->setEnabled(true);
-  EditBTN->setEnabled(true);
-}
-
-void TOptionsForm::TabSheet3Show() {
-  AddBTN->setEnabled(true);
-  DelBTN->setEnabled(true);
-  EditBTN->setEnabled(false);
-}
-
-void TOptionsForm::TabSheet4Show() { TabSheet2Show(); }
-
-void TOptionsForm::TabSheet5Show() {
-  const TListButtons Buttons = ExclusionButtons(!ExclusionList->selectedItems().isEmpty());
+void TOptionsForm::ShowSmallButtons() {
+  const QListWidget* List = ListOf(Model.ShownList());
+  const TListButtons Buttons = Model.SmallButtons(List && !List->selectedItems().isEmpty());
   AddBTN->setEnabled(Buttons.Add);
   DelBTN->setEnabled(Buttons.Delete);
   EditBTN->setEnabled(Buttons.Edit);
 }
 
-void TOptionsForm::TabSheet6Show() {
-  TabSheet2Show();
-  ShowSignatureSets();
-}
-
 void TOptionsForm::ShowSignatureSets() {
-  const TSignatureSetView Sets = SignatureSets ? SignatureSets() : TSignatureSetView{};
+  const TSignatureSetView Sets = Model.SignatureSetView();
   SignatureSetLabel->setText(QString::fromStdString(Sets.Text));
   UpdateSignaturesBTN->setEnabled(Sets.CanUpdate);
   RollBackSignaturesBTN->setEnabled(Sets.CanRollBack);
 }
 
-void TOptionsForm::UpdateSignaturesBTNClick() {
-  if (UpdateSignatures) UpdateSignatures();
-  ShowSignatureSets();
-}
-
-void TOptionsForm::RollBackSignaturesBTNClick() {
-  if (RollBackSignatures) RollBackSignatures();
-  ShowSignatureSets();
-}
-
-void TOptionsForm::AddBTNClick() {
-  if (OptionsPages->currentWidget() == TabSheet1) {
-    AddExtRow(QString());
-    QListWidgetItem* Row = ExtList->item(ExtList->count() - 1);
-    ExtList->setCurrentItem(Row);
-    ExtList->editItem(Row);
-  } else if (OptionsPages->currentWidget() == TabSheet3 && ShowAddScanArea) {
-    ShowAddScanArea();
-  } else if (OptionsPages->currentWidget() == TabSheet5) {
-    // A row of its own until the typed entry reaches the core.
+void TOptionsForm::Take(const TListStep& Step) {
+  if (Step.AddScanArea && ShowAddScanArea) ShowAddScanArea();
+  if (Step.ShowRows) ShowRows(Step.List);
+  QListWidget* List = ListOf(Step.List);
+  if (Step.AppendRow) {
     const bool WasShowing = std::exchange(Showing, true);
-    auto* Row = new QListWidgetItem(QString(), ExclusionList);
+    auto* Row = new QListWidgetItem(QString(), List);
     Row->setFlags(Row->flags() | Qt::ItemIsEditable);
     Showing = WasShowing;
-    ExclusionList->setCurrentItem(Row);
-    ExclusionList->editItem(Row);
   }
+  if (!Step.EditRow) return;
+  QListWidgetItem* Row = List->item(static_cast<int>(*Step.EditRow));
+  List->setCurrentItem(Row);
+  List->editItem(Row);
 }
 
-void TOptionsForm::DelBTNClick() {
-  if (OptionsPages->currentWidget() == TabSheet5) {
-    if (ExclusionList->selectedItems().isEmpty()) return;
-    Values->RemoveExclusion(static_cast<std::size_t>(ExclusionList->currentRow()));
-    ShowExclusions();
-    return;
-  }
-  QListWidget* List = OptionsPages->currentWidget() == TabSheet1   ? ExtList
-                      : OptionsPages->currentWidget() == TabSheet3 ? PathList
-                                                                   : nullptr;
-  if (!List || List->selectedItems().isEmpty()) return;
-  delete List->selectedItems().first();
-}
+void TOptionsForm::AddBTNClick() { Take(Model.AddClick()); }
+
+void TOptionsForm::DelBTNClick() { Take(Model.DelClick(SelectedRow(ListOf(Model.ShownList())))); }
 
 void TOptionsForm::EditBTNClick() {
-  if (OptionsPages->currentWidget() == TabSheet5 && !ExclusionList->selectedItems().isEmpty()) {
-    ExclusionList->editItem(ExclusionList->selectedItems().first());
-    return;
-  }
-  if (OptionsPages->currentWidget() != TabSheet1 || ExtList->selectedItems().isEmpty()) return;
-  ExtList->editItem(ExtList->selectedItems().first());
+  Take(Model.EditClick(SelectedRow(ListOf(Model.ShownList()))));
 }
 
 void TOptionsForm::EditSaveReportBTNClick() {
-  const QString Chosen = Dialogs::AskSaveFileName(this, QStringLiteral("FQA Report"),
-                                                  QStringLiteral("FerroQuill AV отчет (*.log)"),
-                                                  QStringLiteral("log"));
+  const QString Chosen = Dialogs::AskSaveFileName(this, ReportSaveDialog);
   if (!Chosen.isEmpty()) ReportSavePath->setText(Chosen);
 }
 
 void TOptionsForm::ApplyBTNClick() {
-  // An exclusion typed up to this click reaches the values first (TakeExclusionRow).
+  // An exclusion typed up to this click reaches the values first (RowEdited).
   QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-  try {
-    Values->SaveOptions(OptionsFileName);
-  } catch (const std::exception& Error) {
-    Dialogs::ShowError(this, QString::fromStdString(Error.what()));
+  if (const auto Failure = Model.ApplyBTNClick()) {
+    Dialogs::ShowError(this, QString::fromStdString(*Failure));
     return;
   }
-  if (RebuildScanAreas) RebuildScanAreas();
-  Values->ApplyShellRegistration();
   accept();
 }
 
@@ -581,19 +438,18 @@ void TOptionsForm::CanselBTNClick() { reject(); }
 
 void TOptionsForm::ExcludeFolderBTNClick() {
   const QString Folder = Dialogs::AskFolder(this, QStringLiteral("Исключаемая папка"));
-  if (Folder.isEmpty()) return;
-  SetExclusion(Values->Exclusions.size(), Folder);
-  ShowExclusions();
+  ShowRefusal(Model.FolderExcluded(Folder.toStdString()));
+  ShowRows(TOptionsList::Exclusions);
 }
 
 void TOptionsForm::APIListDblClick() {
-  if (APIList->selectedItems().isEmpty()) return;
-  const QListWidgetItem* Row = APIList->selectedItems().first();
+  const TModuleInfo* Module = Model.ModuleAt(SelectedRow(APIList));
+  if (!Module) return;
   if (!PluginInfoForm) PluginInfoForm = new TPluginAPIForm(this);
-  PluginInfoForm->NameEdit->setText(Row->text());
-  PluginInfoForm->AutorEdit->setText(Row->data(AutorRole).toString());
-  PluginInfoForm->OtherMemo->setPlainText(Row->data(InfoRole).toString());
-  PluginInfoForm->PathEdit->setText(Row->data(PathRole).toString());
+  PluginInfoForm->NameEdit->setText(QString::fromStdString(Module->Caption()));
+  PluginInfoForm->AutorEdit->setText(QString::fromStdString(Module->Autor));
+  PluginInfoForm->OtherMemo->setPlainText(QString::fromStdString(Module->Info));
+  PluginInfoForm->PathEdit->setText(QString::fromStdString(Module->Path));
   PluginInfoForm->exec();
 }
 

@@ -1,19 +1,18 @@
-// TOptionsForm: the options dialog. Its controls show and edit the core's live option values
-// (TOptions): every change reaches them at once, as the controls were the values themselves.
+// TOptionsForm: the options dialog. Its controls show the core's live option values (TOptions)
+// and pass every change and click to the dialog's model (TOptionsDialogModel), which decides
+// what it does: every change reaches the values at once, as the controls were the values.
 // The extension list shares its tab with the switch of container scanning: both say which
 // files are checked. The exclusion rows are typed in place or chosen with a folder dialog; what
 // the core refuses is said in a box and never shown as a row.
 #pragma once
 
 #include <QDialog>
-#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
-#include "Options.h"
-#include "SignatureSets.h"
+#include "OptionsDialogModel.h"
 
 class QCheckBox;
 class QLabel;
@@ -36,8 +35,10 @@ class TOptionsForm : public QDialog {
   explicit TOptionsForm(QWidget* Parent = nullptr);
   ~TOptionsForm() override;
 
-  // The values the controls edit: a set of its own until the main window attaches the core's.
-  TOptions& Options() { return *Values; }
+  // What the dialog shows and what its clicks do (the main window sets its hooks). The values
+  // are a set of the form's own until the main window attaches the core's.
+  TOptionsDialogModel Model;
+  TOptions& Options() { return *Model.Values; }
   void Attach(TOptions& Core);
   // Shows the values anew after they changed outside the dialog.
   void ShowValues();
@@ -71,35 +72,8 @@ class TOptionsForm : public QDialog {
   QPushButton* CanselBTN;
   QPushButton* ApplyBTN;
 
-  // TOptions::SaveOptions and LoadOptions (which then shows the values read).
-  void SaveOptions(const std::string& FileName);
-  void LoadOptions(const std::string& FileName);
-
-  // The EXT captions and PATH captions, in row order.
-  QStringList ExtCaptions() const;
-  QStringList UserFolders() const;
-  // TOptions::AddPathEntry, shown in the folder list.
-  bool AddPathEntry(const QString& Caption);
-  // The image index of the PATH row at Index.
-  int PathImage(int Index) const;
-
-  // Fills the module list from the loaded plug-ins (start-up stage 8), or from Modules, and
-  // shows it in APIList: one row "Name (file)" each; a double click shows the rest.
-  void FillModuleList();
-  void FillModuleList(const std::vector<TModuleInfo>& Modules);
-  void ApplyShellRegistration() { Values->ApplyShellRegistration(); }
-
-  // Set by the main window: the options file path (program folder + "Options.ini"), the
-  // rebuild of the main scan-area list (apply step 2) and the add-scan-area dialog (AddBTN on
-  // the folder tab).
-  std::string OptionsFileName;
-  std::function<void()> RebuildScanAreas;
+  // Set by the main window: the add-scan-area dialog (AddBTN on the folder tab).
   std::function<void()> ShowAddScanArea;
-  // Set by the main window: what the signature tab shows, and its two buttons' actions (the
-  // core's); the tab shows the sets anew after each.
-  std::function<TSignatureSetView()> SignatureSets;
-  std::function<void()> UpdateSignatures;
-  std::function<void()> RollBackSignatures;
   // The plug-in information dialog opened by a double click in APIList (made on first use
   // when the main window sets none).
   TPluginAPIForm* PluginInfoForm = nullptr;
@@ -110,12 +84,7 @@ class TOptionsForm : public QDialog {
  private:
   // Handlers named after their control and event.
   void FormShow();
-  void TabSheet1Show();
-  void TabSheet2Show();
-  void TabSheet3Show();
-  void TabSheet4Show();
-  void TabSheet5Show();
-  void TabSheet6Show();
+  void TabShow();
   void AddBTNClick();
   void DelBTNClick();
   void EditBTNClick();
@@ -124,25 +93,24 @@ class TOptionsForm : public QDialog {
   void CanselBTNClick();
   void APIListDblClick();
   void ExcludeFolderBTNClick();
-  void UpdateSignaturesBTNClick();
-  void RollBackSignaturesBTNClick();
 
   QWidget* BuildMainSheet();
   QWidget* BuildSignatureSheet();
-  void ShowSignatureSets();
   QWidget* BuildExclusionSheet();
-  // Hands an edited exclusion row to the core; a refusal is shown in a box.
-  void TakeExclusionRow(QListWidgetItem* Item);
-  void SetExclusion(std::size_t Row, const QString& Entry);
-  void ShowExclusions();
-  void AddExtRow(const QString& Text);
-  // Control changes reach the values; ShowValues sets the controls without echo.
+  QListWidget* ListOf(TOptionsList List) const;
+  QCheckBox* SwitchBox(TOptionSwitch Which) const;
+  // Shows the model's rows of List, keeping the selected row where it is still there.
+  void ShowRows(TOptionsList List);
+  void ShowSmallButtons();
+  void ShowSignatureSets();
+  // Does what the model says a small button's click leads to.
+  void Take(const TListStep& Step);
+  // Hands an edited row to the model; a refusal is shown in a box.
+  void RowEdited(QListWidgetItem* Item);
+  void ShowRefusal(const std::optional<std::string>& Refusal);
   void ConnectValues();
-  void TakeExtList();
-  void TakePathList();
 
   std::unique_ptr<TOptions> OwnValues;
-  TOptions* Values;
   bool Showing = false;
 };
 

@@ -20,12 +20,13 @@ TForms CreateForms(const std::string& ProgramDir) {
   TAddUserPathForm* AddPath = Forms.AddUserPathForm.get();
   TAboutForm* About = Forms.AboutForm.get();
 
-  Options->Options = &Main->Core.Options;
-  Options->ApplyOptions = [Main] { return Main->Core.ApplyOptions(); };
+  Options->Model.Values = &Main->Core.Options;
+  Options->Model.OptionsFileName = Main->Core.OptionsFileName();
+  Options->Model.RebuildScanAreas = [Main] { Main->Core.CreateDrivesList(); };
+  Options->Model.SignatureSets = [Main] { return Main->Core.SignatureSetView(); };
+  Options->Model.UpdateSignatures = [Main] { Main->Core.UpdateSignaturesClick(); };
+  Options->Model.RollBackSignatures = [Main] { Main->Core.RollBackSignaturesClick(); };
   Options->ShowAddScanArea = [AddPath](HWND Owner) { AddPath->ShowModal(Owner); };
-  Options->SignatureSets = [Main] { return Main->Core.SignatureSetView(); };
-  Options->UpdateSignatures = [Main] { Main->Core.UpdateSignaturesClick(); };
-  Options->RollBackSignatures = [Main] { Main->Core.RollBackSignaturesClick(); };
   Options->PluginInfoForm = Forms.PluginAPIForm.get();
   AddPath->AddUserFolder = [Main](const std::string& Caption) {
     return Main->Core.AddUserFolder(Caption);

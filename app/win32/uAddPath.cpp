@@ -1,10 +1,10 @@
 #include "uAddPath.h"
 
 #include <algorithm>
-#include <cwctype>
 
+#include "AddArea.h"
 #include "DialogTemplates.h"
-#include "fqFile.h"
+#include "fqDirWalk.h"
 #include "uDialogHeader.h"
 #include "uDialogLayout.h"
 
@@ -14,20 +14,11 @@ namespace {
 constexpr int FormWidth = 360;
 constexpr int FormHeight = 420;
 
-std::string WithBackslash(std::string Path) {
-  if (!Path.empty() && Path.back() != '\\') Path += '\\';
-  return Path;
-}
-
-// Whether Folder is Path or lies below it; paths compared without regard to case.
-bool IsWithin(std::wstring Folder, std::wstring Path) {
+// Whether Folder is Path or lies below it, as the system compares names.
+bool IsWithin(const std::string& Folder, const std::string& Path) {
   if (Folder.empty() || Path.empty()) return false;
-  for (auto* Text : {&Folder, &Path}) {
-    std::transform(Text->begin(), Text->end(), Text->begin(),
-                   [](wchar_t C) { return static_cast<wchar_t>(std::towlower(C)); });
-    if (Text->back() != L'\\') Text->push_back(L'\\');
-  }
-  return Folder.starts_with(Path);
+  return platform::ComparablePath(platform::WithTrailingDelim(Folder))
+      .starts_with(platform::ComparablePath(platform::WithTrailingDelim(Path)));
 }
 }  // namespace
 
@@ -51,7 +42,7 @@ TAddUserPathForm::~TAddUserPathForm() {
 void TAddUserPathForm::CreateControls() {
   HWND Dialog = Handle();
   SizeDialog(Dialog, FormWidth, FormHeight);
-  AddDialogHeader(Dialog, "Область сканирования", "Добавление новой области сканирования.");
+  AddDialogHeader(Dialog, TxtAddAreaCaption, TxtAddAreaHeader);
   AddControl(Dialog, WC_TREEVIEWW, "",
              WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
              idShellTreeView, 8, DialogHeaderHeight + 8, FormWidth - 16,
@@ -182,13 +173,12 @@ std::string TAddUserPathForm::FolderPath(HTREEITEM At) const {
 }
 
 std::string TAddUserPathForm::SelectedCaption() const {
-  return WithBackslash(FolderPath(TreeView_GetSelection(Tree())));
+  return AreaCaption(FolderPath(TreeView_GetSelection(Tree())));
 }
 
-HTREEITEM TAddUserPathForm::ShowFolder(const std::string& Folder) {
-  const std::wstring Target = Wide(Folder);
+HTREEITEM TAddUserPathForm::ShowFolder(const std::string& Target) {
   for (HTREEITEM At = Computer; At;) {
-    const std::wstring Here = Wide(FolderPath(At));
+    const std::string Here = FolderPath(At);
     if (IsWithin(Here, Target) && IsWithin(Target, Here)) {
       TreeView_SelectItem(Tree(), At);
       TreeView_EnsureVisible(Tree(), At);
@@ -197,7 +187,7 @@ HTREEITEM TAddUserPathForm::ShowFolder(const std::string& Folder) {
     }
     HTREEITEM Next = nullptr;
     for (HTREEITEM Child : Children(At))
-      if (IsWithin(Target, Wide(FolderPath(Child)))) Next = Child;
+      if (IsWithin(Target, FolderPath(Child))) Next = Child;
     if (Next) TreeView_Expand(Tree(), At, TVE_EXPAND);
     At = Next;
   }
@@ -220,18 +210,19 @@ void TAddUserPathForm::SelectPidl(PCIDLIST_ABSOLUTE Pidl) {
 }
 
 void TAddUserPathForm::FormShow() {
-  // "Принять" waits for a click even when a folder is still selected from last time.
-  EnableWindow(Item(idApplyBTN), FALSE);
+  Choice.Shown();
+  EnableWindow(Item(idApplyBTN), Choice.CanApply());
 }
 
 void TAddUserPathForm::ShellTreeViewClick() {
-  const std::string Caption = SelectedCaption();
-  EnableWindow(Item(idApplyBTN), !Caption.empty() && platform::DirectoryExists(Caption));
+  Choice.Choose(FolderPath(TreeView_GetSelection(Tree())));
+  EnableWindow(Item(idApplyBTN), Choice.CanApply());
 }
 
+// Enter with no folder chosen does nothing.
 void TAddUserPathForm::ApplyBTNClick() {
-  if (!IsWindowEnabled(Item(idApplyBTN))) return;  // Enter with no folder chosen
-  if (!AddUserFolder || AddUserFolder(SelectedCaption())) Close(IDOK);
+  if (!Choice.CanApply()) return;
+  if (!AddUserFolder || AddUserFolder(Choice.Caption())) Close(IDOK);
 }
 
 void TAddUserPathForm::CanselBTNClick() { Close(IDCANCEL); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AddArea.h"
 #include "WinUi.h"
 
 namespace fq::app {
@@ -26,9 +27,9 @@ class TAddUserPathForm : public TDialog {
   // The selected folder's file-system path followed by '\', or empty when nothing is
   // selected or the selected item is no file-system folder (this computer, the network, ...).
   std::string SelectedCaption() const;
-  // Opens the tree down to Folder (a file-system path) and selects it as a click does; null
+  // Opens the tree down to Target (a file-system path) and selects it as a click does; null
   // when the tree does not offer it.
-  HTREEITEM ShowFolder(const std::string& Folder);
+  HTREEITEM ShowFolder(const std::string& Target);
   // The file-system path of a tree item; empty for an item that has none.
   std::string FolderPath(HTREEITEM Item) const;
   // The children of Item, filled in first when the branch was never opened.
@@ -64,6 +65,7 @@ class TAddUserPathForm : public TDialog {
   // The folder selected when the dialog last closed: the next showing selects it again.
   TPidl LastSelected;
   bool ComInitialized = false;
+  TAreaFolderChoice Choice;
 };
 
 }  // namespace fq::app

@@ -82,6 +82,20 @@ std::string AskSaveFileName(HWND Owner, const std::string& ProposedName, const s
   return Utf8(File.data());
 }
 
+namespace {
+// The filter form of these dialogs: "name|*.ext".
+std::string FilterOf(const TFileType& Type) { return std::string(Type.Name) + "|" + Type.Pattern; }
+}  // namespace
+
+std::string AskSaveFileName(HWND Owner, const TSaveDialog& Dialog) {
+  return AskSaveFileName(Owner, Dialog.ProposedName, FilterOf(Dialog.Type),
+                         DefaultExtension(Dialog.Type));
+}
+
+std::string AskOpenFileName(HWND Owner, const TFileType& Type) {
+  return AskOpenFileName(Owner, FilterOf(Type));
+}
+
 std::string AskOpenFileName(HWND Owner, const std::string& Filter) {
   if (Seam().OpenFileName) return Seam().OpenFileName(Filter);
   const std::wstring Types = FileTypes(Filter);

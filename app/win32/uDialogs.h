@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "FileDialogs.h"
 #include "WinApi.h"
 
 namespace fq::app::Dialogs {
@@ -22,9 +23,13 @@ bool AskYesCancel(HWND Owner, const std::string& Text);
 // empty when the user cancels.
 std::string AskSaveFileName(HWND Owner, const std::string& ProposedName, const std::string& Filter,
                             const std::string& DefaultExtension);
+// The same for a dialog the core describes: its name, its one file type and that type's
+// extension for a name typed without one.
+std::string AskSaveFileName(HWND Owner, const TSaveDialog& Dialog);
 // A file-open dialog for an existing file of one type (Filter as "name|*.ext"); the chosen
 // full path, or empty when the user cancels.
 std::string AskOpenFileName(HWND Owner, const std::string& Filter);
+std::string AskOpenFileName(HWND Owner, const TFileType& Type);
 // A folder dialog with Title over its tree; the chosen folder, or empty when the user cancels.
 std::string AskFolder(HWND Owner, const std::string& Title);
 

@@ -1,5 +1,6 @@
 #include "uMain.h"
 
+#include "FileDialogs.h"
 #include "InstanceChannel.h"
 #include "NavPane.h"
 #include "WinApi.h"
@@ -34,7 +35,6 @@ TMainForm::~TMainForm() {
   Ticker.Stop();
   CloseRetry.Stop();
   if (PathMenu) DestroyMenu(PathMenu);
-  if (DelMenu) DestroyMenu(DelMenu);
 }
 
 void TMainForm::Show(int ShowCommand) {
@@ -100,7 +100,7 @@ void TMainForm::Delete1Click() { Core.Delete1Click(SelectedPathRow()); }
 
 void TMainForm::Reftesh1Click() { Core.Reftesh1Click(); }
 
-void TMainForm::DelMenuPopup() { DelVisible = Core.CanActOnRows(SelectedRows(ScanList)); }
+void TMainForm::DelMenuPopup() { DelOffer = Core.DelMenuOffer(SelectedRows(ScanList)); }
 
 void TMainForm::DelClick() { Core.DelClick(SelectedRows(ScanList)); }
 
@@ -128,7 +128,7 @@ void TMainForm::AboutBTNClick() {
 void TMainForm::FormShow() {
   SetText(VersionLabel, ProgramVersion);
   InvalidateRect(VersionLabel, nullptr, FALSE);
-  if (!Core.Scanning()) ShowPage(TPage::ScanAreas);
+  Core.FormShow();
 }
 
 // --- TMainView ---
@@ -183,13 +183,10 @@ void TMainForm::ShowStatus(const std::string& Text) {
 
 void TMainForm::ShowProgress(const std::string& Text) { SetText(ScanProgress, Text); }
 
-void TMainForm::ScanStateChanged(TScanState State) {
-  ScanImage = State == TScanState::Scanning   ? btnStop
-              : State == TScanState::Finished ? btnBack
-                                              : btnScan;
+void TMainForm::ScanStateChanged(TScanState) {
   SetText(ScanBTN, Core.ScanButtonCaption());
   SendMessageW(ScanBTN, BM_SETIMAGE, IMAGE_ICON,
-               reinterpret_cast<LPARAM>(ButtonIcon(ScanImage, Dpi)));
+               reinterpret_cast<LPARAM>(ButtonIcon(Core.ScanButtonImage(), Dpi)));
   EnableWindow(SaveBTN, Core.SaveEnabled());
 }
 
@@ -240,13 +237,12 @@ bool TMainForm::ShowMessage(const TMessage& Message) {
 void TMainForm::Beep() { MessageBeep(MB_ICONASTERISK); }
 
 std::string TMainForm::AskResultsFileName() {
-  return Dialogs::AskSaveFileName(Handle(), "FQA Report", "FerroQuill AV отчет|*.log", "*.log");
+  return Dialogs::AskSaveFileName(Handle(), ReportSaveDialog);
 }
 
 // Over the options dialog, whose button asks for it.
 std::string TMainForm::AskBundleFileName() {
-  return Dialogs::AskOpenFileName(GetLastActivePopup(Handle()),
-                                  std::string(BundleFileTypeName) + "|" + BundleFilePattern);
+  return Dialogs::AskOpenFileName(GetLastActivePopup(Handle()), BundleFileType);
 }
 
 bool TMainForm::ShowDocument(const std::string& Path) { return OpenDocument(Path); }
@@ -388,13 +384,15 @@ void TMainForm::ContextMenu(HWND List, POINT At) {
     At = {Row.left, Row.bottom};
     ClientToScreen(List, &At);
   }
-  HMENU Menu = nullptr;
-  if (List == PathList) Menu = PathMenu;
+  if (List == PathList) TrackPopupMenu(PathMenu, TPM_RIGHTBUTTON, At.x, At.y, 0, Handle(), nullptr);
   if (List == ScanList) {
+    // The results popup holds the items offered for this selection, or does not open.
     DelMenuPopup();
-    if (DelVisible) Menu = DelMenu;
+    if (DelOffer.empty()) return;
+    HMENU Menu = BuildMenu(DelMenuItems(), &DelOffer);
+    TrackPopupMenu(Menu, TPM_RIGHTBUTTON, At.x, At.y, 0, Handle(), nullptr);
+    DestroyMenu(Menu);
   }
-  if (Menu) TrackPopupMenu(Menu, TPM_RIGHTBUTTON, At.x, At.y, 0, Handle(), nullptr);
 }
 
 LRESULT TMainForm::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {

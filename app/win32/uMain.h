@@ -23,21 +23,21 @@ class TNavPane;
 // Command ids: the menu items, the navigation items and the bottom-bar buttons. A button
 // and a menu item with the same handler share an id.
 enum TMainCommand : int {
-  cmdScan = 1001,  // ScanBTN, PathMenu "Сканировать", Enter or double click on PathList
-  cmdSave = 1002,  // SaveBTN
-  cmdExit = 1003,  // ExitBTN
-  cmdAddFolder = 1010,  // PathMenu and navigation "Добавить область..."
+  cmdScan = 1001,       // ScanBTN, PathMenu's default item, Enter or double click on PathList
+  cmdSave = 1002,       // SaveBTN
+  cmdExit = 1003,       // ExitBTN
+  cmdAddFolder = 1010,  // PathMenu and the navigation pane
   cmdDeleteArea = 1011,
   cmdRefresh = 1012,
-  cmdScanShow = 1020,  // navigation "Сервис"
+  cmdScanShow = 1020,  // the navigation pane's service group
   cmdReportShow = 1021,
   cmdOptionsShow = 1022,
-  cmdQuarantineShow = 1023,  // navigation "Карантин"
-  cmdHelp = 1030,            // navigation "Справка"
+  cmdQuarantineShow = 1023,
+  cmdHelp = 1030,  // the navigation pane's help group
   cmdAbout = 1031,
-  cmdDelFile = 1040,         // DelMenu "Удалить файл"
-  cmdQuarantineFile = 1041,  // DelMenu "Поместить в карантин"
-  cmdRestore = 1050,         // the quarantine page's buttons
+  cmdDelFile = 1040,  // the results popup's items
+  cmdQuarantineFile = 1041,
+  cmdRestore = 1050,  // the quarantine page's buttons
   cmdRestoreTo = 1051,
   cmdDeleteEntry = 1052,
 };
@@ -110,8 +110,8 @@ class TMainForm : public TWindow, public TMainView {
   int SelectedResultRow() const;  // -1 for none
   // Every selected row of a list, in their order.
   static std::vector<int> SelectedRows(HWND List);
-  // Whether DelMenuPopup left "Удалить файл" and "Поместить в карантин" offered.
-  bool DelOffered() const { return DelVisible; }
+  // Whether DelMenuPopup found items of the results popup to offer.
+  bool DelOffered() const { return !DelOffer.empty(); }
 
   // --- controls, named as their members ---
   HWND VersionLabel = nullptr;
@@ -127,8 +127,7 @@ class TMainForm : public TWindow, public TMainView {
   HWND ScanBTN = nullptr;
   HWND SaveBTN = nullptr;
   HWND ExitBTN = nullptr;
-  HMENU PathMenu = nullptr;
-  HMENU DelMenu = nullptr;
+  HMENU PathMenu = nullptr;  // the results popup is made when it opens, of the offered items
   std::unique_ptr<TNavPane> NavPane;
 
   // --- TMainView ---
@@ -159,6 +158,8 @@ class TMainForm : public TWindow, public TMainView {
   void BuildNavPane();
   void BuildBottomBar();
   void BuildMenus();
+  HMENU BuildMenu(const std::vector<TMenuItem>& Items,
+                  const std::vector<TCommand>* Offered = nullptr) const;
   void BuildQuarantinePage();
   // Places every control at the window's DPI; run when made and when the DPI changes.
   void LayOut();
@@ -181,10 +182,9 @@ class TMainForm : public TWindow, public TMainView {
   int S(int Pixels) const { return Scaled(Pixels, Dpi); }
 
   UINT Dpi = 96;
-  TButtonImage ScanImage = btnScan;  // the scan button's face for the scan state
   TPage Page = TPage::ScanAreas;
-  std::wstring DisplayText;  // the text a results row hands the list view
-  bool DelVisible = false;
+  std::wstring DisplayText;        // the text a results row hands the list view
+  std::vector<TCommand> DelOffer;  // what the results popup offers for the selection
   bool Shown = false;
   TUiTimer Ticker;      // drains the core's scan events
   TUiTimer CloseRetry;  // asks to close again while a stopped scan winds down

@@ -81,27 +81,33 @@ void SetButtonIcon(HWND Button, TButtonImage Image, UINT Dpi) {
   SendMessageW(Button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(ButtonIcon(Image, Dpi)));
 }
 
-// The window's command for each navigation item.
-int NavCommandId(TNavCommand Command) {
+// The window's command id for each command of the navigation pane and the menus.
+int CommandId(TCommand Command) {
   switch (Command) {
-    case TNavCommand::AddArea:
+    case TCommand::Scan:
+      return cmdScan;
+    case TCommand::AddArea:
       return cmdAddFolder;
-    case TNavCommand::DeleteArea:
+    case TCommand::DeleteArea:
       return cmdDeleteArea;
-    case TNavCommand::RefreshAreas:
+    case TCommand::RefreshAreas:
       return cmdRefresh;
-    case TNavCommand::ShowScanAreas:
+    case TCommand::ShowScanAreas:
       return cmdScanShow;
-    case TNavCommand::ShowReport:
+    case TCommand::ShowReport:
       return cmdReportShow;
-    case TNavCommand::ShowQuarantine:
+    case TCommand::ShowQuarantine:
       return cmdQuarantineShow;
-    case TNavCommand::ShowOptions:
+    case TCommand::ShowOptions:
       return cmdOptionsShow;
-    case TNavCommand::Help:
+    case TCommand::Help:
       return cmdHelp;
-    case TNavCommand::About:
+    case TCommand::About:
       return cmdAbout;
+    case TCommand::DeleteFile:
+      return cmdDelFile;
+    case TCommand::QuarantineFile:
+      return cmdQuarantineFile;
   }
   return 0;
 }
@@ -203,7 +209,7 @@ void TMainForm::SetPictures() {
   ListView_SetImageList(PathList, AreaImages(Dpi), LVSIL_SMALL);
   ListView_SetImageList(ScanList, ResultImages(Dpi), LVSIL_SMALL);
   ListView_SetImageList(QuarantineList, ResultImages(Dpi), LVSIL_SMALL);
-  SetButtonIcon(ScanBTN, ScanImage, Dpi);
+  SetButtonIcon(ScanBTN, Core.ScanButtonImage(), Dpi);
   SetButtonIcon(SaveBTN, btnSave, Dpi);
   SetButtonIcon(ExitBTN, btnExit, Dpi);
 }
@@ -216,7 +222,6 @@ void TMainForm::DpiChanged(UINT NewDpi, const RECT& Suggested) {
   SetPictures();
   // The menus' pictures are bitmaps of one DPI: the menus are made anew.
   DestroyMenu(PathMenu);
-  DestroyMenu(DelMenu);
   BuildMenus();
   LayOut();
   InvalidateRect(Handle(), nullptr, TRUE);
@@ -248,12 +253,12 @@ void TMainForm::BuildQuarantinePage() {
 }
 
 void TMainForm::BuildNavPane() {
-  NavPane = std::make_unique<TNavPane>(Handle(), "Операции",
+  NavPane = std::make_unique<TNavPane>(Handle(), NavigationTitle,
                                        RECT{PagesWidth, PagesTop, ClientWidth, BarTop}, idNavPane);
   for (const TNavSection& Section : NavigationSections()) {
     const int Group = NavPane->AddGroup(Section.Title);
     for (const TNavItem& Item : Section.Items)
-      NavPane->AddItem(Group, Item.Image, Item.Text, NavCommandId(Item.Command));
+      NavPane->AddItem(Group, Item.Image, Item.Text, CommandId(Item.Command));
   }
 }
 
@@ -262,34 +267,37 @@ void TMainForm::BuildBottomBar() {
   auto Button = [&](const wchar_t* Text, int Id) {
     return Child(L"BUTTON", Text, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, {}, Handle(), Id);
   };
-  ScanBTN = Button(L"Сканировать", cmdScan);
+  ScanBTN = Button(Wide(Core.ScanButtonCaption()).c_str(), cmdScan);
   SaveBTN = Button(L"Сохранить отчет", cmdSave);
   ExitBTN = Button(L"Выход", cmdExit);
 }
 
-void TMainForm::BuildMenus() {
-  auto Add = [&](HMENU Menu, int Id, const wchar_t* Text, int Image) {
+// A popup menu of the core's items with their pictures at the window's DPI; Offered, when
+// given, keeps only the items of those commands.
+HMENU TMainForm::BuildMenu(const std::vector<TMenuItem>& Items,
+                           const std::vector<TCommand>* Offered) const {
+  HMENU Menu = CreatePopupMenu();
+  for (const TMenuItem& Entry : Items) {
+    if (!Entry.Text) {
+      AppendMenuW(Menu, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    if (Offered && std::find(Offered->begin(), Offered->end(), Entry.Command) == Offered->end())
+      continue;
+    std::wstring Text = Wide(Entry.Text);
     MENUITEMINFOW Item{};
     Item.cbSize = sizeof(Item);
     Item.fMask = MIIM_ID | MIIM_STRING | MIIM_BITMAP;
-    Item.wID = static_cast<UINT>(Id);
-    Item.dwTypeData = const_cast<wchar_t*>(Text);
-    Item.hbmpItem = MenuBitmap(Image, Dpi);
+    Item.wID = static_cast<UINT>(CommandId(Entry.Command));
+    Item.dwTypeData = Text.data();
+    Item.hbmpItem = MenuBitmap(Entry.Image, Dpi);
     InsertMenuItemW(Menu, GetMenuItemCount(Menu), TRUE, &Item);
-  };
-  PathMenu = CreatePopupMenu();
-  Add(PathMenu, cmdScan, L"Сканировать", 11);
-  AppendMenuW(PathMenu, MF_SEPARATOR, 0, nullptr);
-  Add(PathMenu, cmdAddFolder, L"Добавить область сканирования", 3);
-  Add(PathMenu, cmdDeleteArea, L"Удалить область сканирования", 1);
-  AppendMenuW(PathMenu, MF_SEPARATOR, 0, nullptr);
-  Add(PathMenu, cmdRefresh, L"Обновить список", 2);
-  SetMenuDefaultItem(PathMenu, cmdScan, FALSE);
-
-  DelMenu = CreatePopupMenu();
-  Add(DelMenu, cmdDelFile, L"Удалить файл", 0);
-  Add(DelMenu, cmdQuarantineFile, L"Поместить в карантин", mnuQuarantine);
+    if (Entry.Default) SetMenuDefaultItem(Menu, Item.wID, FALSE);
+  }
+  return Menu;
 }
+
+void TMainForm::BuildMenus() { PathMenu = BuildMenu(PathMenuItems()); }
 
 void TMainForm::PaintHeader(HDC Dc, POINT Origin) {
   // Drawn in window coordinates; Origin is where the target DC's (0, 0) lies in them.

@@ -22,8 +22,16 @@ constexpr int ButtonsTop = FormHeight - 32;
 // The height of the page under the extension list that holds the container switch.
 constexpr int FilterStripHeight = 26;
 
-constexpr const char* TabCaptions[] = {"Главное",    "Фильтр сканирования", "Пути сканирования",
-                                       "Модули",     "Исключения",          SignatureSetsTabCaption};
+// The check boxes of the on-or-off options.
+struct TSwitchBox {
+  TOptionSwitch Switch;
+  int Id;
+};
+constexpr TSwitchBox SwitchBoxes[] = {
+    {TOptionSwitch::DisplayScnFiles, TOptionsForm::idDisplayScnFiles},
+    {TOptionSwitch::AutoSaveReport, TOptionsForm::idAutoSaveReport},
+    {TOptionSwitch::RegisterSysMenu, TOptionsForm::idRegisterSysMenu},
+    {TOptionSwitch::ScanArchives, TOptionsForm::idScanArchives}};
 // Posted when an in-place edit of an exclusion row has ended: the rows are shown anew once the
 // list view is done with its editor.
 constexpr UINT WmExclusionEdited = WM_APP + 1;
@@ -148,8 +156,8 @@ void TOptionsForm::CreateControls() {
                           idOptionsPages, 2, DialogHeaderHeight + 2, FormWidth - 4,
                           FormHeight - DialogHeaderHeight - 42);
   SetTabPadding(Pages, Dpi);
-  for (int I = 0; I < static_cast<int>(std::size(TabCaptions)); ++I) {
-    std::wstring Caption = Wide(TabCaptions[I]);
+  for (int I = 0; I < OptionsTabCount; ++I) {
+    std::wstring Caption = Wide(OptionsTabCaptions[I]);
     TCITEMW Tab{};
     Tab.mask = TCIF_TEXT;
     Tab.pszText = Caption.data();
@@ -306,53 +314,45 @@ HWND TOptionsForm::CreateSheetList(int Id, const RECT& Page, DWORD Style) {
 
 // --- the values -------------------------------------------------------------------------------
 
+// In the order of TOptionsList.
+int TOptionsForm::ListId(TOptionsList List) {
+  constexpr int Ids[] = {0, idExtList, idPathList, idAPIList, idExclusionList};
+  return Ids[static_cast<int>(List)];
+}
+
 void TOptionsForm::ShowValues() {
-  SetChecked(Control(idDisplayScnFiles), Options->DisplayScnFiles);
-  SetChecked(Control(idAutoSaveReport), Options->AutoSaveReport);
-  SetChecked(Control(idRegisterSysMenu), Options->RegisterSysMenu);
-  SetChecked(Control(idScanArchives), Options->Containers.Enabled);
-  SetText(Control(idReportSavePath), Options->ReportSavePath);
-  HWND Ext = Item(idExtList);
-  ListView_DeleteAllItems(Ext);
-  for (std::size_t I = 0; I < Options->Ext.size(); ++I)
-    InsertRow(Ext, static_cast<int>(I), Options->Ext[I], imgExtEntry);
-  FillPathList();
-  FillExclusionList();
-  HWND Modules = Item(idAPIList);
-  ListView_DeleteAllItems(Modules);
-  for (std::size_t I = 0; I < Options->Modules.size(); ++I)
-    InsertRow(Modules, static_cast<int>(I), Options->Modules[I].Caption(), -1);
+  for (const TSwitchBox& Box : SwitchBoxes) SetChecked(Control(Box.Id), Model.Switch(Box.Switch));
+  SetText(Control(idReportSavePath), Model.Values->ReportSavePath);
+  for (const TOptionsList List :
+       {TOptionsList::Ext, TOptionsList::Paths, TOptionsList::Modules, TOptionsList::Exclusions})
+    ShowRows(List);
 }
 
-void TOptionsForm::FillPathList() {
-  HWND List = Item(idPathList);
-  ListView_DeleteAllItems(List);
-  for (std::size_t I = 0; I < Options->Paths.size(); ++I)
-    InsertRow(List, static_cast<int>(I), Options->Paths[I].Caption, Options->Paths[I].Image);
-}
-
-void TOptionsForm::FillExclusionList() {
-  HWND List = Item(idExclusionList);
-  const int Selected = SelectedRow(idExclusionList);
-  ListView_DeleteAllItems(List);
-  for (std::size_t I = 0; I < Options->Exclusions.size(); ++I)
-    InsertRow(List, static_cast<int>(I), Options->Exclusions[I], -1);
-  if (Selected >= 0 && Selected < ListView_GetItemCount(List))
-    ListView_SetItemState(List, Selected, LVIS_SELECTED | LVIS_FOCUSED,
+void TOptionsForm::ShowRows(TOptionsList List) {
+  HWND Shown = Item(ListId(List));
+  const int Selected = SelectedRow(ListId(List));
+  ListView_DeleteAllItems(Shown);
+  const std::vector<TOptionsRow> Rows = Model.Rows(List);
+  for (std::size_t I = 0; I < Rows.size(); ++I)
+    InsertRow(Shown, static_cast<int>(I), Rows[I].Text, Rows[I].Image);
+  if (List != TOptionsList::Exclusions) return;
+  if (Selected >= 0 && Selected < ListView_GetItemCount(Shown))
+    ListView_SetItemState(Shown, Selected, LVIS_SELECTED | LVIS_FOCUSED,
                           LVIS_SELECTED | LVIS_FOCUSED);
-  if (ShownTab() == TabSheet5) TabSheet5Show();
+  ShowSmallButtons();
   if (!PendingRefusal.empty()) Dialogs::ShowError(Handle(), std::exchange(PendingRefusal, {}));
 }
 
 void TOptionsForm::ExclusionEdited(int Row, const wchar_t* Text) {
   if (Text && Row >= 0)
-    if (const auto Refusal = Options->SetExclusion(static_cast<std::size_t>(Row), Utf8(Text)))
+    if (const auto Refusal =
+            Model.RowEdited(TOptionsList::Exclusions, static_cast<std::size_t>(Row), Utf8(Text)))
       PendingRefusal = *Refusal;
   PostMessageW(Handle(), WmExclusionEdited, 0, 0);
 }
 
 int TOptionsForm::SelectedRow(int ListId) const {
-  return ListView_GetNextItem(Item(ListId), -1, LVNI_SELECTED);
+  return ListId ? ListView_GetNextItem(Item(ListId), -1, LVNI_SELECTED) : -1;
 }
 
 // --- tabs -------------------------------------------------------------------------------------
@@ -367,72 +367,44 @@ void TOptionsForm::SelectTab(int Index) {
   ShowSheet(static_cast<TTab>(Index));
 }
 
+// The tabs are in the model's order.
 void TOptionsForm::ShowSheet(TTab Tab) {
   for (int Sheet = TabSheet2; Sheet <= TabSheet6; ++Sheet)
     ShowWindow(Sheets[Sheet], Sheet == Tab ? SW_SHOW : SW_HIDE);
   ShowWindow(FilterStrip, Tab == TabSheet1 ? SW_SHOW : SW_HIDE);
   ShowWindow(ExclusionStrip, Tab == TabSheet5 ? SW_SHOW : SW_HIDE);
-  switch (Tab) {
-    case TabSheet2:
-      TabSheet2Show();
-      break;
-    case TabSheet1:
-      TabSheet1Show();
-      break;
-    case TabSheet3:
-      TabSheet3Show();
-      break;
-    case TabSheet4:
-      TabSheet4Show();
-      break;
-    case TabSheet5:
-      TabSheet5Show();
-      break;
-    case TabSheet6:
-      TabSheet6Show();
-      break;
-  }
+  Model.ShowTab(static_cast<TOptionsTab>(Tab));
+  ShowSmallButtons();
+  if (Model.Tab() == TOptionsTab::Signatures) ShowSignatureSets();
 }
 
-void TOptionsForm::SetSmallButtons(bool Add, bool Del, bool Edit) {
-  EnableWindow(Item(idAddBTN), Add);
-  EnableWindow(Item(idDelBTN), Del);
-  EnableWindow(Item(idEditBTN), Edit);
+void TOptionsForm::ShowSmallButtons() {
+  const TListButtons Buttons = Model.SmallButtons(SelectedRow(ListId(Model.ShownList())) >= 0);
+  EnableWindow(Item(idAddBTN), Buttons.Add);
+  EnableWindow(Item(idDelBTN), Buttons.Delete);
+  EnableWindow(Item(idEditBTN), Buttons.Edit);
 }
 
 void TOptionsForm::FormShow() {
   ShowValues();
-  SelectTab(TabSheet2);
-}
-
-void TOptionsForm::TabSheet2Show() { SetSmallButtons(false, false, false); }
-void TOptionsForm::TabSheet1Show() { SetSmallButtons(true, true, true); }
-void TOptionsForm::TabSheet3Show() { SetSmallButtons(true, true, false); }
-void TOptionsForm::TabSheet4Show() { SetSmallButtons(false, false, false); }
-void TOptionsForm::TabSheet5Show() {
-  const TListButtons Buttons = ExclusionButtons(SelectedRow(idExclusionList) >= 0);
-  SetSmallButtons(Buttons.Add, Buttons.Delete, Buttons.Edit);
-}
-
-void TOptionsForm::TabSheet6Show() {
-  SetSmallButtons(false, false, false);
-  ShowSignatureSets();
+  Model.FormShow();
+  SelectTab(static_cast<int>(Model.Tab()));
 }
 
 void TOptionsForm::ShowSignatureSets() {
-  const TSignatureSetView Sets = SignatureSets ? SignatureSets() : TSignatureSetView{};
+  const TSignatureSetView Sets = Model.SignatureSetView();
   SetText(Control(idSignatureSetLabel), Sets.Text);
   EnableWindow(Control(idUpdateSignaturesBTN), Sets.CanUpdate);
   EnableWindow(Control(idRollBackSignaturesBTN), Sets.CanRollBack);
 }
 
 void TOptionsForm::UpdateSignaturesBTNClick() {
-  if (UpdateSignatures) UpdateSignatures();
+  Model.UpdateSignaturesClick();
   ShowSignatureSets();
 }
 
 void TOptionsForm::RollBackSignaturesBTNClick() {
-  if (RollBackSignatures) RollBackSignatures();
+  Model.RollBackSignaturesClick();
   ShowSignatureSets();
 }
 
@@ -449,7 +421,7 @@ INT_PTR TOptionsForm::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) 
       Command(LOWORD(WParam), HIWORD(WParam));
       return TRUE;
     case WmExclusionEdited:
-      FillExclusionList();
+      ShowRows(TOptionsList::Exclusions);
       return TRUE;
     case WM_NOTIFY:
       SetWindowLongPtrW(Handle(), DWLP_MSGRESULT, Notify(*reinterpret_cast<const NMHDR*>(LParam)));
@@ -462,19 +434,14 @@ INT_PTR TOptionsForm::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) 
 void TOptionsForm::Command(int Id, int Code) {
   switch (Id) {
     case idDisplayScnFiles:
-      Options->DisplayScnFiles = Checked(Control(Id));
-      break;
     case idAutoSaveReport:
-      Options->AutoSaveReport = Checked(Control(Id));
-      break;
     case idRegisterSysMenu:
-      Options->RegisterSysMenu = Checked(Control(Id));
-      break;
     case idScanArchives:
-      Options->Containers.Enabled = Checked(Control(Id));
+      for (const TSwitchBox& Box : SwitchBoxes)
+        if (Box.Id == Id) Model.SetSwitch(Box.Switch, Checked(Control(Id)));
       break;
     case idReportSavePath:
-      if (Code == EN_CHANGE) Options->ReportSavePath = GetText(Control(Id));
+      if (Code == EN_CHANGE) Model.SetReportSavePath(GetText(Control(Id)));
       break;
     case idEditSaveReportBTN:
       EditSaveReportBTNClick();
@@ -515,15 +482,16 @@ LRESULT TOptionsForm::Notify(const NMHDR& Header) {
   } else if (Header.idFrom == idExtList && Header.code == LVN_ENDLABELEDITW) {
     const auto& Edit = reinterpret_cast<const NMLVDISPINFOW&>(Header);
     const auto Row = static_cast<std::size_t>(Edit.item.iItem);
-    if (!Edit.item.pszText || Row >= Options->Ext.size()) return FALSE;  // the edit was cancelled
-    Options->Ext[Row] = Utf8(Edit.item.pszText);
+    if (!Edit.item.pszText || Row >= Model.Rows(TOptionsList::Ext).size())
+      return FALSE;  // the edit was cancelled
+    Model.RowEdited(TOptionsList::Ext, Row, Utf8(Edit.item.pszText));
     return TRUE;
   } else if (Header.idFrom == idExclusionList && Header.code == LVN_ENDLABELEDITW) {
     const auto& Edit = reinterpret_cast<const NMLVDISPINFOW&>(Header);
     ExclusionEdited(Edit.item.iItem, Edit.item.pszText);
     return FALSE;  // the rows are shown anew from the core's entries
   } else if (Header.idFrom == idExclusionList && Header.code == LVN_ITEMCHANGED) {
-    if (ShownTab() == TabSheet5) TabSheet5Show();
+    ShowSmallButtons();
   } else if (Header.idFrom == idAPIList && Header.code == NM_DBLCLK) {
     APIListDblClick();
   }
@@ -532,60 +500,29 @@ LRESULT TOptionsForm::Notify(const NMHDR& Header) {
 
 // --- handlers ---------------------------------------------------------------------------------
 
-void TOptionsForm::AddBTNClick() {
-  if (ShownTab() == TabSheet1) {
-    HWND List = Item(idExtList);
-    Options->Ext.emplace_back();
-    const int Row = static_cast<int>(Options->Ext.size()) - 1;
-    InsertRow(List, Row, "", imgExtEntry);
-    ListView_SetItemState(List, Row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    SetFocus(List);
-    ListView_EditLabel(List, Row);
-  } else if (ShownTab() == TabSheet3 && ShowAddScanArea) {
-    ShowAddScanArea(Handle());
-    FillPathList();
-  } else if (ShownTab() == TabSheet5) {
-    // A row of its own until the typed entry reaches the core.
-    HWND List = Item(idExclusionList);
-    const int Row = ListView_GetItemCount(List);
-    InsertRow(List, Row, "", -1);
-    ListView_SetItemState(List, Row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    SetFocus(List);
-    ListView_EditLabel(List, Row);
-  }
+void TOptionsForm::Take(const TListStep& Step) {
+  if (Step.AddScanArea && ShowAddScanArea) ShowAddScanArea(Handle());
+  if (Step.ShowRows) ShowRows(Step.List);
+  HWND List = Item(ListId(Step.List));
+  if (Step.AppendRow) InsertRow(List, ListView_GetItemCount(List), "", -1);
+  if (!Step.EditRow) return;
+  const int Row = static_cast<int>(*Step.EditRow);
+  ListView_SetItemState(List, -1, 0, LVIS_SELECTED);
+  ListView_SetItemState(List, Row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  SetFocus(List);
+  ListView_EditLabel(List, Row);
 }
 
-void TOptionsForm::DelBTNClick() {
-  const TTab Tab = ShownTab();
-  if (Tab == TabSheet5) {
-    const int Row = SelectedRow(idExclusionList);
-    if (Row < 0) return;
-    Options->RemoveExclusion(static_cast<std::size_t>(Row));
-    FillExclusionList();
-    return;
-  }
-  if (Tab != TabSheet1 && Tab != TabSheet3) return;
-  const int ListId = Tab == TabSheet1 ? idExtList : idPathList;
-  const int Row = SelectedRow(ListId);
-  if (Row < 0) return;
-  if (Tab == TabSheet1)
-    Options->Ext.erase(Options->Ext.begin() + Row);
-  else
-    Options->Paths.erase(Options->Paths.begin() + Row);
-  ListView_DeleteItem(Item(ListId), Row);
-}
+void TOptionsForm::AddBTNClick() { Take(Model.AddClick()); }
+
+void TOptionsForm::DelBTNClick() { Take(Model.DelClick(SelectedRow(ListId(Model.ShownList())))); }
 
 void TOptionsForm::EditBTNClick() {
-  const int ListId = ShownTab() == TabSheet5 ? idExclusionList : idExtList;
-  const int Row = SelectedRow(ListId);
-  if ((ShownTab() != TabSheet1 && ShownTab() != TabSheet5) || Row < 0) return;
-  SetFocus(Item(ListId));
-  ListView_EditLabel(Item(ListId), Row);
+  Take(Model.EditClick(SelectedRow(ListId(Model.ShownList()))));
 }
 
 void TOptionsForm::EditSaveReportBTNClick() {
-  const std::string Chosen =
-      Dialogs::AskSaveFileName(Handle(), "FQA Report", "FerroQuill AV отчет|*.log", "*.log");
+  const std::string Chosen = Dialogs::AskSaveFileName(Handle(), ReportSaveDialog);
   if (!Chosen.empty()) SetText(Control(idReportSavePath), Chosen);
 }
 
@@ -594,25 +531,25 @@ void TOptionsForm::ApplyBTNClick() {
   // focus.
   if (ListView_GetEditControl(Item(idExtList)) || ListView_GetEditControl(Item(idExclusionList)))
     SetFocus(Item(idApplyBTN));
-  if (!ApplyOptions || ApplyOptions()) Close(IDOK);
+  if (const auto Failure = Model.ApplyBTNClick()) {
+    Dialogs::ShowError(Handle(), *Failure);
+    return;
+  }
+  Close(IDOK);
 }
 
 void TOptionsForm::CanselBTNClick() { Close(IDCANCEL); }
 
 void TOptionsForm::ExcludeFolderBTNClick() {
   const std::string Folder = Dialogs::AskFolder(Handle(), "Исключаемая папка");
-  if (Folder.empty()) return;
-  if (const auto Refusal = Options->SetExclusion(Options->Exclusions.size(), Folder))
-    PendingRefusal = *Refusal;
-  FillExclusionList();
+  if (const auto Refusal = Model.FolderExcluded(Folder)) PendingRefusal = *Refusal;
+  ShowRows(TOptionsList::Exclusions);
 }
 
 void TOptionsForm::APIListDblClick() {
-  const int Row = SelectedRow(idAPIList);
-  if (Row < 0 || !PluginInfoForm || static_cast<std::size_t>(Row) >= Options->Modules.size())
-    return;
-  const TModuleInfo& Module = Options->Modules[static_cast<std::size_t>(Row)];
-  PluginInfoForm->SetModule(Module.Caption(), Module.Autor, Module.Info, Module.Path);
+  const TModuleInfo* Module = Model.ModuleAt(SelectedRow(idAPIList));
+  if (!Module || !PluginInfoForm) return;
+  PluginInfoForm->SetModule(Module->Caption(), Module->Autor, Module->Info, Module->Path);
   PluginInfoForm->ShowModal(Handle());
 }
 

@@ -1,6 +1,7 @@
-// TOptionsForm: the options dialog. It shows the core's live option values and changes them as
-// the user edits: a ticked box, a typed path, an added, edited or deleted row take effect at
-// once; "Принять" runs the apply sequence (options file, scan areas, shell registration).
+// TOptionsForm: the options dialog. It shows the core's live option values and passes every
+// edit and click to the dialog's model (TOptionsDialogModel), which decides what it does: a
+// ticked box, a typed path, an added, edited or deleted row take effect at once; "Принять"
+// runs the apply sequence (options file, scan areas, shell registration).
 // The extension list shares its tab with the switch of container scanning: both say which
 // files are checked. The exclusion rows are typed in place or chosen with a folder dialog; what
 // the core refuses is said in a box and never shown as a row.
@@ -11,8 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "Options.h"
-#include "SignatureSets.h"
+#include "OptionsDialogModel.h"
 #include "WinUi.h"
 
 namespace fq::app {
@@ -56,16 +56,10 @@ class TOptionsForm : public TDialog {
 
   TOptionsForm();
 
-  // Set by the main window: the values shown and edited; the apply sequence, true when it
-  // succeeded and the dialog may close; the add-scan-area dialog of AddBTN on the folder tab.
-  TOptions* Options = nullptr;
-  std::function<bool()> ApplyOptions;
+  // What the dialog shows and what its clicks do; the main window sets the values and hooks.
+  TOptionsDialogModel Model;
+  // Set by the main window: the add-scan-area dialog of AddBTN on the folder tab.
   std::function<void(HWND Owner)> ShowAddScanArea;
-  // What the signature tab shows, and its two buttons' actions (the core's); the tab shows the
-  // sets anew after each.
-  std::function<TSignatureSetView()> SignatureSets;
-  std::function<void()> UpdateSignatures;
-  std::function<void()> RollBackSignatures;
   // The plug-in information dialog of a double click in APIList.
   TPluginAPIForm* PluginInfoForm = nullptr;
 
@@ -77,12 +71,6 @@ class TOptionsForm : public TDialog {
 
   // Handlers named after their control and event.
   void FormShow();
-  void TabSheet1Show();
-  void TabSheet2Show();
-  void TabSheet3Show();
-  void TabSheet4Show();
-  void TabSheet5Show();
-  void TabSheet6Show();
   void AddBTNClick();
   void DelBTNClick();
   void EditBTNClick();
@@ -112,16 +100,19 @@ class TOptionsForm : public TDialog {
   void ShowSignatureSets();
   HWND CreateSheetList(int Id, const RECT& Page, DWORD Style);
   void ShowSheet(TTab Tab);
-  void SetSmallButtons(bool Add, bool Del, bool Edit);
+  void ShowSmallButtons();
   void ShowValues();
-  void FillPathList();
-  // Shows the core's exclusions, then the refusal of the last edit, if any.
-  void FillExclusionList();
+  // Shows the model's rows of List; the exclusions keep their selection, then the refusal of
+  // the last edit, if any, is said.
+  void ShowRows(TOptionsList List);
+  // Does what the model says a small button's click leads to.
+  void Take(const TListStep& Step);
   // An in-place edit of the exclusion row Row ended; Text is null when it was cancelled.
   void ExclusionEdited(int Row, const wchar_t* Text);
   void Command(int Id, int Code);
   LRESULT Notify(const NMHDR& Header);
   int SelectedRow(int ListId) const;
+  static int ListId(TOptionsList List);
 
   // What each tab shows: the pages of "Главное" and "Базы сигнатур", the four lists, under the extension list the
   // page of the container switch, and under the exclusion list the page of its folder button.

@@ -716,6 +716,7 @@ TEST_F(MainCoreTest, StopThenBackThenTheNextScan) {
   EXPECT_FALSE(Core->Scanning());
   EXPECT_TRUE(Core->ScanFinished());
   EXPECT_EQ(Core->ScanButtonCaption(), "Назад");
+  EXPECT_EQ(Core->ScanButtonImage(), btnBack);
   const auto Deadline = std::chrono::steady_clock::now() + 30s;
   while (Core->ScanThreadRunning() && std::chrono::steady_clock::now() < Deadline) Core->Tick();
   for (int I = 0; I < 5; ++I) Core->Tick();
@@ -725,6 +726,7 @@ TEST_F(MainCoreTest, StopThenBackThenTheNextScan) {
   Core->ScanBTNClick(-1);  // Back
   EXPECT_EQ(View.Page, TPage::ScanAreas);
   EXPECT_EQ(Core->ScanButtonCaption(), "Сканировать");
+  EXPECT_EQ(Core->ScanButtonImage(), btnScan);
   Core->ScanBTNClick(AreaRow(Area.Path() + "small" + Slash()));
   WaitForScan();
   EXPECT_EQ(Core->FilesChecked(), 1);
@@ -732,6 +734,24 @@ TEST_F(MainCoreTest, StopThenBackThenTheNextScan) {
   EXPECT_EQ(Rows[1], "T  Объект сканирования: " + Area.Path() + "small" + Slash());
   EXPECT_EQ(CountOf(Rows, "T  Сканирование завершено"), 1);
   EXPECT_EQ(Rows.back(), "T  Файлов заражено: 0");
+}
+
+// Showing the window brings the scan areas to the front, but not over the scanning page of a
+// scan started from the command line before the window was shown.
+TEST_F(MainCoreTest, ShowingTheWindowBringsTheAreasUnlessAScanRuns) {
+  for (int I = 0; I < 400; ++I) Area.Write("big" + Slash() + std::to_string(I) + ".exe", "x");
+  test::WriteEicarDataBase(Program);
+  WriteOptions({"EXT=*.exe"});
+  Start();
+  View.Page = TPage::Report;
+  Core->FormShow();
+  EXPECT_EQ(View.Page, TPage::ScanAreas);
+
+  ASSERT_TRUE(Core->StartScan(Area.Path() + "big"));
+  EXPECT_EQ(Core->ScanButtonImage(), btnStop);
+  Core->FormShow();
+  EXPECT_EQ(View.Page, TPage::Scanning);
+  Core->ScanBTNClick(-1);  // Stop
 }
 
 // Events raised on another thread while the face drains them come out in the order raised,
@@ -1099,6 +1119,11 @@ TEST_F(ResultActionsTest, OneQuestionCountsTheFilesOfTheSelection) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.What);
     EXPECT_EQ(Core->CanActOnRows(Case.Selected), !Case.DeleteQuestion.empty());
+    const std::vector<TCommand> Offered =
+        Case.DeleteQuestion.empty()
+            ? std::vector<TCommand>{}
+            : std::vector<TCommand>{TCommand::DeleteFile, TCommand::QuarantineFile};
+    EXPECT_EQ(Core->DelMenuOffer(Case.Selected), Offered);
     for (const auto& [Act, Question] :
          {std::pair{&TMainCore::QuarantineClick, Case.QuarantineQuestion},
           std::pair{static_cast<void (TMainCore::*)(const std::vector<int>&)>(&TMainCore::DelClick),

@@ -80,9 +80,8 @@ TEST(OptionsFileTest, AFileWithoutExclusionsHasNone) {
   EXPECT_EQ(Parsed.Ext, std::vector<std::string>{"*.com"});
 }
 
-// Rows are added past the end, replaced in place and removed when emptied; the buttons of the
-// tab follow the selection.
-TEST(OptionsExclusionTest, RowsFollowTheEditsAndTheButtonsTheSelection) {
+// Rows are added past the end, replaced in place and removed when emptied.
+TEST(OptionsExclusionTest, RowsFollowTheEdits) {
   TOptions Options;
   EXPECT_FALSE(Options.SetExclusion(0, "/a"));
   EXPECT_FALSE(Options.SetExclusion(7, "*.iso"));
@@ -94,8 +93,6 @@ TEST(OptionsExclusionTest, RowsFollowTheEditsAndTheButtonsTheSelection) {
   EXPECT_EQ(Options.Exclusions, std::vector<std::string>{"*.iso"});
   Options.RemoveExclusion(0);
   EXPECT_TRUE(Options.Exclusions.empty());
-  EXPECT_EQ(ExclusionButtons(false), (TListButtons{true, false, false}));
-  EXPECT_EQ(ExclusionButtons(true), (TListButtons{true, true, true}));
 }
 
 // Expects every container option of Actual to be that of Expected.

@@ -496,6 +496,41 @@ class TMainTest : public QObject {
     QVERIFY(!Main->SaveBTN->isEnabled());
   }
 
+  // The scan-area popup, as a right click opens it: its items in order, "Сканировать" the
+  // default, and each item doing what its navigation twin or the scan button does.
+  void scanAreaPopupRunsItsItems() {
+    PlantInfected("keep/infected.exe");
+    const QString Keep = QString::fromStdString(Area->Path() + "keep/");
+    const QString Drop = QString::fromStdString(Area->MakeDir("drop"));
+    WriteOptions({"EXT=*.exe", "PATH=" + Keep, "PATH=" + Drop});
+    Start();
+    QStringList Items;
+    for (const QAction* Action : Main->PathMenu->actions())
+      Items << (Action->isSeparator() ? QString("-") : Action->text());
+    QCOMPARE(Items, QStringList({"Сканировать", "-", "Добавить область сканирования",
+                                 "Удалить область сканирования", "-", "Обновить список"}));
+    QCOMPARE(Main->PathMenu->defaultAction()->objectName(), QString("Scan1"));
+    const auto Item = [this](const char* Name) {
+      return Main->PathMenu->findChild<QAction*>(Name);
+    };
+
+    ClickAreaRow(Drop);
+    ClickRow(Main->PathList, Main->PathList->currentRow(), Qt::RightButton);
+    QTRY_VERIFY(Main->PathMenu->isVisible());
+    Main->PathMenu->hide();
+    Item("Delete1")->trigger();
+    QVERIFY(Main->PathList->findItems(Drop, Qt::MatchExactly).isEmpty());
+    Item("Reftesh1")->trigger();
+    QVERIFY(Main->PathList->findItems(Drop, Qt::MatchExactly).isEmpty());
+    QCOMPARE(Main->PathList->findItems(Keep, Qt::MatchExactly).size(), 1);
+
+    ClickAreaRow(Keep);
+    Item("Scan1")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished(), ScanTimeoutMs);
+    QCOMPARE(Main->ScanBTN->text(), QString("Назад"));
+    QVERIFY(RowWith("infected.exe") >= 0);
+  }
+
   void noScanAreaShowsError() {
     Start();
     QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
@@ -507,7 +542,7 @@ class TMainTest : public QObject {
     // A remembered area that has gone away is refused the same way.
     const QString Gone = QString::fromStdString(Area->MakeDir("gone"));
     WriteOptions({"PATH=" + Gone});
-    Forms.OptionsForm->LoadOptions(OptionsFile());
+    Main->Core.Options.LoadOptions(OptionsFile());
     Main->Reftesh1Click();
     std::filesystem::remove(Gone.toStdString());
     ClickAreaRow(Gone);
@@ -876,7 +911,7 @@ class TMainTest : public QObject {
     ClickAreaRow(A);
     QTest::mouseClick(Main->NavPane->findChild<QToolButton*>("DeleteAreaItem"), Qt::LeftButton);
     QCOMPARE(Rows(Main->PathList).mid(Drives), QStringList({B, C, New}));
-    QCOMPARE(Forms.OptionsForm->UserFolders(), QStringList({B, C, New}));
+    QCOMPARE(Rows(Forms.OptionsForm->PathList), QStringList({B, C, New}));
     QCOMPARE(StoredLines(OptionsFile()).filter("PATH="),
              QStringList({"PATH=" + B, "PATH=" + C, "PATH=" + New}));
     QTest::mouseClick(Main->NavPane->findChild<QToolButton*>("RefreshAreasItem"), Qt::LeftButton);

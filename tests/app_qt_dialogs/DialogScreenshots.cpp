@@ -93,12 +93,13 @@ int main(int argc, char** argv) {
   };
 
   fq::app::TOptionsForm Options;
-  Options.AddPathEntry(QDir::homePath() + "/");
-  Options.AddPathEntry("/нет такой папки/");
+  Options.Options().AddPathEntry((QDir::homePath() + "/").toStdString());
+  Options.Options().AddPathEntry("/нет такой папки/");
   Options.Options().Exclusions = {"/home/user/vm", "*.iso", "*/node_modules/*"};
+  Options.Options().Modules = {
+      {"Архивы", "/opt/fq/ModulesAPI/zip.so", "FerroQuill", "Распаковка ZIP"},
+      {"Test", "/opt/fq/ModulesAPI/sub/t.so", "", ""}};
   Options.ShowValues();
-  Options.FillModuleList({{"Архивы", "/opt/fq/ModulesAPI/zip.so", "FerroQuill", "Распаковка ZIP"},
-                          {"Test", "/opt/fq/ModulesAPI/sub/t.so", "", ""}});
   Save(Options, "options-0");
   for (int Tab = 1; Tab < Options.OptionsPages->count(); ++Tab) {
     Options.OptionsPages->setCurrentIndex(Tab);

@@ -22,7 +22,8 @@ class ModuleListTest : public QObject {
     QCOMPARE(fq::PluginLastIndex(), 0);
 
     fq::app::TOptionsForm Form;
-    Form.FillModuleList();
+    Form.Options().FillModuleList();
+    Form.ShowValues();
     QCOMPARE(Form.APIList->count(), 1);
     QCOMPARE(Form.APIList->item(0)->text(), QString("Test (t.so)"));
 

@@ -49,6 +49,18 @@ QLineEdit* OpenEditor(QListWidget* List) {
   return Editor && Editor->parentWidget() == List->viewport() ? Editor : nullptr;
 }
 
+QStringList Texts(const std::vector<std::string>& Values) {
+  QStringList Shown;
+  for (const std::string& Value : Values) Shown << QString::fromStdString(Value);
+  return Shown;
+}
+
+QStringList Rows(const QListWidget* List) {
+  QStringList Shown;
+  for (int Row = 0; Row < List->count(); ++Row) Shown << List->item(Row)->text();
+  return Shown;
+}
+
 QString LastLines(const std::string& File, int Count) {
   const QStringList Lines =
       QString::fromStdString(fq::test::ReadWholeFile(File)).split("\r\n", Qt::SkipEmptyParts);
@@ -62,10 +74,10 @@ struct TShownForm {
   int AddAreaRequests = 0;
 
   TShownForm() {
-    Form.OptionsFileName = Dir.Path() + "Options.ini";
+    Form.Model.OptionsFileName = Dir.Path() + "Options.ini";
     Form.Options().FileManagerDataHome = Dir.Path() + "data";
     Form.Options().ExecutablePath = "/opt/ferro quill/ferroquill";
-    Form.RebuildScanAreas = [this] { ++Rebuilds; };
+    Form.Model.RebuildScanAreas = [this] { ++Rebuilds; };
     Form.ShowAddScanArea = [this] { ++AddAreaRequests; };
   }
   bool Show() {
@@ -95,7 +107,9 @@ class OptionsDialogTest : public QObject {
       QCOMPARE(Form.OptionsPages->tabText(I), Expected[I]);
       QCOMPARE(Form.OptionsPages->widget(I), Sheets[I]);
     }
-    QCOMPARE(Form.ExtCaptions(), (QStringList{"*.exe", "*.dll", "*.com", "*.scr", "*.bat"}));
+    const QStringList Defaults{"*.exe", "*.dll", "*.com", "*.scr", "*.bat"};
+    QCOMPARE(Texts(Form.Options().Ext), Defaults);
+    QCOMPARE(Rows(Form.ExtList), Defaults);
     QCOMPARE(Form.ReportSavePath->text(), QString("FQReport.Log"));
     QCOMPARE(Form.findChild<QPushButton*>("ApplyBTN")->text(), QString("Принять"));
     QCOMPARE(Form.findChild<QPushButton*>("CanselBTN")->text(), QString("Отмена"));
@@ -151,7 +165,7 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(Shown.Form.ExtList->count(), 6);
     QTest::mouseClick(Shown.Form.ApplyBTN, Qt::LeftButton);
     QVERIFY(!Shown.Form.isVisible());
-    QCOMPARE(LastLines(Shown.Form.OptionsFileName, 2), QString("EXT=*.bat|EXT="));
+    QCOMPARE(LastLines(Shown.Form.Model.OptionsFileName, 2), QString("EXT=*.bat|EXT="));
   }
 
   // What is typed counts, whether the edit is ended with Enter or by pressing "Принять".
@@ -172,11 +186,11 @@ class OptionsDialogTest : public QObject {
     if (PressEnter) {
       QTest::keyClick(Editor, Qt::Key_Return);
       QCoreApplication::processEvents();  // the view commits an edit ended by Enter when idle
-      QCOMPARE(Shown.Form.ExtCaptions().last(), QString("*.txt"));
+      QCOMPARE(Texts(Shown.Form.Options().Ext).last(), QString("*.txt"));
     }
     QTest::mouseClick(Shown.Form.ApplyBTN, Qt::LeftButton);
     QVERIFY(!Shown.Form.isVisible());
-    QCOMPARE(LastLines(Shown.Form.OptionsFileName, 1), QString("EXT=*.txt"));
+    QCOMPARE(LastLines(Shown.Form.Model.OptionsFileName, 1), QString("EXT=*.txt"));
     QCOMPARE(Shown.Rebuilds, 1);
   }
 
@@ -192,7 +206,8 @@ class OptionsDialogTest : public QObject {
 
     ClickRow(List, 1);
     QTest::mouseClick(Shown.Form.DelBTN, Qt::LeftButton);
-    QCOMPARE(Shown.Form.ExtCaptions(), (QStringList{"*.exe", "*.com", "*.scr", "*.bat"}));
+    QCOMPARE(Texts(Shown.Form.Options().Ext), (QStringList{"*.exe", "*.com", "*.scr", "*.bat"}));
+    QCOMPARE(Rows(List), (QStringList{"*.exe", "*.com", "*.scr", "*.bat"}));
 
     ClickRow(List, 0);
     QTest::mouseClick(Shown.Form.EditBTN, Qt::LeftButton);
@@ -204,13 +219,13 @@ class OptionsDialogTest : public QObject {
     QTest::keyClick(Editor, Qt::Key_Return);
     QCoreApplication::processEvents();  // the view commits an edit ended by Enter when idle
     QVERIFY(!OpenEditor(List));
-    QCOMPARE(Shown.Form.ExtCaptions().first(), QString("*.cmd"));
+    QCOMPARE(Texts(Shown.Form.Options().Ext).first(), QString("*.cmd"));
   }
 
   void folderTabAddsThroughTheAreaDialogAndDeletes() {
     TShownForm Shown;
-    QVERIFY(Shown.Form.AddPathEntry("/one/"));
-    QVERIFY(Shown.Form.AddPathEntry("/two/"));
+    QVERIFY(Shown.Form.Options().AddPathEntry("/one/"));
+    QVERIFY(Shown.Form.Options().AddPathEntry("/two/"));
     QVERIFY(Shown.Show());
     ClickTab(Shown.Form, 2);
     QTest::mouseClick(Shown.Form.AddBTN, Qt::LeftButton);
@@ -218,10 +233,11 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(Shown.Form.ExtList->count(), 5);
 
     QTest::mouseClick(Shown.Form.DelBTN, Qt::LeftButton);
-    QCOMPARE(Shown.Form.UserFolders().size(), 2);
+    QCOMPARE(Shown.Form.Options().UserFolders().size(), 2u);
     ClickRow(Shown.Form.PathList, 1);
     QTest::mouseClick(Shown.Form.DelBTN, Qt::LeftButton);
-    QCOMPARE(Shown.Form.UserFolders(), QStringList{"/one/"});
+    QCOMPARE(Texts(Shown.Form.Options().UserFolders()), QStringList{"/one/"});
+    QCOMPARE(Rows(Shown.Form.PathList), QStringList{"/one/"});
   }
 
   // Exclusions are typed in place or chosen as a folder, edited and deleted; what the options
@@ -278,7 +294,7 @@ class OptionsDialogTest : public QObject {
     Editor->insert("*.tmp");
     QTest::mouseClick(Form.ApplyBTN, Qt::LeftButton);
     QVERIFY(!Form.isVisible());
-    QCOMPARE(LastLines(Form.OptionsFileName, 2),
+    QCOMPARE(LastLines(Form.Model.OptionsFileName, 2),
              QString("EXCLUDE=*/node_modules/*|EXCLUDE=*.tmp"));
     QCOMPARE(Boxes.size(), 1);
   }
@@ -314,7 +330,7 @@ class OptionsDialogTest : public QObject {
     QTest::mouseClick(Shown.Form.CanselBTN, Qt::LeftButton);
     QVERIFY(!Shown.Form.isVisible());
     QVERIFY(Shown.Form.AutoSaveReport->isChecked());
-    QVERIFY(!std::filesystem::exists(Shown.Form.OptionsFileName));
+    QVERIFY(!std::filesystem::exists(Shown.Form.Model.OptionsFileName));
     QCOMPARE(Shown.Rebuilds, 0);
   }
 
@@ -331,13 +347,13 @@ class OptionsDialogTest : public QObject {
     };
     TShownForm Shown;
     Shown.Dir.Write("plain", "x");
-    Shown.Form.OptionsFileName = Shown.Dir.Path() + Relative.toStdString();
+    Shown.Form.Model.OptionsFileName = Shown.Dir.Path() + Relative.toStdString();
     Shown.Form.RegisterSysMenu->setChecked(true);
     QVERIFY(Shown.Show());
     QTest::mouseClick(Shown.Form.ApplyBTN, Qt::LeftButton);
     QCOMPARE(Boxes.size(), 1);
     QCOMPARE(Boxes[0].first, QMessageBox::Critical);
-    QVERIFY(Boxes[0].second.contains(QString::fromStdString(Shown.Form.OptionsFileName)));
+    QVERIFY(Boxes[0].second.contains(QString::fromStdString(Shown.Form.Model.OptionsFileName)));
     QVERIFY(Shown.Form.isVisible());
     QCOMPARE(Shown.Rebuilds, 0);
     QVERIFY(!std::filesystem::exists(Shown.Form.Options().FileManagerDataHome));
@@ -352,7 +368,7 @@ class OptionsDialogTest : public QObject {
         QTest::mouseClick(Shown.Form.RegisterSysMenu, Qt::LeftButton);
       QTest::mouseClick(Shown.Form.ApplyBTN, Qt::LeftButton);
       QVERIFY(!Shown.Form.isVisible());
-      QVERIFY(LastLines(Shown.Form.OptionsFileName, 6)
+      QVERIFY(LastLines(Shown.Form.Model.OptionsFileName, 6)
                   .startsWith(On ? "REGISTERSYSMENU=ON" : "REGISTERSYSMENU=OFF"));
       for (const std::string& Entry : Entries)
         QVERIFY2(std::filesystem::exists(Entry) == On, Entry.c_str());
@@ -368,8 +384,8 @@ class OptionsDialogTest : public QObject {
     const std::string File = Shared.Path() + "Options.ini";
     for (const bool Tick : {false, true}) {
       TShownForm Shown;
-      Shown.Form.OptionsFileName = File;
-      if (Tick) Shown.Form.LoadOptions(File);  // as the first round wrote it
+      Shown.Form.Model.OptionsFileName = File;
+      if (Tick) Shown.Form.Options().LoadOptions(File);  // as the first round wrote it
       QVERIFY(Shown.Show());
       ClickTab(Shown.Form, 1);
       QCOMPARE(Shown.Form.ScanArchives->isChecked(), !Tick);
@@ -382,8 +398,10 @@ class OptionsDialogTest : public QObject {
 
   void moduleListCaptionsAndInformationDialog() {
     TShownForm Shown;
-    Shown.Form.FillModuleList({{"Test", "/prog/ModulesAPI/sub/t.so", "Автор", "строка 1\nстрока 2"},
-                               {"Пустой", "/prog/ModulesAPI/e.so", "", ""}});
+    Shown.Form.Options().Modules = {
+        {"Test", "/prog/ModulesAPI/sub/t.so", "Автор", "строка 1\nстрока 2"},
+        {"Пустой", "/prog/ModulesAPI/e.so", "", ""}};
+    Shown.Form.ShowValues();
     QCOMPARE(Shown.Form.APIList->count(), 2);
     QCOMPARE(Shown.Form.APIList->item(0)->text(), QString("Test (t.so)"));
     QCOMPARE(Shown.Form.APIList->item(1)->text(), QString("Пустой (e.so)"));
@@ -428,7 +446,8 @@ class OptionsDialogTest : public QObject {
 
   void doubleClickBesideTheRowsOpensNothing() {
     TShownForm Shown;
-    Shown.Form.FillModuleList({{"Test", "/prog/ModulesAPI/t.so", "", ""}});
+    Shown.Form.Options().Modules = {{"Test", "/prog/ModulesAPI/t.so", "", ""}};
+    Shown.Form.ShowValues();
     QVERIFY(Shown.Show());
     ClickTab(Shown.Form, 3);
     QListWidget* List = Shown.Form.APIList;
@@ -441,7 +460,8 @@ class OptionsDialogTest : public QObject {
 
   void noModulesNoRows() {
     TOptionsForm Form;
-    Form.FillModuleList();  // nothing is loaded in this process
+    Form.Options().FillModuleList();  // nothing is loaded in this process
+    Form.ShowValues();
     QCOMPARE(Form.APIList->count(), 0);
   }
 };

@@ -297,24 +297,24 @@ class ShellEntriesTest : public QObject {
     };
 
     Form.RegisterSysMenu->setChecked(true);
-    Form.ApplyShellRegistration();
+    Form.Options().ApplyShellRegistration();
     QCOMPARE(Present(), 4);
     QVERIFY(Reg.KeyExists("Drive\\Shell\\ZIZO.Scan\\Command"));
 
     // Defaults standing in for options that start-up never read remove nothing.
     Form.RegisterSysMenu->setChecked(false);
     Form.Options().OptionsRead = false;
-    Form.ApplyShellRegistration();
+    Form.Options().ApplyShellRegistration();
     QCOMPARE(Present(), 4);
     QVERIFY(Reg.KeyExists("Drive\\Shell\\ZIZO.Scan"));
 
     Form.Options().OptionsRead = true;
-    Form.ApplyShellRegistration();
+    Form.Options().ApplyShellRegistration();
     QCOMPARE(Present(), 0);
     QVERIFY(!Reg.KeyExists("*\\Shell\\ZIZO.Scan"));
     QVERIFY(!Reg.KeyExists("Directory\\Shell\\ZIZO.Scan"));
     QVERIFY(!Reg.KeyExists("Drive\\Shell\\ZIZO.Scan"));
-    Form.ApplyShellRegistration();  // nothing left to remove: quiet
+    Form.Options().ApplyShellRegistration();  // nothing left to remove: quiet
     QCOMPARE(Present(), 0);
     qputenv("XDG_DATA_HOME", SavedXdg);
   }

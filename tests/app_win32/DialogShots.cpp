@@ -163,7 +163,7 @@ int wmain(int Count, wchar_t** Arguments) {
   Options.Modules = {{"Test", "C:\\FerroQuill\\ModulesAPI\\sub\\t.dll", "Автор", "Описание"}};
   Options.Exclusions = {"C:\\VM", "*.iso", "*\\node_modules\\*"};
   TOptionsForm OptionsForm;
-  OptionsForm.Options = &Options;
+  OptionsForm.Model.Values = &Options;
   for (int Tab = 0; Tab <= TOptionsForm::TabSheet6; ++Tab)
     Shoot(OptionsForm, Folder, L"options-" + std::to_wstring(Tab),
           [&] { OptionsForm.SelectTab(Tab); });

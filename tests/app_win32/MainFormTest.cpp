@@ -684,6 +684,41 @@ TEST_F(MainFormTest, PopupMovesTheSelectedInfectedFilesIntoTheQuarantine) {
   EXPECT_TRUE(Messages.empty());
 }
 
+// The scan-area list's popup opened from the keyboard: its items in order, "Сканировать" the
+// default, and each item doing what its navigation twin or the scan button does.
+TEST_F(MainFormTest, ScanAreaPopupRunsItsItems) {
+  PlantInfected("keep\\infected.exe");
+  const std::string Keep = Area.Path() + "keep\\";
+  const std::string Drop = Area.MakeDir("drop");
+  WriteOptions({"EXT=*.exe", "PATH=" + Keep, "PATH=" + Drop});
+  Start();
+  const auto Popup = [this](const std::string& Choose) {
+    return test::DrivePopupMenu(
+        [this] {
+          SendMessageW(Main->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Main->PathList),
+                       MAKELPARAM(-1, -1));
+        },
+        Choose);
+  };
+  EXPECT_EQ(GetMenuDefaultItem(Main->PathMenu, FALSE, 0), static_cast<UINT>(cmdScan));
+
+  ASSERT_GE(AreaRow(Drop), 0);
+  SelectRow(Main->PathList, AreaRow(Drop));
+  EXPECT_EQ(Popup("Удалить область сканирования"),
+            (std::vector<std::string>{"Сканировать", "Добавить область сканирования",
+                                      "Удалить область сканирования", "Обновить список"}));
+  EXPECT_LT(AreaRow(Drop), 0);
+  Popup("Обновить список");
+  EXPECT_LT(AreaRow(Drop), 0);
+
+  ASSERT_GE(AreaRow(Keep), 0);
+  SelectRow(Main->PathList, AreaRow(Keep));
+  Popup("Сканировать");
+  ASSERT_TRUE(WaitFinished());
+  EXPECT_EQ(GetText(Main->ScanBTN), "Назад");
+  EXPECT_GE(RowWith("infected.exe"), 0);
+}
+
 TEST_F(MainFormTest, PopupDeletesEverySelectedInfectedFileAfterOneQuestion) {
   const std::string A = PlantInfected("a.exe"), B = PlantInfected("b.exe");
   Area.Write("clean.exe", "just some bytes");

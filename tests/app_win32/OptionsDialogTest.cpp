@@ -9,6 +9,7 @@
 
 #include "DialogDriver.h"
 #include "MainCore.h"
+#include "Registry.h"
 #include "ShellMenu.h"
 #include "TempDir.h"
 #include "fqFile.h"
@@ -42,18 +43,19 @@ void SelectRow(HWND List, int Row) {
 bool IsChecked(HWND Box) { return SendMessageW(Box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 struct OptionsDialogTest : ::testing::Test {
+  const fq::test::TempDir Dir;
+  TMemoryRegistry Reg;
   TOptions Options;
   TOptionsForm Form;
   std::vector<std::string> Calls;
-  bool ApplySucceeds = true;
 
   OptionsDialogTest() {
     InitUi();
-    Form.Options = &Options;
-    Form.ApplyOptions = [this] {
-      Calls.push_back("apply");
-      return ApplySucceeds;
-    };
+    Options.ShellRegistry = &Reg;
+    Form.Model.Values = &Options;
+    Form.Model.OptionsFileName = Dir.Path() + "Options.ini";
+    // The rebuild of the scan areas: the step of the apply sequence after the file is written.
+    Form.Model.RebuildScanAreas = [this] { Calls.push_back("apply"); };
     Form.ShowAddScanArea = [this](HWND Owner) {
       Calls.push_back(Owner == Form.Handle() ? "add area" : "add area, wrong owner");
       Options.Paths.push_back({"C:\\added\\", 5});
@@ -250,18 +252,24 @@ TEST_F(OptionsDialogTest, NewRowLeftEmptyIsAppliedAsItIs) {
   EXPECT_EQ(Options.Ext.size(), 6u);
   EXPECT_EQ(Options.Ext.back(), "");
   EXPECT_EQ(Calls, std::vector<std::string>{"apply"});
+  EXPECT_TRUE(fq::test::ReadWholeFile(Form.Model.OptionsFileName).ends_with("\r\nEXT=\r\n"));
 }
 
 TEST_F(OptionsDialogTest, FailedApplyKeepsTheDialogOpen) {
-  ApplySucceeds = false;
+  Form.Model.OptionsFileName = Dir.Path() + "missing\\Options.ini";
+  std::vector<std::string> Boxes;
+  Dialogs::Seam().Message = [&](UINT, const std::string& Text) { Boxes.push_back(Text); };
   bool StillOpen = false;
   Run([&] {
     ClickButton(Form.Handle(), TOptionsForm::idApplyBTN);
     StillOpen = IsWindowVisible(Form.Handle());
     Form.Close();
   });
+  Dialogs::Seam() = {};
   EXPECT_TRUE(StillOpen);
-  EXPECT_EQ(Calls, std::vector<std::string>{"apply"});
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_NE(Boxes[0].find(Form.Model.OptionsFileName), std::string::npos) << Boxes[0];
+  EXPECT_TRUE(Calls.empty());
 }
 
 TEST_F(OptionsDialogTest, FolderTabAddsThroughTheAreaDialogAndDeletes) {
@@ -368,16 +376,21 @@ std::optional<std::wstring> ClassesRootValue(const std::wstring& Key) {
   return std::wstring(Value);
 }
 
-// The dialog on a core whose options file lies in Folder, as the main window shows it.
+// The dialog on a core whose options file lies in Folder, as the main window shows it; its
+// boxes are recorded.
 struct TCoreDialog {
   TQuietView View;
   TMainCore Core;
   TOptionsForm Form;
+  std::vector<std::string> Boxes;
   explicit TCoreDialog(const std::string& Folder) : Core(View, Folder) {
     InitUi();
-    Form.Options = &Core.Options;
-    Form.ApplyOptions = [this] { return Core.ApplyOptions(); };
+    Form.Model.Values = &Core.Options;
+    Form.Model.OptionsFileName = Core.OptionsFileName();
+    Form.Model.RebuildScanAreas = [this] { Core.CreateDrivesList(); };
+    Dialogs::Seam().Message = [this](UINT, const std::string& Text) { Boxes.push_back(Text); };
   }
+  ~TCoreDialog() { Dialogs::Seam() = {}; }
 };
 
 // Apply with the check box on registers the context-menu entry for every file, folder and
@@ -385,7 +398,7 @@ struct TCoreDialog {
 TEST(OptionsDialogApplyTest, RegistersAndRemovesTheShellEntry) {
   const fq::test::TempDir Dir;
   TCoreDialog Shown(Dir.Path());
-  auto& [View, Core, Form] = Shown;
+  auto& [View, Core, Form, Boxes] = Shown;
   const std::wstring Command = L"\"" + Wide(platform::ExecutablePath()) + L"\" \"%1\"";
   const auto Entries = [] {
     std::vector<std::optional<std::wstring>> Values;
@@ -423,6 +436,7 @@ TEST(OptionsDialogApplyTest, RegistersAndRemovesTheShellEntry) {
   EXPECT_FALSE(platform::FileExists(Core.OptionsFileName()));
   EXPECT_EQ(Entries(), std::vector<std::optional<std::wstring>>(6));
   EXPECT_TRUE(View.Boxes.empty());
+  EXPECT_TRUE(Boxes.empty());
 }
 
 // The container switch under the extension list: unticked and applied it is stored as
@@ -431,7 +445,7 @@ TEST(OptionsDialogApplyTest, RegistersAndRemovesTheShellEntry) {
 TEST(OptionsDialogApplyTest, ContainerSwitchIsAppliedAndReadBack) {
   const fq::test::TempDir Dir;
   TCoreDialog Shown(Dir.Path());
-  auto& [View, Core, Form] = Shown;
+  auto& [View, Core, Form, Boxes] = Shown;
   for (const bool Tick : {false, true}) {
     if (Tick) {
       Core.Options.Containers.Enabled = true;  // only the file can say otherwise
@@ -467,9 +481,7 @@ TEST(OptionsDialogApplyTest, ContainerSwitchIsAppliedAndReadBack) {
 TEST(OptionsDialogApplyTest, ExclusionRowsAreEditedAppliedAndReadBack) {
   const fq::test::TempDir Dir;
   TCoreDialog Shown(Dir.Path());
-  auto& [View, Core, Form] = Shown;
-  std::vector<std::string> Boxes;
-  Dialogs::Seam().Message = [&](UINT, const std::string& Text) { Boxes.push_back(Text); };
+  auto& [View, Core, Form, Boxes] = Shown;
   Dialogs::Seam().Folder = [](const std::string&) { return std::string("C:\\vm"); };
   const auto Enabled = [&](int Id) { return IsWindowEnabled(Form.Item(Id)) != 0; };
   const INT_PTR Result = test::RunModal(Form, [&] {
@@ -506,7 +518,6 @@ TEST(OptionsDialogApplyTest, ExclusionRowsAreEditedAppliedAndReadBack) {
     EXPECT_EQ(Rows(List), std::vector<std::string>{"*\\node_modules\\*"});
     ClickButton(Form.Handle(), TOptionsForm::idApplyBTN);
   });
-  Dialogs::Seam() = {};
   EXPECT_EQ(Result, IDOK);
   const std::string Written = fq::test::ReadWholeFile(Core.OptionsFileName());
   EXPECT_TRUE(Written.ends_with("\r\nEXCLUDE=*\\node_modules\\*\r\n")) << Written;
@@ -522,7 +533,7 @@ TEST(OptionsDialogApplyTest, ExclusionRowsAreEditedAppliedAndReadBack) {
 TEST(OptionsDialogApplyTest, UnwritableOptionsFileKeepsTheDialogOpen) {
   const fq::test::TempDir Dir;
   TCoreDialog Shown(Dir.Path() + "missing\\");
-  auto& [View, Core, Form] = Shown;
+  auto& [View, Core, Form, Boxes] = Shown;
   bool StillOpen = false;
   const INT_PTR Result = test::RunModal(Form, [&] {
     SendMessageW(Form.Control(TOptionsForm::idRegisterSysMenu), BM_CLICK, 0, 0);
@@ -532,8 +543,9 @@ TEST(OptionsDialogApplyTest, UnwritableOptionsFileKeepsTheDialogOpen) {
   });
   EXPECT_TRUE(StillOpen);
   EXPECT_EQ(Result, IDCANCEL);
-  ASSERT_EQ(View.Boxes.size(), 1u);
-  EXPECT_NE(View.Boxes[0].find(Core.OptionsFileName()), std::string::npos) << View.Boxes[0];
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_NE(Boxes[0].find(Core.OptionsFileName()), std::string::npos) << Boxes[0];
+  EXPECT_TRUE(View.Boxes.empty());
   EXPECT_EQ(ClassesRootValue(L"*\\Shell\\ZIZO.Scan"), std::nullopt);
 }
 

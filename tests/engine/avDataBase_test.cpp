@@ -263,10 +263,11 @@ constexpr bool AllocationFailureThrows = false;  // the sanitizer ends the proce
 constexpr bool AllocationFailureThrows = true;
 #endif
 
-// The address space is capped below the size of the file's records for the time of the load.
+// The address space is capped for the time of the load below what the file's records take even
+// kept compactly (an offset and three bytes each, when all is zero).
 TEST_F(DataBaseLoad, ADatabaseBeyondMemoryIsAnErrorThatSaysSo) {
   if (!AllocationFailureThrows) GTEST_SKIP() << "allocation failures end sanitized processes";
-  const std::string Huge = SparseFile(Dir, (std::uint64_t{2} << 30) / sizeof(TVirusRecord));
+  const std::string Huge = SparseFile(Dir, (std::uint64_t{3} << 30) / 7);
   rlimit Saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_AS, &Saved), 0);
   rlimit Capped = Saved;

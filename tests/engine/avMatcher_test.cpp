@@ -91,7 +91,8 @@ class RandomCase {
   }
 
   // Records of every kind; in half of the databases every pattern is 4 to 11 bytes long or
-  // more, which lets the matcher skip positions. Some records repeat an earlier signature.
+  // more, which lets the matcher skip positions. Some records repeat an earlier signature, some
+  // have a name length byte past the field.
   std::vector<TVirusRecord> DataBaseFor(const std::string& Path, const std::string& File) {
     std::vector<TVirusRecord> Records(Pick(25));
     const std::size_t MinLength = Pick(2) ? 4 + Pick(8) : 1;
@@ -102,6 +103,8 @@ class RandomCase {
       if (Pick(15) == 0) Signature.clear();
       if (K > 0 && Pick(8) == 0) Signature = Records[Pick(K)].SignatureText();
       Records[K] = test::MakeRecord("R" + std::to_string(K), Kind, Signature);
+      // A name length byte past the field, which no maker writes, reads as 51.
+      if (Pick(12) == 0) Records[K].VirNameLength = static_cast<std::uint8_t>(52 + Pick(204));
     }
     return Records;
   }
@@ -233,9 +236,10 @@ TEST(FingerprintIndex, KeepsTheTextsAFingerprintCanEqual) {
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Text);
-    const TVirusRecord Records[] = {test::MakeRecord("P", 1, "00"),
-                                    test::MakeRecord("F", 0, Case.Text)};
-    const TFingerprintIndex Index(Records);
+    TRecordStore Store;  // a fingerprint written as they are written is kept as its key
+    Store.Append(test::MakeRecord("P", 1, "00"));
+    Store.Append(test::MakeRecord("F", 0, Case.Text));
+    const TFingerprintIndex Index(TRecordView(Store, Store.Size()));
     EXPECT_EQ(Index.Find(Case.Size, Digest),
               Case.Found ? std::optional<std::int32_t>(1) : std::nullopt);
     EXPECT_EQ(Index.FirstForSize(Case.Size).has_value(), Case.Found);
@@ -287,7 +291,7 @@ TEST(SignatureSet, SharesTheLoadedRecordsAndKeepsThemWhileMoreAreLoaded) {
   const std::string Path = Dir.Write("f.bin", "MZ");
   test::UseDataBase({test::MakeRecord("A", 1, "4d5a")});
   const std::shared_ptr<const TSignatureSet> Held = LoadedSignatures();
-  EXPECT_EQ(&Held->Record(0), DataBase.Records.data());
+  EXPECT_EQ(Held->Stored().Store(), DataBase.Records.Store());
   // Enough records to move the array: a held set must not see them, nor lose its own.
   for (int K = 0; K < 5000; ++K) {
     AddVirusRecord(test::MakeRecord("B", 1, "5a"));

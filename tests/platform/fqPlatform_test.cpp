@@ -32,6 +32,29 @@ TEST(ExtractFileExt, TakesTheLastDotOfTheNameOnly) {
   for (const auto& [Path, Ext] : Cases) EXPECT_EQ(ExtractFileExt(Path), Ext) << Path;
 }
 
+// One helper ends every folder path, mount point and registry key: a separator is added only
+// where none of the accepted ones ends the text already, and an empty text gets one.
+TEST(WithTrailingSeparator, AddsTheFirstSeparatorOnlyWhereNoneEndsTheText) {
+  const struct {
+    const char* Text;
+    const char* Separators;
+    const char* Expected;
+  } Cases[] = {
+      {"/home/u", "/", "/home/u/"},
+      {"/home/u/", "/", "/home/u/"},
+      {"", "/", "/"},
+      {"Directory", "\\", "Directory\\"},
+      {"Drive\\", "\\", "Drive\\"},
+      {"C:\\Data/", "\\/", "C:\\Data/"},
+      {"C:\\Data", "\\/", "C:\\Data\\"},
+      {"key/", "\\", "key/\\"},
+  };
+  for (const auto& Case : Cases)
+    EXPECT_EQ(WithTrailingSeparator(Case.Text, Case.Separators), Case.Expected) << Case.Text;
+  EXPECT_EQ(WithTrailingDelim("dir"), std::string("dir") + PathDelim);
+  EXPECT_EQ(WithTrailingDelim(std::string("dir") + PathDelim), std::string("dir") + PathDelim);
+}
+
 TEST(FileOpen, RefusesWhatIsNotARegularFile) {
   test::TempDir Dir;
   const std::string Held = Dir.Path() + "pipe";
