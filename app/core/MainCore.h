@@ -10,6 +10,11 @@
 // Scan events arrive on the scanner thread (or a plug-in's thread); their hooks only queue them
 // (TScanEventQueue). Tick drains the queue in time-capped batches, in event order, so rows,
 // report lines, counters and flags all live on the UI thread.
+//
+// The units, one job each: MainCore.cpp (construction, navigation, options, scan areas, help),
+// MainCoreStartUp.cpp, MainCoreScanRun.cpp, MainCoreResults.cpp (rows, report, saving),
+// ResultActions.cpp (delete, quarantine and its page), MainCoreSignatures.cpp (signature sets)
+// and Menus.cpp (popup menus and the scan button).
 #pragma once
 
 #include <chrono>
