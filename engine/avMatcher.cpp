@@ -277,13 +277,13 @@ void TSignatureMatcher::AddPattern(std::string Bytes, std::int32_t Index) {
 // buffer; the history keeps as many bytes before ScanFrom, so a pattern whose atom is not its first
 // bytes is too. Either part stops as soon as it can no longer lower the verdict.
 std::optional<std::uint64_t> TFileSource::Size() const {
-  const std::optional<std::uint64_t> Bytes = File.Size();
-  if (Bytes && *Bytes == 0) return std::nullopt;
-  return Bytes;
+  if (QueriedSize == 0) return std::nullopt;
+  return QueriedSize;
 }
 
 std::int32_t TSignatureMatcher::FirstMatch(platform::File& File, const THeadSink& OnHead) const {
-  if (!File.Size()) {
+  const std::optional<std::uint64_t> Size = File.Size();
+  if (!Size) {
     // A file that cannot be sized has the size text "-1", and no pattern search finds anything.
     const auto SizeKey = static_cast<std::uint32_t>(~std::uint64_t(0));
     if (!Fingerprints.FirstForSize(SizeKey)) return -1;
@@ -291,7 +291,7 @@ std::int32_t TSignatureMatcher::FirstMatch(platform::File& File, const THeadSink
     MD5Stream(File, Digest);
     return Fingerprints.Find(SizeKey, Digest).value_or(-1);
   }
-  TFileSource Source(File);
+  TFileSource Source(File, *Size);
   return FirstMatch(Source, OnHead);
 }
 
