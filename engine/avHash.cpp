@@ -2,6 +2,7 @@
 // padding, written for byte buffers of any alignment.
 #include "avHash.h"
 
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -10,27 +11,37 @@ namespace {
 
 constexpr std::uint32_t RotateLeft(std::uint32_t X, int N) { return (X << N) | (X >> (32 - N)); }
 
-// The four functions and the 64 steps below read as the tables they are.
+// The four functions of RFC 1321 in equivalent forms that put the fewest operations after B,
+// the word each step has just computed: F(X,Y,Z) = (X & Y) | (~X & Z) = Z ^ (X & (Y ^ Z)),
+// G(X,Y,Z) = (X & Z) | (Y & ~Z) = (X & Z) + (Y & ~Z) (the two never share a bit), H and I as
+// published. The 64 steps below read as the tables they are.
 // clang-format off
-constexpr std::uint32_t F(std::uint32_t X, std::uint32_t Y, std::uint32_t Z) { return (X & Y) | (~X & Z); }
-constexpr std::uint32_t G(std::uint32_t X, std::uint32_t Y, std::uint32_t Z) { return (X & Z) | (Y & ~Z); }
+constexpr std::uint32_t F(std::uint32_t X, std::uint32_t Y, std::uint32_t Z) { return Z ^ (X & (Y ^ Z)); }
+constexpr std::uint32_t G(std::uint32_t X, std::uint32_t Y, std::uint32_t Z) { return (X & Z) + (Y & ~Z); }
 constexpr std::uint32_t H(std::uint32_t X, std::uint32_t Y, std::uint32_t Z) { return X ^ Y ^ Z; }
 constexpr std::uint32_t I(std::uint32_t X, std::uint32_t Y, std::uint32_t Z) { return Y ^ (X | ~Z); }
 // clang-format on
 
-// One step of a round: A = B + ((A + Fn(B, C, D) + X + T) <<< S).
+// One step of a round: A = B + ((A + Fn(B, C, D) + X + T) <<< S). The message word and the
+// constant are added first: they do not wait for B.
 template <std::uint32_t (*Fn)(std::uint32_t, std::uint32_t, std::uint32_t)>
-void Step(std::uint32_t& A, std::uint32_t B, std::uint32_t C, std::uint32_t D, std::uint32_t X,
-          int S, std::uint32_t T) {
-  A = B + RotateLeft(A + Fn(B, C, D) + X + T, S);
+inline void Step(std::uint32_t& A, std::uint32_t B, std::uint32_t C, std::uint32_t D,
+                 std::uint32_t X, int S, std::uint32_t T) {
+  A += X + T;
+  A += Fn(B, C, D);
+  A = B + RotateLeft(A, S);
 }
 
 // Processes one 64-byte block; the words are little-endian whatever the machine.
 void Transform(std::uint32_t State[4], const std::uint8_t Block[64]) {
   std::uint32_t X[16];
-  for (int K = 0; K < 16; ++K)
-    X[K] = std::uint32_t(Block[4 * K]) | std::uint32_t(Block[4 * K + 1]) << 8 |
-           std::uint32_t(Block[4 * K + 2]) << 16 | std::uint32_t(Block[4 * K + 3]) << 24;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(X, Block, sizeof X);
+  } else {
+    for (int K = 0; K < 16; ++K)
+      X[K] = std::uint32_t(Block[4 * K]) | std::uint32_t(Block[4 * K + 1]) << 8 |
+             std::uint32_t(Block[4 * K + 2]) << 16 | std::uint32_t(Block[4 * K + 3]) << 24;
+  }
   std::uint32_t A = State[0], B = State[1], C = State[2], D = State[3];
 
   // clang-format off

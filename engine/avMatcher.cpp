@@ -27,14 +27,16 @@ std::uint32_t LoadAtom(const unsigned char* At) {
   return Atom;
 }
 
-// The filters grow with the atoms, about 64 bits per atom, so that about one position in 60
-// passes either: from 2^12 bits for the first one and 2^20 (128 KiB) for the second up to
-// 2^MaxFilterBits (2 MiB). A filter that large leaves the second-level cache, but a crowded one
-// passes so many positions that the lookups behind it cost far more than its misses (100,000
-// patterns of 5 atoms each in 2^20 bits passed a third of all positions).
-int FilterBits(std::size_t Atoms, int Least) {
+// The filters grow with the atoms, about 128 bits per atom for the first one (about one position
+// in 120 passes it) and 64 for the second, which only the passing positions reach: from 2^12 bits
+// for the first one and 2^20 (128 KiB) for the second up to 2^MaxFilterBits (2 MiB). A filter
+// that large leaves the second-level cache, but a crowded one passes so many positions that the
+// lookups behind it cost far more than its misses (100,000 patterns of 5 atoms each in 2^20 bits
+// passed a third of all positions; 5,000 patterns scanned 6 % faster with 128 bits per atom in
+// the first filter than with 64, and slower again with 256).
+int FilterBits(std::size_t Atoms, std::size_t BitsPerAtom, int Least) {
   int Bits = Least;
-  while (Bits < MaxFilterBits && (std::size_t(1) << Bits) < Atoms * 64) ++Bits;
+  while (Bits < MaxFilterBits && (std::size_t(1) << Bits) < Atoms * BitsPerAtom) ++Bits;
   return Bits;
 }
 
@@ -230,8 +232,8 @@ void TSignatureMatcher::CompilePatterns(const TRecordView& Records) {
     if (Entry.Bytes.size() >= AtomLength)
       ShortestAtomPattern = std::min(ShortestAtomPattern, Entry.Bytes.size());
   Stride = ShortestAtomPattern - AtomLength + 1;
-  FirstShift = 32 - FilterBits(Found.size() * Stride, 12);
-  SecondShift = 32 - FilterBits(Found.size() * Stride, 20);
+  FirstShift = 32 - FilterBits(Found.size() * Stride, 128, 12);
+  SecondShift = 32 - FilterBits(Found.size() * Stride, 64, 20);
   FirstFilter.assign(std::size_t(1) << (32 - FirstShift - 6), 0);
   SecondFilter.assign(std::size_t(1) << (32 - SecondShift - 6), 0);
   Patterns.reserve(Found.size());
@@ -277,13 +279,13 @@ void TSignatureMatcher::AddPattern(std::string Bytes, std::int32_t Index) {
 // buffer; the history keeps as many bytes before ScanFrom, so a pattern whose atom is not its first
 // bytes is too. Either part stops as soon as it can no longer lower the verdict.
 std::optional<std::uint64_t> TFileSource::Size() const {
-  const std::optional<std::uint64_t> Bytes = File.Size();
-  if (Bytes && *Bytes == 0) return std::nullopt;
-  return Bytes;
+  if (QueriedSize == 0) return std::nullopt;
+  return QueriedSize;
 }
 
 std::int32_t TSignatureMatcher::FirstMatch(platform::File& File, const THeadSink& OnHead) const {
-  if (!File.Size()) {
+  const std::optional<std::uint64_t> Size = File.Size();
+  if (!Size) {
     // A file that cannot be sized has the size text "-1", and no pattern search finds anything.
     const auto SizeKey = static_cast<std::uint32_t>(~std::uint64_t(0));
     if (!Fingerprints.FirstForSize(SizeKey)) return -1;
@@ -291,7 +293,7 @@ std::int32_t TSignatureMatcher::FirstMatch(platform::File& File, const THeadSink
     MD5Stream(File, Digest);
     return Fingerprints.Find(SizeKey, Digest).value_or(-1);
   }
-  TFileSource Source(File);
+  TFileSource Source(File, *Size);
   return FirstMatch(Source, OnHead);
 }
 

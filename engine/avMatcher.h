@@ -58,11 +58,13 @@ class TByteSource {
   virtual std::size_t ReadUpTo(void* Buffer, std::size_t Count) = 0;
 };
 
-// An open file as a byte source. A size of 0 is not taken at its word: pseudo files (as under
-// /proc) report 0 and still hold bytes, so such a file is read to its end.
+// An open file as a byte source, with the size the system gave for it (asked once). A size of 0
+// is not taken at its word: pseudo files (as under /proc) report 0 and still hold bytes, so such
+// a file is read to its end.
 class TFileSource final : public TByteSource {
  public:
-  explicit TFileSource(platform::File& File) : File(File) {}
+  TFileSource(platform::File& File, std::uint64_t QueriedSize)
+      : File(File), QueriedSize(QueriedSize) {}
   std::optional<std::uint64_t> Size() const override;
   std::size_t ReadUpTo(void* Buffer, std::size_t Count) override {
     return File.ReadUpTo(Buffer, Count);
@@ -70,6 +72,7 @@ class TFileSource final : public TByteSource {
 
  private:
   platform::File& File;
+  std::uint64_t QueriedSize;
 };
 
 // Receives the first bytes of a source (up to one read chunk), once, while they are in the
