@@ -191,6 +191,12 @@ std::int32_t DataBaseRecordCount();
 // program reports once the database is loaded.
 std::vector<TInvalidRecords> DataBaseInvalidRecords();
 
+// LoadDataBase, ClearDataBase and DataBaseRecordCount on any engine: on the default engine the
+// calls of the facade (its DataBase and RecordCount follow), on another its own database.
+void LoadDataBase(TAvEngine& Engine, const std::string& Dir);
+void ClearDataBase(TAvEngine& Engine);
+std::int32_t DataBaseRecordCount(const TAvEngine& Engine);
+
 void AddUserExt(const std::string& Ext);
 void ClearUserExt();
 

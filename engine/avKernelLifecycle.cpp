@@ -29,4 +29,22 @@ std::vector<TInvalidRecords> DataBaseInvalidRecords() {
   return DefaultEngine().DataBase().InvalidRecords();
 }
 
+void LoadDataBase(TAvEngine& Engine, const std::string& Dir) {
+  if (&Engine == &DefaultEngine())
+    LoadDataBase(Dir);
+  else
+    Engine.DataBase().LoadDir(Dir);
+}
+
+void ClearDataBase(TAvEngine& Engine) {
+  if (&Engine == &DefaultEngine())
+    ClearDataBase();
+  else
+    Engine.DataBase().Clear();
+}
+
+std::int32_t DataBaseRecordCount(const TAvEngine& Engine) {
+  return &Engine == &DefaultEngine() ? DataBaseRecordCount() : Engine.DataBase().Count();
+}
+
 }  // namespace fq

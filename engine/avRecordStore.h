@@ -83,7 +83,9 @@ class TRecordStore {
 };
 
 // The first Count records of a store, each given back whole: the signature database as the
-// loader procedures and the reference walk index it. Valid while the store is unchanged.
+// loader procedures show it (DataBase), and a signature set's records as a verdict, the plug-in
+// verdict service and the reference walk read them (TSignatureSet::Record). Valid while the
+// store is unchanged.
 class TRecordView {
  public:
   class Iterator {

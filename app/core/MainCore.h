@@ -3,9 +3,18 @@
 // the shell registration. A face creates one with its TMainView, passes user actions on to
 // the methods named after the window's handlers, and calls Tick from a UI timer.
 //
-// Scan events arrive on the scanner thread; their hooks only queue them (TScanEventQueue).
-// Tick drains the queue in time-capped batches, in event order, so rows, report lines,
-// counters and flags all live on the UI thread.
+// A core drives one engine (the default engine of the program, unless it is given another):
+// it registers that engine's scan events, loads its signatures and plug-ins and runs its
+// scanners, so cores on different engines never see each other's scans.
+//
+// Scan events arrive on the scanner thread (or a plug-in's thread); their hooks only queue them
+// (TScanEventQueue). Tick drains the queue in time-capped batches, in event order, so rows,
+// report lines, counters and flags all live on the UI thread.
+//
+// The units, one job each: MainCore.cpp (construction, navigation, options, scan areas, help),
+// MainCoreStartUp.cpp, MainCoreScanRun.cpp, MainCoreResults.cpp (rows, report, saving),
+// ResultActions.cpp (delete, quarantine and its page), MainCoreSignatures.cpp (signature sets)
+// and Menus.cpp (popup menus and the scan button).
 #pragma once
 
 #include <chrono>
@@ -29,7 +38,9 @@
 #include "SignatureSets.h"
 
 namespace fq {
+class TAvEngine;
 class TAvScanner;
+TAvEngine& DefaultEngine();
 }
 
 namespace fq::app {
@@ -47,8 +58,8 @@ struct TResultRow {
 class TMainCore {
  public:
   // ProgramDir: the folder of the signatures, plug-ins, options and help file, ending with the
-  // path separator.
-  TMainCore(TMainView& View, std::string ProgramDir);
+  // path separator. Engine, which must outlive the core, is the one it sets up and scans with.
+  TMainCore(TMainView& View, std::string ProgramDir, TAvEngine& Engine = DefaultEngine());
   ~TMainCore();
   TMainCore(const TMainCore&) = delete;
   TMainCore& operator=(const TMainCore&) = delete;
@@ -185,7 +196,7 @@ class TMainCore {
   // The window is shown: the scan-area page comes to the front unless a scan (started from the
   // command line) runs. The face shows ProgramVersion in its version label.
   void FormShow();
-  bool SaveEnabled() const { return ScanFinished; }
+  bool SaveEnabled() const { return Run.ScanFinished; }
   std::string ProgressText() const;
 
   TOptions Options;
@@ -194,14 +205,24 @@ class TMainCore {
   std::string DataBaseFolder() const;  // program folder + "DataBases" + separator
 
   // --- run state (UI thread) ---
-  std::int32_t FilesChecked = 0;
-  std::int32_t FilesInfected = 0;
-  std::int32_t FilesSkipped = 0;
-  std::string ScanPath;  // the area the scan button scans
-  bool Scanning = false;
-  bool ScanFinished = false;
+  std::int32_t FilesChecked() const { return Run.FilesChecked; }
+  std::int32_t FilesInfected() const { return Run.FilesInfected; }
+  std::int32_t FilesSkipped() const { return Run.FilesSkipped; }
+  const std::string& ScanPath() const { return Run.ScanPath; }
+  bool Scanning() const { return Run.Scanning; }
+  bool ScanFinished() const { return Run.ScanFinished; }
 
  private:
+  // The counters of the current scan, the area the scan button scans and the two state flags.
+  struct TRunState {
+    std::int32_t FilesChecked = 0;
+    std::int32_t FilesInfected = 0;
+    std::int32_t FilesSkipped = 0;
+    std::string ScanPath;
+    bool Scanning = false;
+    bool ScanFinished = false;
+  };
+
   void RegisterScanEvents();
   void LoadSignatures();
   // Loads the signature folder anew after its set changed; a report line tells a failure.
@@ -252,6 +273,8 @@ class TMainCore {
 
   TMainView& View;
   std::string ProgramFolder;
+  TAvEngine& Engine;
+  TRunState Run;
   std::shared_ptr<TScanEventQueue> Events;
   std::shared_ptr<TAvScanner> RunningScanner;  // the scanner this core last started
   // Set after Stop: events still on their way from the stopped scan are dropped.

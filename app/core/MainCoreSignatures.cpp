@@ -35,14 +35,14 @@ std::string SetLine(const std::string& Title, bool Exists,
 TSignatureSetView TMainCore::SignatureSetView() const {
   const bundle::TSignatureFolder Folder(DataBaseFolder());
   const bool HasPrevious = Folder.HasPrevious();
-  return {.Text = SetLine("Установленные базы: ", true, [&] { return Folder.Installed(); }) +
-                  "\n" + SetLine("Прежние базы: ", HasPrevious, [&] { return Folder.Previous(); }),
-          .CanUpdate = !Scanning,
-          .CanRollBack = !Scanning && HasPrevious};
+  return {.Text = SetLine("Установленные базы: ", true, [&] { return Folder.Installed(); }) + "\n" +
+                  SetLine("Прежние базы: ", HasPrevious, [&] { return Folder.Previous(); }),
+          .CanUpdate = !Run.Scanning,
+          .CanRollBack = !Run.Scanning && HasPrevious};
 }
 
 void TMainCore::ReloadSignatures() {
-  ClearDataBase();
+  ClearDataBase(Engine);
   DataBaseLoaded = false;
   try {
     LoadSignatures();
@@ -55,14 +55,14 @@ void TMainCore::ReloadSignatures() {
 void TMainCore::UpdateSignaturesClick() {
   if (!SignatureSetView().CanUpdate) return;
   const std::string Bundle = View.AskBundleFileName();
-  if (Bundle.empty() || Scanning) return;
+  if (Bundle.empty() || Run.Scanning) return;
   bundle::TSignatureFolder Folder(DataBaseFolder());
   try {
     const bundle::TManifest Installed = Folder.Install(Bundle);
     ReloadSignatures();
-    AddStampedReportLine(" Базы сигнатур обновлены из файла \"" + ShownPath(Bundle) + "\": " +
-                         VersionText(Installed) + ", записей загружено: " +
-                         std::to_string(DataBaseRecordCount()) + ".");
+    AddStampedReportLine(" Базы сигнатур обновлены из файла \"" + ShownPath(Bundle) +
+                         "\": " + VersionText(Installed) + ", записей загружено: " +
+                         std::to_string(DataBaseRecordCount(Engine)) + ".");
   } catch (const std::exception& Error) {
     const std::string Text = std::string("Базы сигнатур не обновлены: ") + Error.what() + ".";
     AddStampedReportLine(" " + Text);
@@ -82,8 +82,8 @@ void TMainCore::RollBackSignaturesClick() {
     } catch (const bundle::EBundleError&) {
       Version = " (версия неизвестна: манифест поврежден)";
     }
-    AddStampedReportLine(" Возвращены прежние базы сигнатур" + Version +
-                         ", записей загружено: " + std::to_string(DataBaseRecordCount()) + ".");
+    AddStampedReportLine(" Возвращены прежние базы сигнатур" + Version + ", записей загружено: " +
+                         std::to_string(DataBaseRecordCount(Engine)) + ".");
   } catch (const std::exception& Error) {
     const std::string Text = std::string("Прежние базы не возвращены: ") + Error.what() + ".";
     AddStampedReportLine(" " + Text);

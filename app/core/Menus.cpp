@@ -60,7 +60,7 @@ std::vector<TCommand> TMainCore::DelMenuOffer(const std::vector<int>& Selected) 
 }
 
 void TMainCore::FormShow() {
-  if (!Scanning) View.ShowPage(TPage::ScanAreas);
+  if (!Run.Scanning) View.ShowPage(TPage::ScanAreas);
 }
 
 }  // namespace fq::app

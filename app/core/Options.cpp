@@ -7,7 +7,7 @@
 #include "ShellMenu.h"
 #include "ShellPlatform.h"
 #include "ShownPath.h"
-#include "avKernel.h"
+#include "avAPI.h"
 #include "avOptionsFile.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
@@ -120,11 +120,14 @@ void TOptions::RemoveExclusion(std::size_t Row) {
     Exclusions.erase(Exclusions.begin() + static_cast<std::ptrdiff_t>(Row));
 }
 
-void TOptions::FillModuleList() {
+void TOptions::FillModuleList(const TPluginHost& Host) {
   Modules.clear();
-  for (std::int32_t I = 0; I <= PluginLastIndex(); ++I)
-    Modules.push_back({PluginNameAt(I), PluginPathAt(I), PluginAutorAt(I), PluginInfoAt(I)});
+  for (std::int32_t I = 0; I <= Host.PluginLastIndex(); ++I)
+    Modules.push_back(
+        {Host.PluginNameAt(I), Host.PluginPathAt(I), Host.PluginAutorAt(I), Host.PluginInfoAt(I)});
 }
+
+void TOptions::FillModuleList() { FillModuleList(DefaultPluginHost()); }
 
 void TOptions::ApplyShellRegistration() {
   // Defaults that stand in for unread options must not take the user's entries away.

@@ -9,6 +9,10 @@
 
 #include "avContainer.h"
 
+namespace fq {
+class TPluginHost;
+}
+
 namespace fq::app {
 
 class Registry;
@@ -79,7 +83,9 @@ class TOptions {
   std::optional<std::string> SetExclusion(std::size_t Row, const std::string& Entry);
   void RemoveExclusion(std::size_t Row);
 
-  // Fills Modules from the loaded plug-ins (start-up stage 8).
+  // Fills Modules from the plug-ins Host loaded (start-up stage 8); without, from the default
+  // engine's.
+  void FillModuleList(const TPluginHost& Host);
   void FillModuleList();
 
   // Registers or removes the shell entries as RegisterSysMenu says (start-up and apply): the

@@ -59,7 +59,7 @@ std::string FailureText(const std::string& OneFile, const std::string& ManyFiles
 
 bool TMainCore::CanDeleteRow(int Row) const {
   return Row >= 0 && static_cast<std::size_t>(Row) < Rows.size() &&
-         Rows[static_cast<std::size_t>(Row)].Image == imgInfected && !Scanning;
+         Rows[static_cast<std::size_t>(Row)].Image == imgInfected && !Run.Scanning;
 }
 
 void TMainCore::DelClick(int Row) {
@@ -74,7 +74,7 @@ std::vector<std::size_t> TMainCore::ActionRows(const std::vector<int>& Selected)
 }
 
 bool TMainCore::CanActOnRows(const std::vector<int>& Selected) const {
-  return !Scanning && !ActionRows(Selected).empty();
+  return !Run.Scanning && !ActionRows(Selected).empty();
 }
 
 // Several detections in one container are rows of one file: it is acted on once.
@@ -107,7 +107,7 @@ bool TMainCore::DeleteRowFile(std::string Path) {
 
 void TMainCore::DelClick(const std::vector<int>& Selected) {
   const std::vector<std::size_t> Files = OneRowPerFile(ActionRows(Selected));
-  if (Scanning || Files.empty()) return;
+  if (Run.Scanning || Files.empty()) return;
   const std::size_t Count = Files.size();
   if (!Ask(Count == 1 ? DeleteQuestion
                       : Counted("Вы уверены, что хотите удалить зараженные файлы", Count) + "?"))
@@ -125,7 +125,7 @@ void TMainCore::DelClick(const std::vector<int>& Selected) {
 
 void TMainCore::QuarantineClick(const std::vector<int>& Selected) {
   const std::vector<std::size_t> Files = OneRowPerFile(ActionRows(Selected));
-  if (Scanning || Files.empty()) return;
+  if (Run.Scanning || Files.empty()) return;
   if (!Ask(Files.size() == 1
                ? QuarantineQuestion
                : Counted("Вы уверены, что хотите поместить в карантин зараженные файлы",
@@ -159,7 +159,7 @@ std::string TMainCore::QuarantineFolder() const {
 }
 
 void TMainCore::QuarantineShowBTNClick() {
-  if (Scanning) return;
+  if (Run.Scanning) return;
   View.ShowPage(TPage::Quarantine);
   RefreshQuarantine();
 }
@@ -189,7 +189,7 @@ std::vector<TQuarantineRow> TMainCore::SelectedEntries(const std::vector<int>& S
 
 TQuarantineButtons TMainCore::QuarantineButtons(const std::vector<int>& Selected) const {
   TQuarantineButtons Buttons;
-  if (Scanning) return Buttons;
+  if (Run.Scanning) return Buttons;
   Buttons.Delete = !SelectedEntries(Selected, false).empty();
   Buttons.Restore = Buttons.RestoreTo = !SelectedEntries(Selected, true).empty();
   return Buttons;
@@ -200,14 +200,14 @@ void TMainCore::RestoreClick(const std::vector<int>& Selected) {
 }
 
 void TMainCore::RestoreToClick(const std::vector<int>& Selected) {
-  if (Scanning || SelectedEntries(Selected, true).empty()) return;
+  if (Run.Scanning || SelectedEntries(Selected, true).empty()) return;
   const std::string Folder = View.AskRestoreFolder();
   if (!Folder.empty()) RestoreEntries(Selected, &Folder);
 }
 
 void TMainCore::RestoreEntries(const std::vector<int>& Selected, const std::string* Folder) {
   const std::vector<TQuarantineRow> Entries = SelectedEntries(Selected, true);
-  if (Scanning || Entries.empty()) return;
+  if (Run.Scanning || Entries.empty()) return;
   TFailures Failed;
   for (const TQuarantineRow& Row : Entries) {
     std::string Where, Why;
@@ -256,7 +256,7 @@ bool TMainCore::RestoreEntry(const TQuarantineRow& Row, const std::string* Folde
 
 void TMainCore::QuarantineDeleteClick(const std::vector<int>& Selected) {
   const std::vector<TQuarantineRow> Entries = SelectedEntries(Selected, false);
-  if (Scanning || Entries.empty()) return;
+  if (Run.Scanning || Entries.empty()) return;
   const std::string Question = Entries.size() == 1
                                    ? "Удалить файл \"" + ShownPath(Entries[0].Name) +
                                          "\" из карантина? Восстановить его будет невозможно."

@@ -43,12 +43,12 @@ void QuitAfterScan(fq::app::TMainForm* MainForm, const QElapsedTimer& SinceStart
     const qint64 Gap = LastTick->restart();
     if (!*FirstTick) *WorstGap = std::max(*WorstGap, Gap);
     *FirstTick = false;
-    if (MainForm->Core.Scanning) return;
+    if (MainForm->Core.Scanning()) return;
     if (!ScanEnd->isValid()) {
       ScanEnd->start();
       std::printf("scan: %lld ms, files checked %d, skipped %d, infected %d\n",
-                  static_cast<long long>(SinceStart.elapsed()), MainForm->Core.FilesChecked,
-                  MainForm->Core.FilesSkipped, MainForm->Core.FilesInfected);
+                  static_cast<long long>(SinceStart.elapsed()), MainForm->Core.FilesChecked(),
+                  MainForm->Core.FilesSkipped(), MainForm->Core.FilesInfected());
     }
     if (ScanEnd->elapsed() < 1000) return;
     Tick->stop();

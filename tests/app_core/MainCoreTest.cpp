@@ -22,6 +22,7 @@
 #include "ShownPath.h"
 #include "TempDir.h"
 #include "avDataBase.h"
+#include "avEngine.h"
 #include "avHash.h"
 #include "avReport.h"
 #include "avScanner.h"
@@ -117,12 +118,19 @@ class MainCoreTest : public testing::Test {
     return test::PlantInfected(Program, Area, Relative);
   }
 
-  void Start() {
-    Core = std::make_unique<TMainCore>(View, Program.Path());
-    Core->Options.ExecutablePath = Program.Path() + "ferroquill";
-    Core->Options.FileManagerDataHome = Program.Path() + "data";
-    Core->Options.ShellRegistry = &Reg;
-    Core->InitScannerKernel();
+  void Start() { Core = StartCore(View, Program, Reg); }
+
+  // A core of the program in Program, on Engine, started up; its shell entries go to Registry
+  // and below Program.
+  static std::unique_ptr<TMainCore> StartCore(TFakeView& Face, const TempDir& Folder,
+                                              TMemoryRegistry& Registry,
+                                              TAvEngine& Engine = DefaultEngine()) {
+    auto Made = std::make_unique<TMainCore>(Face, Folder.Path(), Engine);
+    Made->Options.ExecutablePath = Folder.Path() + "ferroquill";
+    Made->Options.FileManagerDataHome = Folder.Path() + "data";
+    Made->Options.ShellRegistry = &Registry;
+    Made->InitScannerKernel();
+    return Made;
   }
 
   int AreaRow(const std::string& Caption) const {
@@ -146,11 +154,11 @@ class MainCoreTest : public testing::Test {
   // Ticks as the face's timer does until the scan has finished.
   void WaitForScan() {
     const auto Deadline = std::chrono::steady_clock::now() + 30s;
-    while (!Core->ScanFinished && std::chrono::steady_clock::now() < Deadline) {
+    while (!Core->ScanFinished() && std::chrono::steady_clock::now() < Deadline) {
       Core->Tick();
       std::this_thread::sleep_for(5ms);
     }
-    ASSERT_TRUE(Core->ScanFinished);
+    ASSERT_TRUE(Core->ScanFinished());
   }
 
   std::vector<std::string> RowTexts() const {
@@ -229,7 +237,7 @@ TEST_F(MainCoreTest, StartUpWithAnUnreadableOptionsFileKeepsItAndStillScans) {
 
   Core->StartScan(Infected);
   WaitForScan();
-  EXPECT_EQ(Core->FilesInfected, 1);
+  EXPECT_EQ(Core->FilesInfected(), 1);
 }
 
 // A signature file of records that cannot be valid (random bytes) loads whole, as every file
@@ -266,9 +274,9 @@ TEST_F(MainCoreTest, ScanShowsInfectedCleanAndUnreadableAndSavesTheReport) {
   EXPECT_EQ(Core->ScanButtonCaption(), "Остановить");
   WaitForScan();
 
-  EXPECT_EQ(Core->FilesChecked, 1);
-  EXPECT_EQ(Core->FilesSkipped, 1);
-  EXPECT_EQ(Core->FilesInfected, 1);
+  EXPECT_EQ(Core->FilesChecked(), 1);
+  EXPECT_EQ(Core->FilesSkipped(), 1);
+  EXPECT_EQ(Core->FilesInfected(), 1);
   EXPECT_EQ(View.Progress.substr(0, View.Progress.find("   Время:")),
             "Проверено: 1   Пропущено: 1   Заражено: 1");
   std::vector<std::string> Rows = RowTexts();
@@ -321,12 +329,12 @@ TEST_F(MainCoreTest, ArchivesAreOpenedUnlessSwitchedOff) {
     ASSERT_TRUE(Core->OptionsShowBTNClick());
     Core->Options.Containers.Enabled = On;
     ASSERT_TRUE(Core->ApplyOptions());
-    if (Core->ScanFinished) Core->ScanBTNClick(-1);  // Back
+    if (Core->ScanFinished()) Core->ScanBTNClick(-1);  // Back
     Core->ScanBTNClick(AreaRow(Area.Path()));
     WaitForScan();
     EXPECT_EQ(CountOf(RowTexts(), Found), On ? 1 : 0);
-    EXPECT_EQ(Core->FilesInfected, On ? 1 : 0);
-    EXPECT_EQ(Core->FilesChecked, On ? 0 : 1);
+    EXPECT_EQ(Core->FilesInfected(), On ? 1 : 0);
+    EXPECT_EQ(Core->FilesChecked(), On ? 0 : 1);
   }
 }
 
@@ -342,8 +350,8 @@ TEST_F(MainCoreTest, ExcludedFilesAndFoldersAreNeitherScannedNorCounted) {
   Start();
   Core->ScanBTNClick(AreaRow(Area.Path()));
   WaitForScan();
-  EXPECT_EQ(Core->FilesInfected, 1);
-  EXPECT_EQ(Core->FilesChecked + Core->FilesSkipped, 0);
+  EXPECT_EQ(Core->FilesInfected(), 1);
+  EXPECT_EQ(Core->FilesChecked() + Core->FilesSkipped(), 0);
   const std::vector<std::string> Rows = RowTexts();
   EXPECT_EQ(std::count_if(Rows.begin(), Rows.end(),
                           [&](const std::string& Row) { return Row.ends_with(Kept); }),
@@ -475,7 +483,7 @@ TEST_F(MainCoreTest, ScanWithoutAnAreaIsRefused) {
   EXPECT_EQ(View.Messages,
             std::vector<std::string>(
                 2, "Область сканирования не выбранна, \nили указанного пути не существует!"));
-  EXPECT_FALSE(Core->Scanning);
+  EXPECT_FALSE(Core->Scanning());
 }
 
 // A database without any record would report every file clean: a scan is refused with a
@@ -502,7 +510,7 @@ TEST_F(MainCoreTest, ScanWithoutAnySignatureIsRefused) {
     Core->ScanBTNClick(AreaRow(Area.Path()));
     Core->StartScan(Area.Path() + "a.exe");
     EXPECT_EQ(View.Messages, std::vector<std::string>(2, Refusal));
-    EXPECT_FALSE(Core->Scanning);
+    EXPECT_FALSE(Core->Scanning());
     EXPECT_TRUE(Core->ResultRows().empty());
     Core->FormClose();
     Core.reset();
@@ -540,7 +548,7 @@ TEST_F(MainCoreTest, AFolderScanThatChecksNoFileSaysWhy) {
     ASSERT_TRUE(Core->OptionsShowBTNClick());
     Core->Options.Ext = C.Ext;
     ASSERT_TRUE(Core->ApplyOptions());
-    if (Core->ScanFinished) Core->ScanBTNClick(-1);  // Back
+    if (Core->ScanFinished()) Core->ScanBTNClick(-1);  // Back
     Core->StartScan(Folder.Path().substr(0, Folder.Path().size() - 1));
     WaitForScan();
     const std::vector<std::string> Rows = RowTexts();
@@ -566,9 +574,9 @@ TEST_F(MainCoreTest, AFolderThatCannotBeListedIsASkippedRowWithItsReason) {
   if (!Unlistable.Refused().empty()) GTEST_SKIP() << Unlistable.Refused();
   Core->StartScan(Area.Path().substr(0, Area.Path().size() - 1));
   WaitForScan();
-  EXPECT_EQ(Core->FilesChecked, 1);
-  EXPECT_EQ(Core->FilesSkipped, 1);
-  EXPECT_EQ(Core->FilesInfected, 0);
+  EXPECT_EQ(Core->FilesChecked(), 1);
+  EXPECT_EQ(Core->FilesSkipped(), 1);
+  EXPECT_EQ(Core->FilesInfected(), 0);
   const std::vector<std::string> Rows = RowTexts();
   const auto Skipped = std::find(Rows.begin(), Rows.end(), "T  [Пропущен] " + Locked);
   ASSERT_NE(Skipped, Rows.end());
@@ -656,7 +664,7 @@ TEST_F(MainCoreTest, ALargeReportShowsItsEndAndIsSavedAfterItsBytes) {
     EXPECT_EQ(Report.FileLines(), Shown + C.Lines - C.FirstShown + (C.After.empty() ? 0 : 1));
     EXPECT_EQ(Report.Line(Report.FileLines()), std::string(79, '='));
     for (int Scan = 0; Scan < 2; ++Scan) {
-      if (Core->ScanFinished) Core->ScanBTNClick(-1);  // Back
+      if (Core->ScanFinished()) Core->ScanBTNClick(-1);  // Back
       Core->StartScan(Area.Path().substr(0, Area.Path().size() - 1));
       WaitForScan();
     }
@@ -703,10 +711,10 @@ TEST_F(MainCoreTest, StopThenBackThenTheNextScan) {
                 "PATH=" + Area.Path() + "small" + Slash()});
   Start();
   Core->ScanBTNClick(AreaRow(Area.Path() + "big" + Slash()));
-  ASSERT_TRUE(Core->Scanning);
+  ASSERT_TRUE(Core->Scanning());
   Core->ScanBTNClick(-1);  // Stop
-  EXPECT_FALSE(Core->Scanning);
-  EXPECT_TRUE(Core->ScanFinished);
+  EXPECT_FALSE(Core->Scanning());
+  EXPECT_TRUE(Core->ScanFinished());
   EXPECT_EQ(Core->ScanButtonCaption(), "Назад");
   EXPECT_EQ(Core->ScanButtonImage(), btnBack);
   const auto Deadline = std::chrono::steady_clock::now() + 30s;
@@ -721,7 +729,7 @@ TEST_F(MainCoreTest, StopThenBackThenTheNextScan) {
   EXPECT_EQ(Core->ScanButtonImage(), btnScan);
   Core->ScanBTNClick(AreaRow(Area.Path() + "small" + Slash()));
   WaitForScan();
-  EXPECT_EQ(Core->FilesChecked, 1);
+  EXPECT_EQ(Core->FilesChecked(), 1);
   const std::vector<std::string> Rows = RowTexts();
   EXPECT_EQ(Rows[1], "T  Объект сканирования: " + Area.Path() + "small" + Slash());
   EXPECT_EQ(CountOf(Rows, "T  Сканирование завершено"), 1);
@@ -769,6 +777,82 @@ TEST_F(MainCoreTest, EventsKeepTheirOrderAcrossBatches) {
   EXPECT_GE(View.Batches, 2);
 }
 
+// Two cores, the program's on the default engine and another on an engine of its own, scan two
+// folders at once: each counts and lists its own scan's files and no other's, and a line a
+// plug-in writes through one engine reaches only the core of that engine.
+TEST_F(MainCoreTest, TwoCoresOnTwoEnginesScanAtOnceAndKeepTheirOwnEvents) {
+  struct TFolders {
+    int Clean;
+    std::vector<std::string> Infected;
+  };
+  const auto Fill = [this](const TempDir& Into, int Clean, const std::vector<std::string>& Names) {
+    for (int I = 0; I < Clean; ++I) Into.Write("clean" + std::to_string(I) + ".exe", "x");
+    for (const std::string& Name : Names) Into.Write(Name, test::EicarTestString());
+  };
+  const TFolders Mine{300, {"a.exe"}};
+  const TFolders Theirs{200, {"b1.exe", "b2.exe"}};
+  test::WriteEicarDataBase(Program);
+  WriteOptions({"EXT=*.exe"});
+  Fill(Area, Mine.Clean, Mine.Infected);
+  TempDir OtherProgram, OtherArea;
+  test::WriteEicarDataBase(OtherProgram);
+  test::WriteOptionsFile(OtherProgram, {"EXT=*.exe"});
+  Fill(OtherArea, Theirs.Clean, Theirs.Infected);
+
+  Start();
+  TAvEngine OtherEngine;  // outlives the core below
+  TFakeView OtherView;
+  TMemoryRegistry OtherReg;
+  std::unique_ptr<TMainCore> Other = StartCore(OtherView, OtherProgram, OtherReg, OtherEngine);
+  const auto Folder = [](const TempDir& Dir) {
+    return Dir.Path().substr(0, Dir.Path().size() - 1);
+  };
+  ASSERT_TRUE(Core->StartScan(Folder(Area)));
+  ASSERT_TRUE(Other->StartScan(Folder(OtherArea)));
+  const auto Deadline = std::chrono::steady_clock::now() + 30s;
+  while (!(Core->ScanFinished() && Other->ScanFinished()) &&
+         std::chrono::steady_clock::now() < Deadline) {
+    Core->Tick();
+    Other->Tick();
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_TRUE(Core->ScanFinished());
+  ASSERT_TRUE(Other->ScanFinished());
+
+  const auto InfectedRows = [](const TMainCore& Of) {
+    std::vector<std::string> Paths;
+    for (const TResultRow& Row : Of.ResultRows())
+      if (Row.Image == imgInfected) Paths.push_back(Row.KeptPath);
+    std::sort(Paths.begin(), Paths.end());
+    return Paths;
+  };
+  const auto PathsIn = [](const TempDir& Dir, std::vector<std::string> Names) {
+    for (std::string& Name : Names) Name = Dir.Path() + Name;
+    return Names;
+  };
+  EXPECT_EQ(Core->FilesChecked(), Mine.Clean);
+  EXPECT_EQ(Core->FilesInfected(), 1);
+  EXPECT_EQ(InfectedRows(*Core), PathsIn(Area, Mine.Infected));
+  EXPECT_EQ(Other->FilesChecked(), Theirs.Clean);
+  EXPECT_EQ(Other->FilesInfected(), 2);
+  EXPECT_EQ(InfectedRows(*Other), PathsIn(OtherArea, Theirs.Infected));
+  for (const TMainCore* Each : {Core.get(), Other.get()}) {
+    EXPECT_EQ(Each->FilesSkipped(), 0);
+    std::vector<std::string> Texts;
+    for (const TResultRow& Row : Each->ResultRows()) Texts.push_back(Unstamped(Row.Text));
+    EXPECT_EQ(CountOf(Texts, "T  Сканирование завершено"), 1);
+  }
+
+  RaiseAddToLogString("line of the default engine", lkInfo);
+  OtherEngine.RaiseAddToLogString("line of the other engine", lkInfo);
+  Core->DrainScanEvents();
+  Other->DrainScanEvents();
+  EXPECT_EQ(Unstamped(Core->ResultRows().back().Text), "T  line of the default engine");
+  EXPECT_EQ(Unstamped(Other->ResultRows().back().Text), "T  line of the other engine");
+  EXPECT_EQ(CountOf(RowTexts(), "T  line of the other engine"), 0);
+  Other->FormClose();
+}
+
 // A later start's argument is scanned as the first start's is; when it cannot be, one report line
 // says why, and nothing is kept for a later scan.
 TEST_F(MainCoreTest, ASecondStartScansItsArgumentOrSaysWhyNot) {
@@ -789,23 +873,23 @@ TEST_F(MainCoreTest, ASecondStartScansItsArgumentOrSaysWhyNot) {
   View.DialogShown = true;
   EXPECT_EQ(Lines([&] { Core->SecondStart(Infected); }),
             std::vector<std::string>{Refused + "открыто диалоговое окно >> " + Infected});
-  EXPECT_FALSE(Core->Scanning);
+  EXPECT_FALSE(Core->Scanning());
   View.DialogShown = false;
 
   Core->SecondStart(Infected);
-  ASSERT_TRUE(Core->Scanning);
+  ASSERT_TRUE(Core->Scanning());
   EXPECT_EQ(Lines([&] { Core->SecondStart(Area.Path()); }),
             std::vector<std::string>{Refused + "идет другое сканирование >> " + Area.Path()});
   WaitForScan();
   EXPECT_EQ(RowTexts()[1], "T  Объект сканирования: " + Infected);
-  EXPECT_EQ(Core->FilesInfected, 1);
+  EXPECT_EQ(Core->FilesInfected(), 1);
   for (int I = 0; I < 5; ++I) Core->Tick();
-  EXPECT_FALSE(Core->Scanning) << "the refused folder was kept for later";
+  EXPECT_FALSE(Core->Scanning()) << "the refused folder was kept for later";
 
   Core->FormClose();
   EXPECT_EQ(Lines([&] { Core->SecondStart(Infected); }),
             std::vector<std::string>{Refused + "программа закрывается >> " + Infected});
-  EXPECT_FALSE(Core->Scanning);
+  EXPECT_FALSE(Core->Scanning());
 }
 
 // --- result actions --------------------------------------------------------------------------
@@ -889,10 +973,10 @@ TEST_F(MainCoreTest, SignaturesAreUpdatedFromABundleAndRolledBack) {
   const std::string Infected = PlantInfected("infected.exe");
   Start();
   const auto ScanFinds = [&] {
-    if (Core->ScanFinished) Core->ScanBTNClick(-1);  // Back
+    if (Core->ScanFinished()) Core->ScanBTNClick(-1);  // Back
     Core->StartScan(Infected);
     WaitForScan();
-    return Core->FilesInfected;
+    return Core->FilesInfected();
   };
   EXPECT_EQ(ScanFinds(), 1);
   EXPECT_EQ(Core->SignatureSetView(),
@@ -922,10 +1006,10 @@ TEST_F(MainCoreTest, SignaturesAreUpdatedFromABundleAndRolledBack) {
   EXPECT_TRUE(platform::FileExists(Program.Path() + "DataBases.previous" + Slash() + "manifest"));
 
   // While a scan runs, neither button may be pressed.
-  Core->Scanning = true;
+  ASSERT_TRUE(Core->StartScan(Infected));
   EXPECT_FALSE(Core->SignatureSetView().CanUpdate);
   EXPECT_FALSE(Core->SignatureSetView().CanRollBack);
-  Core->Scanning = false;
+  WaitForScan();
 }
 
 TEST_F(MainCoreTest, ABadBundleChangesNothingAndSaysWhy) {
@@ -941,7 +1025,7 @@ TEST_F(MainCoreTest, ABadBundleChangesNothingAndSaysWhy) {
   EXPECT_FALSE(Core->SignatureSetView().CanRollBack);
   Core->StartScan(Infected);
   WaitForScan();
-  EXPECT_EQ(Core->FilesInfected, 1);
+  EXPECT_EQ(Core->FilesInfected(), 1);
 }
 
 // --- several rows and the quarantine -----------------------------------------------------------

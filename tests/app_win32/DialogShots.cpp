@@ -121,7 +121,7 @@ bool ShootMainWindow(const std::wstring& Folder) {
     Main.Core.InitScannerKernel();
     Main.Core.StartScan(Target);
     Main.Show();
-    if (PumpMessagesUntil([&] { return Main.Core.ScanFinished; }, 30000)) {
+    if (PumpMessagesUntil([&] { return Main.Core.ScanFinished(); }, 30000)) {
       Saved = SaveWindowPicture(Main.Handle(), Folder + L"\\main-scan.bmp");
       ListView_SetItemState(Main.ScanList, -1, LVIS_SELECTED, LVIS_SELECTED);  // as Ctrl+A
       Saved = SavePopupPicture(Main, Folder + L"\\main-popup.bmp") && Saved;

@@ -221,7 +221,7 @@ class MainFormTest : public ::testing::Test {
   void Click(HWND Button) { SendMessageW(Button, BM_CLICK, 0, 0); }
 
   bool WaitFinished() {
-    return PumpMessagesUntil([this] { return Main->Core.ScanFinished; }, ScanTimeoutMs);
+    return PumpMessagesUntil([this] { return Main->Core.ScanFinished(); }, ScanTimeoutMs);
   }
 
   // The started window takes later starts from the program folder, as the program's does.
@@ -295,7 +295,7 @@ class MainFormTest : public ::testing::Test {
     ASSERT_GE(Row, 0) << Caption;
     SelectRow(Main->PathList, Row);
     Click(Main->ScanBTN);
-    ASSERT_TRUE(WaitFinished()) << "checked " << Main->Core.FilesChecked << ", shown "
+    ASSERT_TRUE(WaitFinished()) << "checked " << Main->Core.FilesChecked() << ", shown "
                                 << testing::PrintToString(Rows()) << ", status "
                                 << GetText(Main->ScanFile);
   }
@@ -514,7 +514,7 @@ TEST_F(MainFormTest, ScanShowsInfectedCleanAndUnreadableFiles) {
   EXPECT_EQ(Messages[0].first, static_cast<UINT>(MB_ICONERROR));
   EXPECT_EQ(Messages[0].second,
             "Область сканирования не выбранна, \nили указанного пути не существует!");
-  EXPECT_FALSE(Main->Core.Scanning);
+  EXPECT_FALSE(Main->Core.Scanning());
 }
 
 TEST_F(MainFormTest, StopThenBackThenASecondScan) {
@@ -533,15 +533,15 @@ TEST_F(MainFormTest, StopThenBackThenASecondScan) {
 
   SelectRow(Main->PathList, AreaRow(Big));
   Click(Main->ScanBTN);
-  ASSERT_TRUE(PumpMessagesUntil([this] { return Main->Core.FilesChecked == 5; }, ScanTimeoutMs));
-  EXPECT_TRUE(Main->Core.Scanning);
+  ASSERT_TRUE(PumpMessagesUntil([this] { return Main->Core.FilesChecked() == 5; }, ScanTimeoutMs));
+  EXPECT_TRUE(Main->Core.Scanning());
   // Navigation to other pages has no effect while scanning.
   Main->ReportShowBTNClick();
   EXPECT_EQ(Main->ActivePage(), TPage::Scanning);
 
   Click(Main->ScanBTN);  // Stop
   EXPECT_EQ(GetText(Main->ScanBTN), "Назад");
-  EXPECT_FALSE(Main->Core.Scanning);
+  EXPECT_FALSE(Main->Core.Scanning());
   const std::vector<std::string> AtStop = Rows();
   ASSERT_GE(AtStop.size(), 3u);
   EXPECT_EQ(AtStop.back(), "T  Файлов заражено: 0");
@@ -948,9 +948,9 @@ TEST_F(MainFormTest, SignaturesAreUpdatedAndRolledBackFromTheOptionsDialog) {
     EXPECT_GE(Row, 0);
     SelectRow(Window.PathList, Row);
     Click(Window.ScanBTN);
-    EXPECT_TRUE(PumpMessagesUntil([&] { return Window.Core.ScanFinished; }, ScanTimeoutMs));
+    EXPECT_TRUE(PumpMessagesUntil([&] { return Window.Core.ScanFinished(); }, ScanTimeoutMs));
     Click(Window.ScanBTN);  // back
-    return Window.Core.FilesInfected;
+    return Window.Core.FilesInfected();
   };
   // Opens the dialog, shows the tab, clicks Button and closes; the tab's text and button states
   // before and after the click.
@@ -1093,7 +1093,7 @@ TEST_F(MainFormTest, ASecondStartHandsItsArgumentToTheRunningWindow) {
   const std::vector<std::string> Results = Rows();
   ASSERT_GE(Results.size(), 2u);
   EXPECT_EQ(Results[1], "T  Объект сканирования: " + Infected);
-  EXPECT_EQ(Main->Core.FilesInfected, 1);
+  EXPECT_EQ(Main->Core.FilesInfected(), 1);
   EXPECT_TRUE(Messages.empty());
 }
 
@@ -1111,7 +1111,7 @@ TEST_F(MainFormTest, ASecondStartWhileAScanRunsIsRefused) {
   ListenForLaterStarts(Channel);
   SelectRow(Main->PathList, AreaRow(Big));
   Click(Main->ScanBTN);
-  ASSERT_TRUE(PumpMessagesUntil([this] { return Main->Core.FilesChecked == 5; }, ScanTimeoutMs));
+  ASSERT_TRUE(PumpMessagesUntil([this] { return Main->Core.FilesChecked() == 5; }, ScanTimeoutMs));
 
   StartAgain({Infected});
   const std::string Refusal =
@@ -1119,7 +1119,7 @@ TEST_F(MainFormTest, ASecondStartWhileAScanRunsIsRefused) {
   EXPECT_TRUE(PumpMessagesUntil([&] { return Contains(ReportLines(), Refusal); }, 5000));
   Click(Main->ScanBTN);  // Stop
   PumpMessagesUntil([] { return false; }, 300);
-  EXPECT_FALSE(Main->Core.Scanning);
+  EXPECT_FALSE(Main->Core.Scanning());
   EXPECT_EQ(Rows()[1], "T  Объект сканирования: " + Big);
   const std::vector<std::string> Report = ReportLines();
   EXPECT_EQ(std::count(Report.begin(), Report.end(), "T  Сканирование запущено"), 1);

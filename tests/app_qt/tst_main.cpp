@@ -187,7 +187,7 @@ class TMainTest : public QObject {
   void ScanArea(const QString& Caption) {
     ClickAreaRow(Caption);
     QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished, ScanTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished(), ScanTimeoutMs);
   }
 
   int RowWith(const QString& Text) const {
@@ -428,7 +428,7 @@ class TMainTest : public QObject {
     QCOMPARE(fq::test::ReadWholeFile(OptionsFile()), Before);
     // A scan still runs to its end with the engine set up by the fallback.
     Main->StartScan(Area->Path() + "infected.exe");
-    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished, ScanTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished(), ScanTimeoutMs);
     QCOMPARE(Rows(Main->ScanList).mid(0, 2),
              QStringList({"T  Сканирование запущено",
                           "T  Объект сканирования: " + QString::fromStdString(Infected)}));
@@ -445,7 +445,7 @@ class TMainTest : public QObject {
     ClickAreaRow(AreaCaption());
     QTest::keyClick(Main->PathList, Qt::Key_Return);  // Enter on a scan area starts its scan
     QCOMPARE(Main->MainPages->currentWidget(), Main->ScanningTab);
-    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished, ScanTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished(), ScanTimeoutMs);
     QCOMPARE(Main->ScanProgress->text().section("   Время:", 0, 0),
              QString("Проверено: 1   Пропущено: 1   Заражено: 1"));
 
@@ -477,7 +477,7 @@ class TMainTest : public QObject {
     QCOMPARE(Main->ScanBTN->text(), QString("Назад"));
     QVERIFY(Main->SaveBTN->isEnabled());
     QCOMPARE(Main->ScanFile->text(), QString("Сканирование завершено"));
-    QVERIFY(Main->Core.ScanPath.empty());
+    QVERIFY(Main->Core.ScanPath().empty());
 
     // Double click shows the row in full in the information dialog.
     QTimer::singleShot(0, this, [this] {
@@ -526,7 +526,7 @@ class TMainTest : public QObject {
 
     ClickAreaRow(Keep);
     Item("Scan1")->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished, ScanTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished(), ScanTimeoutMs);
     QCOMPARE(Main->ScanBTN->text(), QString("Назад"));
     QVERIFY(RowWith("infected.exe") >= 0);
   }
@@ -537,7 +537,7 @@ class TMainTest : public QObject {
     QCOMPARE(Messages.size(), 1);
     QCOMPARE(Messages[0].first, QMessageBox::Critical);
     QCOMPARE(Messages[0].second, NoAreaText);
-    QVERIFY(!Main->Core.Scanning);
+    QVERIFY(!Main->Core.Scanning());
     QCOMPARE(Main->ScanList->count(), 0);
     // A remembered area that has gone away is refused the same way.
     const QString Gone = QString::fromStdString(Area->MakeDir("gone"));
@@ -548,7 +548,7 @@ class TMainTest : public QObject {
     ClickAreaRow(Gone);
     QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
     QCOMPARE(Messages.size(), 2);
-    QVERIFY(!Main->Core.Scanning);
+    QVERIFY(!Main->Core.Scanning());
   }
 
   void stopThenBackThenSecondScan() {
@@ -566,8 +566,8 @@ class TMainTest : public QObject {
 
     ClickAreaRow(Big);
     QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Main->Core.FilesChecked, 5, ScanTimeoutMs);
-    QVERIFY(Main->Core.Scanning);
+    QTRY_COMPARE_WITH_TIMEOUT(Main->Core.FilesChecked(), 5, ScanTimeoutMs);
+    QVERIFY(Main->Core.Scanning());
     // The counters and the time so far show while the scan runs.
     static const QRegularExpression Progress(
         "^Проверено: 5   Пропущено: 0   Заражено: 0   Время: 0:00:\\d\\d$");
@@ -579,12 +579,12 @@ class TMainTest : public QObject {
 
     QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);  // Stop
     QCOMPARE(Main->ScanBTN->text(), QString("Назад"));
-    QVERIFY(!Main->Core.Scanning);
+    QVERIFY(!Main->Core.Scanning());
     const QStringList AtStop = Rows(Main->ScanList);
     QCOMPARE(AtStop.last(), "T  Файлов заражено: 0");
     QCOMPARE(AtStop[AtStop.size() - 3],
-             "T  Файлов проверено: " + QString::number(Main->Core.FilesChecked));
-    QCOMPARE(Main->Core.FilesChecked, 5);
+             "T  Файлов проверено: " + QString::number(Main->Core.FilesChecked()));
+    QCOMPARE(Main->Core.FilesChecked(), 5);
     QCOMPARE(AtStop.filter("Сканирование завершено").size(), 1);
     // Nothing of the stopped scan arrives afterwards, a queued completion included.
     QTest::qWait(300);
@@ -607,7 +607,7 @@ class TMainTest : public QObject {
     WriteOptions({"EXT=*.exe", "PATH=" + AreaCaption()});
     Start();
     ScanArea(AreaCaption());
-    QCOMPARE(Main->Core.FilesInfected, 2);
+    QCOMPARE(Main->Core.FilesInfected(), 2);
 
     const int Row = RowWith("bad");
     ClickRow(Main->ScanList, Row, Qt::RightButton);
@@ -651,7 +651,7 @@ class TMainTest : public QObject {
   // the infected files after one question, passing the other rows over.
   void quarantineEverySelectedRowFromThePopup() {
     const QList<int> Infected = ScanThreeInfected();
-    QCOMPARE(Main->Core.FilesInfected, 3);
+    QCOMPARE(Main->Core.FilesInfected(), 3);
     QVERIFY(PopupOffersActions(Infected[0]));
     QCOMPARE(Main->Quarantine->text(), QString("Поместить в карантин"));
     QVERIFY(!PopupOffersActions(0));  // an information row alone
@@ -931,16 +931,16 @@ class TMainTest : public QObject {
     Main = Forms.MainForm.get();
     Main->InitScannerKernel();
     Main->StartScan(Area->Path() + "does-not-exist");
-    QVERIFY(!Main->Core.Scanning);
+    QVERIFY(!Main->Core.Scanning());
     QCOMPARE(Main->ScanList->count(), 0);
 
     std::string Folder = Area->Path();
     Folder.pop_back();
     Main->StartScan(Folder);
-    QVERIFY(Main->Core.Scanning);
+    QVERIFY(Main->Core.Scanning());
     Main->show();  // the scanning page stays in front when the window first shows
     QCOMPARE(Main->MainPages->currentWidget(), Main->ScanningTab);
-    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished, ScanTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished(), ScanTimeoutMs);
     QCOMPARE(Rows(Main->ScanList)[1], "T  Объект сканирования: " + AreaCaption());
     QVERIFY(Rows(Main->ScanList)
                 .contains("T  [Заражен - EICAR-Test ] " + QString::fromStdString(Infected)));
@@ -993,7 +993,7 @@ class TMainTest : public QObject {
     QVERIFY(std::filesystem::exists(Program->Path() + "DataBases/manifest"));
     QVERIFY(std::filesystem::exists(Program->Path() + "DataBases.previous/test.av"));
     ScanArea(AreaCaption());
-    QCOMPARE(Main->Core.FilesInfected, 0);
+    QCOMPARE(Main->Core.FilesInfected(), 0);
     QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);  // back
 
     QCOMPARE(ClickInTab(&fq::app::TOptionsForm::RollBackSignaturesBTN),
@@ -1004,7 +1004,7 @@ class TMainTest : public QObject {
              QString("T Возвращены прежние базы сигнатур, записей загружено: 1."));
     QVERIFY(!std::filesystem::exists(Program->Path() + "DataBases/manifest"));
     ScanArea(AreaCaption());
-    QCOMPARE(Main->Core.FilesInfected, 1);
+    QCOMPARE(Main->Core.FilesInfected(), 1);
   }
 
   // A type-1002 plug-in asks for a second folder scan at the start of the first one; the
@@ -1024,7 +1024,7 @@ class TMainTest : public QObject {
     QTRY_VERIFY2_WITH_TIMEOUT(
         Rows(Main->ScanList).contains("T  Объект сканирования: " + QString::fromStdString(Queued)),
         qPrintable(ReportLines(Main->ReportMemo).join("\n")), ScanTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished, ScanTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished(), ScanTimeoutMs);
     ::unsetenv("FQ_TEST_QUEUED_DIR");
 
     const QStringList Results = Rows(Main->ScanList);
@@ -1234,13 +1234,13 @@ class TMainTest : public QObject {
              qPrintable(ReportLines(Main->ReportMemo).join('\n')));
     Main->StartScan(Infected);
     if (Refused) {
-      QVERIFY(!Main->Core.Scanning);
+      QVERIFY(!Main->Core.Scanning());
       QCOMPARE(Messages.size(), 1);
       QCOMPARE(Messages[0].first, QMessageBox::Critical);
       return;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished, ScanTimeoutMs);
-    QCOMPARE(Main->Core.FilesInfected, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished(), ScanTimeoutMs);
+    QCOMPARE(Main->Core.FilesInfected(), 1);
   }
 
   // The add-folder tree starts at the home folder, offers the drives of the scan-area list
@@ -1329,7 +1329,7 @@ class TMainTest : public QObject {
     QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);  // Back
     ClickAreaRow(AreaCaption() + "small/");
     QTest::mouseClick(Main->ScanBTN, Qt::LeftButton);
-    QVERIFY(!Main->Core.Scanning);
+    QVERIFY(!Main->Core.Scanning());
     QCOMPARE(Messages.size(), 1);
     QCOMPARE(Messages[0].first, QMessageBox::Warning);
     // The plug-in that holds the scan is named, not the file.
@@ -1340,7 +1340,7 @@ class TMainTest : public QObject {
     Release();
     QTRY_VERIFY_WITH_TIMEOUT(!Main->ScanThreadRunning(), ScanTimeoutMs);
     ScanArea(AreaCaption() + "small/");
-    QCOMPARE(Main->Core.FilesInfected, 1);
+    QCOMPARE(Main->Core.FilesInfected(), 1);
   }
 
   // A later start of the program from the same folder, a real second process, hands its
@@ -1359,10 +1359,10 @@ class TMainTest : public QObject {
     Start();
     ListenForLaterStarts();
     QCOMPARE(StartAgain({QString::fromStdString(Infected)}), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished, ScanTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished(), ScanTimeoutMs);
     QCOMPARE(Rows(Main->ScanList)[1],
              "T  Объект сканирования: " + QString::fromStdString(Infected));
-    QCOMPARE(Main->Core.FilesInfected, 1);
+    QCOMPARE(Main->Core.FilesInfected(), 1);
     QVERIFY(Messages.isEmpty());
   }
 
@@ -1378,9 +1378,9 @@ class TMainTest : public QObject {
                               "сканирование >> " +
                               QString::fromStdString(Infected)));
     Release();
-    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished, ScanTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->Core.ScanFinished(), ScanTimeoutMs);
     QTest::qWait(300);
-    QVERIFY(!Main->Core.Scanning);
+    QVERIFY(!Main->Core.Scanning());
     QCOMPARE(Rows(Main->ScanList)[1], "T  Объект сканирования: " + AreaCaption() + "stuck/");
     QCOMPARE(ReportLines(Main->ReportMemo).filter("Сканирование запущено").size(), 1);
   }
@@ -1395,7 +1395,7 @@ class TMainTest : public QObject {
     QCOMPARE(StartAgain({}), 0);
     QTRY_VERIFY(!Main->isMinimized());
     QCOMPARE(ReportLines(Main->ReportMemo), Before);
-    QVERIFY(!Main->Core.Scanning);
+    QVERIFY(!Main->Core.Scanning());
   }
 
   // A channel that cannot be opened (its socket's place is taken by a folder) leaves the window

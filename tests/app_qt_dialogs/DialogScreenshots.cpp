@@ -52,7 +52,7 @@ void SaveMainWindow(const QDir& Folder) {
   Main.StartScan(Area.Path().substr(0, Area.Path().size() - 1));
   QElapsedTimer Scanning;
   Scanning.start();
-  while (!Main.Core.ScanFinished && Scanning.elapsed() < 30000) QApplication::processEvents();
+  while (!Main.Core.ScanFinished() && Scanning.elapsed() < 30000) QApplication::processEvents();
 
   QListWidget* Rows = Main.ScanList;
   for (int Row = 0; Row < Rows->count(); ++Row)
