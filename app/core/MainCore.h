@@ -268,6 +268,9 @@ class TMainCore {
   // True once the scanner this core last started has ended (waiting at most Limit); then
   // events still on their way from a stopped scan are dropped.
   bool StoppedScanEnded(std::chrono::milliseconds Limit);
+  // A scan ended by an error raises no event: once what it raised is shown, a results row and
+  // a report line say why.
+  void TellScanFailure();
 
   using TClock = std::chrono::steady_clock;
 
@@ -277,6 +280,7 @@ class TMainCore {
   TRunState Run;
   std::shared_ptr<TScanEventQueue> Events;
   std::shared_ptr<TAvScanner> RunningScanner;  // the scanner this core last started
+  bool FailureTold = false;  // the report says why RunningScanner failed
   // Set after Stop: events still on their way from the stopped scan are dropped.
   bool DropScanEvents = false;
   std::deque<TScanEvent> Backlog;  // taken from Events, not yet shown

@@ -128,6 +128,7 @@ void TMainCore::DoScanStart() {
   AddToLogString("", lkPlain);
 
   RunningScanner = Scanner;
+  FailureTold = false;
   Scanner->Resume();
 }
 
@@ -233,11 +234,21 @@ void TMainCore::DrainBacklog(bool Capped) {
 
 void TMainCore::Tick() {
   DrainBacklog(true);
+  TellScanFailure();
   ShowSaveFailure();
   if (Run.Scanning && TClock::now() - LastProgress >= ProgressInterval) {
     LastProgress = TClock::now();
     View.ShowProgress(ProgressText());
   }
+}
+
+void TMainCore::TellScanFailure() {
+  if (FailureTold || !Run.Scanning || !RunningScanner ||
+      RunningScanner->State() != TAvScanner::TState::Failed)
+    return;
+  FailureTold = true;
+  DrainBacklog(false);  // the run has ended: what it raised is all queued
+  AddResultLine("Сканирование прервано ошибкой: " + RunningScanner->FailureReason(), lkInfo, {});
 }
 
 // Shows what the scanner raised before it was asked to stop, up to a scan a plug-in has

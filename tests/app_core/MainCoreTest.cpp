@@ -853,6 +853,32 @@ TEST_F(MainCoreTest, TwoCoresOnTwoEnginesScanAtOnceAndKeepTheirOwnEvents) {
   Other->FormClose();
 }
 
+// A scan that an error ends raises nothing more (no summary, the window stays in its scan), but
+// the user still learns why: a results row and a report line with the error's own text.
+TEST_F(MainCoreTest, AScanEndedByAnErrorSaysWhy) {
+  PlantInfected("a.exe");
+  WriteOptions({"EXT=*.exe", "PATH=" + Area.Path()});
+  TAvEngine Engine;  // the core below goes first (the test's last line)
+  Core = StartCore(View, Program, Reg, Engine);
+  TPluginStages Failing;
+  Failing.StartOfScanCall = [] { throw std::runtime_error("start-of-scan failure"); };
+  Engine.SetPluginStages(Failing);
+  const std::size_t ReportBefore = Core->Report().Count();
+  Core->ScanBTNClick(AreaRow(Area.Path()));
+  const std::string Told = "T  Сканирование прервано ошибкой: start-of-scan failure";
+  const auto Deadline = std::chrono::steady_clock::now() + 30s;
+  while (CountOf(RowTexts(), Told) == 0 && std::chrono::steady_clock::now() < Deadline) {
+    Core->Tick();
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_EQ(CountOf(RowTexts(), Told), 1) << testing::PrintToString(RowTexts());
+  for (int I = 0; I < 5; ++I) Core->Tick();  // told once
+  EXPECT_EQ(CountOf(ReportFrom(ReportBefore), Told), 1);
+  EXPECT_TRUE(Core->Scanning());
+  EXPECT_EQ(Core->FilesChecked() + Core->FilesInfected(), 0);
+  Core.reset();
+}
+
 // A later start's argument is scanned as the first start's is; when it cannot be, one report line
 // says why, and nothing is kept for a later scan.
 TEST_F(MainCoreTest, ASecondStartScansItsArgumentOrSaysWhyNot) {
