@@ -1102,6 +1102,17 @@ class ResultActionsTest : public MainCoreTest {
   std::vector<TQuarantineEntry> Stored() const {
     return TQuarantine(Core->QuarantineFolder()).List();
   }
+  // The names in the folder of Path that begin with Path's name and a dot: what a restore that
+  // replaced or was refused left beside its file.
+  static std::vector<std::string> LeftBeside(const std::string& Path) {
+    const std::filesystem::path File = test::FsPath(Path);
+    const std::string Prefix = File.filename().string() + ".";
+    std::vector<std::string> Left;
+    for (const auto& Entry : std::filesystem::directory_iterator(File.parent_path()))
+      if (Entry.path().filename().string().starts_with(Prefix))
+        Left.push_back(Entry.path().filename().string());
+    return Left;
+  }
   std::vector<std::string> Planted;
   // Lines whose order is the folder walk's, sorted.
   static std::vector<std::string> Sorted(std::vector<std::string> Lines) {
@@ -1298,7 +1309,7 @@ TEST_F(ResultActionsTest, RestoreRecreatesTheFoldersAndAsksBeforeReplacing) {
   EXPECT_EQ(test::ReadWholeFile(Paths[1]), test::EicarTestString());
   EXPECT_EQ(ReportFrom(ReportBefore),
             std::vector<std::string>{"T Восстановлен из карантина >> " + Paths[1]});
-  EXPECT_FALSE(platform::FileExists(Paths[1] + ".fq-replaced"));
+  EXPECT_EQ(LeftBeside(Paths[1]), std::vector<std::string>{});
   EXPECT_TRUE(Core->QuarantineRows().empty());
   EXPECT_TRUE(Stored().empty());
 }
@@ -1309,7 +1320,7 @@ TEST_F(ResultActionsTest, RestoreToTakesTheChosenFolderAndAFailedReplaceKeepsThe
   const std::vector<std::string> Paths = ScanThreeInfected();
   Core->QuarantineClick(Infected({0, 1}));
   Core->QuarantineShowBTNClick();
-  const int A = QuarantineRowNamed("a.exe"), B = QuarantineRowNamed("b.exe");
+  const int A = QuarantineRowNamed("a.exe");
   Core->RestoreToClick({A});
   EXPECT_EQ(Stored().size(), 2u) << "no folder chosen";
 
@@ -1334,9 +1345,8 @@ TEST_F(ResultActionsTest, RestoreToTakesTheChosenFolderAndAFailedReplaceKeepsThe
   View.Messages.clear();
   View.Answers = {true};
   Core->RestoreToClick({QuarantineRowNamed("b.exe")});
-  (void)B;
   EXPECT_EQ(test::ReadWholeFile(Target + "b.exe"), "the user's own b.exe");
-  EXPECT_FALSE(platform::FileExists(Target + "b.exe.fq-replaced"));
+  EXPECT_EQ(LeftBeside(Target + "b.exe"), std::vector<std::string>{});
   ASSERT_EQ(View.Messages.size(), 2u);
   EXPECT_EQ(
       View.Messages[1].rfind("Не удалось восстановить из карантина файл \"" + Paths[1] + "\": ", 0),
