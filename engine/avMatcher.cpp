@@ -284,7 +284,7 @@ std::optional<std::uint64_t> TFileSource::Size() const {
 }
 
 std::int32_t TSignatureMatcher::FirstMatch(platform::File& File, const THeadSink& OnHead) const {
-  const std::optional<std::uint64_t> Size = File.Size();
+  const std::optional<std::uint64_t> Size = File.SizeAtOpen();
   if (!Size) {
     // A file that cannot be sized has the size text "-1", and no pattern search finds anything.
     const auto SizeKey = static_cast<std::uint32_t>(~std::uint64_t(0));
