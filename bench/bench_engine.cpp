@@ -163,23 +163,6 @@ std::string MixedContent(std::size_t Size, std::uint32_t Seed) {
   return Bytes;
 }
 
-// The bytes of a string as a source whose size no fingerprint names: the pattern search alone.
-class TMemorySource final : public TByteSource {
- public:
-  explicit TMemorySource(std::string_view Bytes) : Bytes(Bytes) {}
-  std::optional<std::uint64_t> Size() const override { return Bytes.size(); }
-  std::size_t ReadUpTo(void* Buffer, std::size_t Count) override {
-    const std::size_t Got = std::min(Count, Bytes.size() - At);
-    std::memcpy(Buffer, Bytes.data() + At, Got);
-    At += Got;
-    return Got;
-  }
-
- private:
-  std::string_view Bytes;
-  std::size_t At = 0;
-};
-
 // The full database's pattern search over 16 MiB of mixed content in memory: no system call,
 // no MD5, only what the matcher itself costs per byte.
 void SearchMixedContent(benchmark::State& State) {
@@ -188,7 +171,7 @@ void SearchMixedContent(benchmark::State& State) {
   const std::shared_ptr<const TSignatureSet> Set = Loaded.Signatures(Loaded.Count());
   const std::string Bytes = MixedContent((16 << 20) + 1, 7);
   for (auto _ : State) {
-    TMemorySource Source(Bytes);
+    TMemorySource Source(Bytes);  // a size no fingerprint names: the pattern search alone
     benchmark::DoNotOptimize(Set->FirstMatch(Source));
   }
   State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(Bytes.size()));
