@@ -5,6 +5,7 @@
 //   rebuilding one of its records, as a verdict does.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <random>
 
 #include "EngineFixtures.h"
@@ -140,6 +141,42 @@ void LoadFullDataBase(benchmark::State& State) {
   }
 }
 BENCHMARK(LoadFullDataBase)->Unit(benchmark::kMillisecond);
+
+// Bytes as files commonly hold them, in 4 KiB blocks: six in ten random, two in ten zeros (the
+// padding of programs and disk images), two in ten repeated text.
+std::string MixedContent(std::size_t Size, std::uint32_t Seed) {
+  static constexpr std::string_view Text =
+      "the quick brown fox jumps over the lazy dog 0123456789\r\n";
+  std::mt19937 Random(Seed);
+  std::string Bytes;
+  Bytes.reserve(Size);
+  while (Bytes.size() < Size) {
+    const std::size_t Block = std::min<std::size_t>(4096, Size - Bytes.size());
+    const std::uint32_t Kind = Random() % 10;
+    if (Kind < 6)
+      Bytes += RandomBytes(Block, Random());
+    else if (Kind < 8)
+      Bytes.append(Block, '\0');
+    else
+      for (std::size_t K = 0; K < Block; ++K) Bytes += Text[(K * 7 + Kind) % Text.size()];
+  }
+  return Bytes;
+}
+
+// The full database's pattern search over 16 MiB of mixed content in memory: no system call,
+// no MD5, only what the matcher itself costs per byte.
+void SearchMixedContent(benchmark::State& State) {
+  TSignatureDataBase Loaded;
+  Loaded.LoadDir(FullDataBaseDir());
+  const std::shared_ptr<const TSignatureSet> Set = Loaded.Signatures(Loaded.Count());
+  const std::string Bytes = MixedContent((16 << 20) + 1, 7);
+  for (auto _ : State) {
+    TMemorySource Source(Bytes);  // a size no fingerprint names: the pattern search alone
+    benchmark::DoNotOptimize(Set->FirstMatch(Source));
+  }
+  State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(Bytes.size()));
+}
+BENCHMARK(SearchMixedContent)->Unit(benchmark::kMillisecond);
 
 // A verdict names its record: the record rebuilt from the store, once per infected file.
 void RebuildRecord(benchmark::State& State) {

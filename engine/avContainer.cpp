@@ -239,22 +239,19 @@ class TMemberBytes : public TByteSource {
 };
 
 // A member already in memory (a decoded mail part, a member of a nested container).
-class TMemorySource final : public TMemberBytes {
+class TMemoryMember final : public TMemberBytes {
  public:
-  explicit TMemorySource(std::string_view Bytes) : Bytes(Bytes) {}
-  std::optional<std::uint64_t> Size() const override { return Bytes.size(); }
+  explicit TMemoryMember(std::string_view Bytes) : Source(Bytes), Bytes(Bytes) {}
+  std::optional<std::uint64_t> Size() const override { return Source.Size(); }
   std::size_t ReadUpTo(void* Buffer, std::size_t Count) override {
-    const std::size_t Got = std::min(Count, Bytes.size() - Position);
-    std::memcpy(Buffer, Bytes.data() + Position, Got);
-    Position += Got;
-    return Got;
+    return Source.ReadUpTo(Buffer, Count);
   }
   void KeepFrom(TBytes) override {}
   std::optional<std::string_view> Whole() override { return Bytes; }
 
  private:
+  TMemorySource Source;
   std::string_view Bytes;
-  std::size_t Position = 0;
 };
 
 // One file's container walk: the limits, the bytes unpacked so far at every depth, the first
@@ -459,7 +456,7 @@ void TContainerWalk::WalkMail(std::string_view Text, const std::string& Prefix, 
       Skip(UnpackedReason(Limits));
       return false;
     }
-    TMemorySource Source(Part.Bytes);
+    TMemoryMember Source(Part.Bytes);
     CheckMember(Source, Path, Depth);
     return !Done();
   });

@@ -111,22 +111,46 @@ bool KeyLess(const TFingerprintIndex::TEntry& A, const TFingerprintIndex::TEntry
   return A.Digest[1] < B.Digest[1];
 }
 
+// Whether the eight bytes at At are one byte repeated.
+inline bool StartsByteRun(const unsigned char* At) {
+  std::uint64_t Eight;
+  std::memcpy(&Eight, At, sizeof Eight);
+  return std::rotl(Eight, 8) == Eight;
+}
+
+// The first position P + k * Step whose atom reaches past the run of one repeated byte that
+// starts at P (eight bytes at least), looking no further than Readable.
+template <std::uint64_t Step>
+std::uint64_t PastByteRun(const unsigned char* Base, std::uint64_t P, std::uint64_t Readable) {
+  std::uint64_t End = P + 8;
+  while (End + 8 <= Readable && std::memcmp(Base + End, Base + P, 8) == 0) End += 8;
+  while (End < Readable && Base[End] == Base[P]) ++End;
+  return P + (End - AtomLength + 1 - P + Step - 1) / Step * Step;
+}
+
 // The first position P + k * Step (k >= 0) below To whose atom passes the first filter, or To.
 // Eight positions at a time: one branch per eight tests while none passes, which is nearly
-// always. Step is a constant of each instance, so that the eight places are too.
+// always. Step is a constant of each instance, so that the eight places are too. Every atom
+// inside a run of one repeated byte (the zeros that pad programs and disk images) is the same:
+// when it fails, the run is passed over at once.
 template <std::uint64_t Step>
 std::uint64_t NextPassing(const unsigned char* Base, const std::uint64_t* Filter, int Shift,
                           std::uint64_t P, std::uint64_t To) {
   const auto Passes = [&](std::uint64_t At) {
     return TestBit(Filter, FirstHash(LoadAtom(Base + At), Shift));
   };
-  for (; P + 7 * Step < To; P += 8 * Step) {
+  while (P + 7 * Step < To) {
+    if (StartsByteRun(Base + P) && !Passes(P)) [[unlikely]] {
+      P = PastByteRun<Step>(Base, P, To + AtomLength - 1);
+      continue;
+    }
     bool Any = false;
 #pragma GCC unroll 8
     for (unsigned K = 0; K < 8; ++K) Any |= Passes(P + K * Step);
-    if (!Any) continue;
-    for (unsigned K = 0; K < 8; ++K)
-      if (Passes(P + K * Step)) return P + K * Step;
+    if (Any)
+      for (unsigned K = 0; K < 8; ++K)
+        if (Passes(P + K * Step)) return P + K * Step;
+    P += 8 * Step;
   }
   for (; P < To; P += Step)
     if (Passes(P)) return P;
@@ -278,13 +302,20 @@ void TSignatureMatcher::AddPattern(std::string Bytes, std::int32_t Index) {
 // short of BufEnd until the end of the file, so every pattern tested there lies wholly inside the
 // buffer; the history keeps as many bytes before ScanFrom, so a pattern whose atom is not its first
 // bytes is too. Either part stops as soon as it can no longer lower the verdict.
+std::size_t TMemorySource::ReadUpTo(void* Buffer, std::size_t Count) {
+  const std::size_t Got = std::min(Count, Bytes.size() - Position);
+  std::memcpy(Buffer, Bytes.data() + Position, Got);
+  Position += Got;
+  return Got;
+}
+
 std::optional<std::uint64_t> TFileSource::Size() const {
   if (QueriedSize == 0) return std::nullopt;
   return QueriedSize;
 }
 
 std::int32_t TSignatureMatcher::FirstMatch(platform::File& File, const THeadSink& OnHead) const {
-  const std::optional<std::uint64_t> Size = File.Size();
+  const std::optional<std::uint64_t> Size = File.SizeAtOpen();
   if (!Size) {
     // A file that cannot be sized has the size text "-1", and no pattern search finds anything.
     const auto SizeKey = static_cast<std::uint32_t>(~std::uint64_t(0));

@@ -75,6 +75,18 @@ class TFileSource final : public TByteSource {
   std::uint64_t QueriedSize;
 };
 
+// Bytes in memory as a source of a known size.
+class TMemorySource final : public TByteSource {
+ public:
+  explicit TMemorySource(std::string_view Bytes) : Bytes(Bytes) {}
+  std::optional<std::uint64_t> Size() const override { return Bytes.size(); }
+  std::size_t ReadUpTo(void* Buffer, std::size_t Count) override;
+
+ private:
+  std::string_view Bytes;
+  std::size_t Position = 0;
+};
+
 // Receives the first bytes of a source (up to one read chunk), once, while they are in the
 // matcher's buffer: containers are recognised from them without a read of their own.
 using THeadSink = std::function<void(std::span<const unsigned char> Head)>;

@@ -49,8 +49,7 @@ void SetScanEvents(TOnFileChecked FileChecked, TOnVirFound VirFound, TOnReadErro
 void RaiseFileChecked(const std::string& Path, int Code) {
   DefaultEngine().RaiseFileChecked(Path, Code);
 }
-void RaiseVirFound(const std::string& Path, const std::string& VirName,
-                   const std::string& Member) {
+void RaiseVirFound(const std::string& Path, const std::string& VirName, const std::string& Member) {
   DefaultEngine().RaiseVirFound(Path, VirName, Member);
 }
 void RaiseReadError(const std::string& Path, int Code, const std::string& Reason) {
@@ -96,9 +95,8 @@ TFileVerdict FileVerdict(const TSignatureSet& Signatures, const TContainerLimits
   if (!File) return {TWalkOutcome::ReadError, -1, {}, CannotOpenReason(Refused)};
   TContainerKind Kind = TContainerKind::None;
   THeadSink OnHead;
-  if (Containers.Enabled) OnHead = [&](std::span<const unsigned char> Head) {
-    Kind = RecogniseContainer(Head);
-  };
+  if (Containers.Enabled)
+    OnHead = [&](std::span<const unsigned char> Head) { Kind = RecogniseContainer(Head); };
   const std::int32_t Index = Signatures.FirstMatch(*File, OnHead);
   if (Index >= 0) return {TWalkOutcome::Infected, Index, {}, {}};
   TMemberVerdict Members =
@@ -112,15 +110,17 @@ TFileVerdict FileVerdict(const TSignatureSet& Signatures, const TContainerLimits
 
 platform::File* Opened(std::optional<platform::File>& File) { return File ? &*File : nullptr; }
 
-std::optional<platform::File> OpenToScan(const std::string& Path, platform::OpenFailure& Refused) {
-  return platform::File::Open(Path, platform::Access::Read, platform::Share::None, Refused);
+std::optional<platform::File> OpenToScan(const std::string& Path, platform::OpenFailure& Refused,
+                                         platform::Listed Kind = platform::Listed::Unknown) {
+  return platform::File::Open(Path, platform::Access::Read, platform::Share::None, Refused, Kind);
 }
 
 }  // namespace
 
-TFileVerdict FileVerdictOf(const TScanContext& Scan, const std::string& Path) {
+TFileVerdict FileVerdictOf(const TScanContext& Scan, const std::string& Path,
+                           platform::Listed Kind) {
   platform::OpenFailure Refused;
-  auto File = OpenToScan(Path, Refused);
+  auto File = OpenToScan(Path, Refused, Kind);
   return FileVerdict(*Scan.Signatures, Scan.Containers, Opened(File), Refused, Path);
 }
 
@@ -165,13 +165,13 @@ TWalkOutcome FastSignatureWalk(const TSignatureSet& Signatures, const std::strin
   return WalkThrough(Signatures, Path, OnMatch);
 }
 
-void ScanFile(const TScanContext& Scan, const std::string& FilePath) {
+void ScanFile(const TScanContext& Scan, const std::string& FilePath, platform::Listed Kind) {
   if (Stopped(Scan)) return;
   const std::string Path = FilePath;
   const TPluginStages& Stages = Scan.Stages;
   if (Stages.OfferPass && !Stages.OfferPass(Path)) return;
   platform::OpenFailure Refused;
-  auto File = OpenToScan(Path, Refused);
+  auto File = OpenToScan(Path, Refused, Kind);
   const TFileVerdict Verdict =
       FileVerdict(*Scan.Signatures, Scan.Containers, Opened(File), Refused, Path);
   if (Verdict.Outcome == TWalkOutcome::Infected) {
@@ -198,7 +198,7 @@ TFileVerdict UnlistedFolderVerdict(const platform::OpenFailure& Reason) {
 // every folder that could not be listed to Unlisted with its verdict; returns what it met.
 TFolderTally WalkFilesToScan(
     const TScanContext& Context, const std::string& DirPath,
-    const std::function<void(const std::string&)>& Scan,
+    const std::function<void(const std::string&, platform::Listed)>& Scan,
     const std::function<void(const std::string&, const TFileVerdict&)>& Unlisted) {
   TFolderTally Tally;
   const TExclusions Excluded =
@@ -213,13 +213,13 @@ TFolderTally WalkFilesToScan(
     if (!Filters) return;
     if (Filters->ScanAllFiles()) {
       ++Tally.Passed;
-      Scan(Entry.Path);
+      Scan(Entry.Path, Entry.Kind);
       return;
     }
     bool Passed = false;
     Filters->ForEachMatchingExt(LowerAscii(platform::ExtractFileExt(Entry.Path)), [&] {
       Passed = true;
-      Scan(Entry.Path);
+      Scan(Entry.Path, Entry.Kind);
     });
     if (Passed) ++Tally.Passed;
   };
@@ -246,7 +246,9 @@ void ReportVerdict(const TScanContext& Scan, const std::string& Path, const TFil
 }  // namespace
 
 TFolderTally ScanDir(const TScanContext& Scan, const std::string& DirPath) {
-  const auto ScanOne = [&](const std::string& Path) { ScanFile(Scan, Path); };
+  const auto ScanOne = [&](const std::string& Path, platform::Listed Kind) {
+    ScanFile(Scan, Path, Kind);
+  };
   const auto ReportOne = [&](const std::string& Path, const TFileVerdict& Verdict) {
     ReportVerdict(Scan, Path, Verdict);
   };
@@ -257,21 +259,28 @@ TFolderTally ScanDir(const TScanContext& Scan, const std::string& DirPath) {
   // are dropped.
   TVerdictQueue Queue(
       Scan.Threads - 1, 64 * std::size_t(Scan.Threads),
-      [&](const std::string& Path) { return FileVerdictOf(Scan, Path); }, ReportOne);
+      [&](const std::string& Path, platform::Listed Kind) {
+        return FileVerdictOf(Scan, Path, Kind);
+      },
+      ReportOne);
   // A file that several filter entries match comes in turn once per entry. Its verdict is
   // computed once: two workers opening it at once would collide where a scan's open shares the
   // file with nobody.
   std::string Pending;
+  platform::Listed PendingKind = platform::Listed::Unknown;
   unsigned Times = 0;
   const auto PushPending = [&] {
-    if (Times != 0) Queue.Push(std::move(Pending), Times);
+    if (Times != 0) Queue.Push(std::move(Pending), PendingKind, Times);
     Times = 0;
   };
   const TFolderTally Tally = WalkFilesToScan(
       Scan, DirPath,
-      [&](const std::string& Path) {
+      [&](const std::string& Path, platform::Listed Kind) {
         if (Times != 0 && Path != Pending) PushPending();
-        if (Times == 0) Pending = Path;
+        if (Times == 0) {
+          Pending = Path;
+          PendingKind = Kind;
+        }
         ++Times;
       },
       [&](const std::string& Path, const TFileVerdict& Verdict) {

@@ -9,6 +9,7 @@
 
 #include "avContainer.h"
 #include "avTypes.h"
+#include "fqFile.h"
 
 namespace fq {
 
@@ -86,7 +87,7 @@ struct TScanContext {
   TPluginStages Stages;
   // Asked at the scan's check points; unset, the scan is never stopped.
   std::function<bool()> StopRequested;
-  unsigned Threads = 1;  // the threads of a folder scan
+  unsigned Threads = 1;         // the threads of a folder scan
   TContainerLimits Containers;  // which containers are opened, and how far
   // What folder walks pass over (unset: nothing); a file scan is never refused.
   std::shared_ptr<const TExclusions> Exclusions;
@@ -96,11 +97,14 @@ TScanContext DefaultScanContext();
 
 // The verdict on one file as a scan with this context gives it: the file itself, then, while
 // it is clean, the members of the container it is.
-TFileVerdict FileVerdictOf(const TScanContext& Scan, const std::string& Path);
+// Kind: what the folder listing said of the file, if one did.
+TFileVerdict FileVerdictOf(const TScanContext& Scan, const std::string& Path,
+                           platform::Listed Kind = platform::Listed::Unknown);
 
 // Scans one file: offer pass, signature walk, then exactly one of OnVirFound (followed by
 // the detection notice), OnFileChecked or OnReadError.
-void ScanFile(const TScanContext& Scan, const std::string& Path);
+void ScanFile(const TScanContext& Scan, const std::string& Path,
+              platform::Listed Kind = platform::Listed::Unknown);
 // The same in the default instance.
 void AvScanFile(const std::string& FilePath);
 // What the walk of a folder scan met: the files it found, and how many of them passed the

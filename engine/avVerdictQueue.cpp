@@ -27,19 +27,21 @@ void TVerdictQueue::Close() {
   Threads.clear();
 }
 
-void TVerdictQueue::Push(std::string Path, unsigned Times) {
-  Queue(std::move(Path), Times, std::nullopt);
+void TVerdictQueue::Push(std::string Path, platform::Listed Kind, unsigned Times) {
+  Queue(std::move(Path), Kind, Times, std::nullopt);
 }
 
 void TVerdictQueue::PushKnown(std::string Path, TFileVerdict Known) {
-  Queue(std::move(Path), 1, std::move(Known));
+  Queue(std::move(Path), platform::Listed::Unknown, 1, std::move(Known));
 }
 
-void TVerdictQueue::Queue(std::string Path, unsigned Times, std::optional<TFileVerdict> Known) {
+void TVerdictQueue::Queue(std::string Path, platform::Listed Kind, unsigned Times,
+                          std::optional<TFileVerdict> Known) {
   std::unique_lock<std::mutex> Guard(Lock);
   DeliverDone(Guard, false);
   TSlot& Slot = Slots[Tail % Slots.size()];
   Slot.Path = std::move(Path);
+  Slot.Kind = Kind;
   Slot.Times = Times;
   Slot.Known = Known.has_value();
   if (Known) Slot.Verdict = std::move(*Known);
@@ -109,7 +111,7 @@ void TVerdictQueue::ComputeNext(std::unique_lock<std::mutex>& Guard) {
   TFileVerdict Result{};
   std::exception_ptr Error;
   try {
-    Result = Verdict(Slot.Path);
+    Result = Verdict(Slot.Path, Slot.Kind);
   } catch (...) {
     Error = std::current_exception();
   }

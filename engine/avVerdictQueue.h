@@ -28,7 +28,7 @@ namespace fq {
 
 class TVerdictQueue {
  public:
-  using TVerdictFn = std::function<TFileVerdict(const std::string& Path)>;
+  using TVerdictFn = std::function<TFileVerdict(const std::string& Path, platform::Listed Kind)>;
   using TDeliverFn = std::function<void(const std::string& Path, const TFileVerdict& Verdict)>;
 
   // Deliver runs on the thread that calls Push and Finish; Verdict runs on the workers and on
@@ -39,9 +39,9 @@ class TVerdictQueue {
   TVerdictQueue(const TVerdictQueue&) = delete;
   TVerdictQueue& operator=(const TVerdictQueue&) = delete;
 
-  // Delivers the verdicts that are in, then queues Path, first waiting for room. Its one
-  // verdict is delivered Times times in a row.
-  void Push(std::string Path, unsigned Times);
+  // Delivers the verdicts that are in, then queues Path (of which a listing said Kind), first
+  // waiting for room. Its one verdict is delivered Times times in a row.
+  void Push(std::string Path, platform::Listed Kind, unsigned Times);
   // Queues Path with its verdict known already (a folder that could not be listed), to be
   // delivered once in its turn.
   void PushKnown(std::string Path, TFileVerdict Known);
@@ -51,6 +51,7 @@ class TVerdictQueue {
  private:
   struct TSlot {
     std::string Path;
+    platform::Listed Kind = platform::Listed::Unknown;
     unsigned Times = 1;
     TFileVerdict Verdict;
     bool Known = false;        // Verdict was given with the path, not computed
@@ -58,7 +59,8 @@ class TVerdictQueue {
     bool Done = false;
   };
 
-  void Queue(std::string Path, unsigned Times, std::optional<TFileVerdict> Known);
+  void Queue(std::string Path, platform::Listed Kind, unsigned Times,
+             std::optional<TFileVerdict> Known);
   void Work();
   // Takes the oldest path not taken (there must be one) and stores its verdict; Guard is
   // released meanwhile.

@@ -31,8 +31,9 @@ inline constexpr bool NamesIgnoreCase = false;
 
 // What the walk tells its visitor about a non-folder entry.
 struct WalkEntry {
-  const std::string& Path;  // folder path + name
-  const std::string& Name;  // the entry's name alone
+  const std::string& Path;        // folder path + name
+  const std::string& Name;        // the entry's name alone
+  Listed Kind = Listed::Unknown;  // what the listing said it is (a link: unknown)
 };
 
 struct WalkVisitor {

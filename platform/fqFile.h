@@ -25,14 +25,19 @@ enum class Access { Read, ReadWrite };
 enum class Share { None, Read, Write, ReadWrite };
 
 // An open file; move-only, closed by its destructor.
+// What a folder listing said a moment ago of the entry a path names. A file it listed as
+// regular is opened without a look of its own at the path first: the listing took that look.
+enum class Listed { Unknown, RegularFile };
+
 class File {
  public:
   // Opens an existing regular file. Returns nothing when it does not exist, cannot be
   // opened, or is not a regular file (a FIFO or a device is never opened, so no read blocks).
   static std::optional<File> Open(const std::string& Path, Access Mode, Share Sharing);
-  // The same, and when it returns nothing, Why holds the reason the system gave.
+  // The same, and when it returns nothing, Why holds the reason the system gave. Kind tells
+  // what a listing said of Path; either way the open file is checked to be a regular file.
   static std::optional<File> Open(const std::string& Path, Access Mode, Share Sharing,
-                                  OpenFailure& Why);
+                                  OpenFailure& Why, Listed Kind = Listed::Unknown);
 
   File(File&& Other) noexcept;
   File& operator=(File&& Other) noexcept;
@@ -50,14 +55,18 @@ class File {
   std::optional<std::uint64_t> Position() const;
   // The length in bytes; nothing on an error.
   std::optional<std::uint64_t> Size() const;
+  // The length the open found when it checked the file (no further system call), else Size().
+  std::optional<std::uint64_t> SizeAtOpen() const { return OpenedLength ? OpenedLength : Size(); }
   // The system's code of the last Read, ReadUpTo, Seek, Position or Size that failed on this
   // file; empty while none has.
   std::error_code LastError() const { return Failed; }
 
  private:
-  explicit File(int Descriptor) : Fd(Descriptor) {}
+  explicit File(int Descriptor, std::optional<std::uint64_t> Length = std::nullopt)
+      : Fd(Descriptor), OpenedLength(Length) {}
   void NoteFailure(unsigned long SystemCode) const { Failed = SystemErrorCode(SystemCode); }
   int Fd = -1;
+  std::optional<std::uint64_t> OpenedLength;
   mutable std::error_code Failed;
 };
 

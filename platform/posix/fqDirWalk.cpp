@@ -104,7 +104,7 @@ class Walker {
     } Pop{Path};
 
     if (Visitor.NameOrder) {
-      for (const Listed& Entry : SortedByName(Listing.get())) {
+      for (const DirEntry& Entry : SortedByName(Listing.get())) {
         if (Visitor.ShouldStop && Visitor.ShouldStop()) return false;
         if (!Visit(Folder, Dir, Entry)) return false;
       }
@@ -114,28 +114,28 @@ class Walker {
       if (Visitor.ShouldStop && Visitor.ShouldStop()) return false;
       const dirent* Entry = ::readdir(Listing.get());
       if (Entry == nullptr) return true;
-      if (!Visit(Folder, Dir, Listed{Entry->d_name, Entry->d_type})) return false;
+      if (!Visit(Folder, Dir, DirEntry{Entry->d_name, Entry->d_type})) return false;
     }
   }
 
  private:
-  struct Listed {
+  struct DirEntry {
     std::string Name;
     unsigned char Type;  // d_type
   };
 
-  static std::vector<Listed> SortedByName(DIR* Listing) {
-    std::vector<Listed> Entries;
+  static std::vector<DirEntry> SortedByName(DIR* Listing) {
+    std::vector<DirEntry> Entries;
     while (const dirent* Entry = ::readdir(Listing))
       Entries.push_back({Entry->d_name, Entry->d_type});
     std::sort(Entries.begin(), Entries.end(),
-              [](const Listed& A, const Listed& B) { return NameSortsBefore(A.Name, B.Name); });
+              [](const DirEntry& A, const DirEntry& B) { return NameSortsBefore(A.Name, B.Name); });
     return Entries;
   }
 
   // One entry of the folder open as Folder, whose path is Dir; false when the visitor asked to
   // stop.
-  bool Visit(int Folder, const std::string& Dir, const Listed& Entry) {
+  bool Visit(int Folder, const std::string& Dir, const DirEntry& Entry) {
     if (Entry.Name == "." || Entry.Name == "..") return true;
     const std::string Full = Dir + Entry.Name;
     if (IsFolder(Folder, Entry)) {
@@ -147,11 +147,13 @@ class Walker {
       }
       return Walk(Sub, Full + PathDelim);
     }
-    if (Visitor.OnFile) Visitor.OnFile(WalkEntry{Full, Entry.Name});
+    if (Visitor.OnFile)
+      Visitor.OnFile(WalkEntry{Full, Entry.Name,
+                               Entry.Type == DT_REG ? Listed::RegularFile : Listed::Unknown});
     return true;
   }
 
-  static bool IsFolder(int Parent, const Listed& Entry) {
+  static bool IsFolder(int Parent, const DirEntry& Entry) {
     if (Entry.Type == DT_DIR) return true;
     if (Entry.Type != DT_LNK && Entry.Type != DT_UNKNOWN) return false;
     struct stat St {};

@@ -42,24 +42,26 @@ std::optional<File> File::Open(const std::string& Path, Access Mode, Share Shari
 }
 
 std::optional<File> File::Open(const std::string& Path, Access Mode, Share /*Sharing*/,
-                               OpenFailure& Why) {
+                               OpenFailure& Why, Listed Kind) {
   // Only regular files are opened: opening a FIFO would block and opening a device can act
-  // on it. The check is repeated on the open descriptor, as the entry may change meanwhile;
-  // O_NONBLOCK keeps that open from waiting. A path too long for one call is opened in
-  // stretches (fqPathAt.h).
+  // on it. Unless a listing has just said so, the path is looked at before the open; the open
+  // descriptor is checked again, as the entry may change meanwhile, and O_NONBLOCK keeps that
+  // open from waiting. A path too long for one call is opened in stretches (fqPathAt.h).
   const PathAt At(Path);
   if (!At) {
     Why = OpenFailureOf(At.Error());
     return std::nullopt;
   }
-  struct stat Entry {};
-  if (::fstatat(At.Folder(), At.Rest(), &Entry, 0) != 0) {
-    Why = OpenFailureOf(errno);
-    return std::nullopt;
-  }
-  if (!S_ISREG(Entry.st_mode)) {
-    Why = NotRegularFailure(Entry.st_mode);
-    return std::nullopt;
+  if (Kind != Listed::RegularFile) {
+    struct stat Entry {};
+    if (::fstatat(At.Folder(), At.Rest(), &Entry, 0) != 0) {
+      Why = OpenFailureOf(errno);
+      return std::nullopt;
+    }
+    if (!S_ISREG(Entry.st_mode)) {
+      Why = NotRegularFailure(Entry.st_mode);
+      return std::nullopt;
+    }
   }
   const int Flags = (Mode == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
   const int Fd = ::openat(At.Folder(), At.Rest(), Flags);
@@ -73,18 +75,22 @@ std::optional<File> File::Open(const std::string& Path, Access Mode, Share /*Sha
     ::close(Fd);
     return std::nullopt;
   }
-  // The status flags are those of the open: they are set back without asking for them.
-  ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK);
-  return File(Fd);
+  // O_NONBLOCK does nothing to a regular file's reads (open(2)), so a file opened to be read
+  // keeps it; one opened for writing gets the flags of a plain open back.
+  if (Mode != Access::Read) ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK);
+  return File(Fd, static_cast<std::uint64_t>(St.st_size));
 }
 
 File::File(File&& Other) noexcept
-    : Fd(std::exchange(Other.Fd, -1)), Failed(std::exchange(Other.Failed, {})) {}
+    : Fd(std::exchange(Other.Fd, -1)),
+      OpenedLength(std::exchange(Other.OpenedLength, std::nullopt)),
+      Failed(std::exchange(Other.Failed, {})) {}
 
 File& File::operator=(File&& Other) noexcept {
   if (this != &Other) {
     if (Fd >= 0) ::close(Fd);
     Fd = std::exchange(Other.Fd, -1);
+    OpenedLength = std::exchange(Other.OpenedLength, std::nullopt);
     Failed = std::exchange(Other.Failed, {});
   }
   return *this;

@@ -69,7 +69,9 @@ class Walker {
         if (Visitor.ShouldEnter && !Visitor.ShouldEnter(Full + PathDelim)) continue;
         Enter(OpenIn(Top.Folder.get(), Entry.Name, ListFolder), Full + PathDelim);
       } else if (Visitor.OnFile) {
-        Visitor.OnFile(WalkEntry{Full, Name});
+        const bool Plain =
+            !(Entry.Attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));
+        Visitor.OnFile(WalkEntry{Full, Name, Plain ? Listed::RegularFile : Listed::Unknown});
       }
     }
   }

@@ -51,8 +51,10 @@ std::optional<File> File::Open(const std::string& Path, Access Mode, Share Shari
   return Open(Path, Mode, Sharing, Ignored);
 }
 
+// A listing's word on the kind saves nothing here: the open itself refuses folders and the file
+// type is asked of the open handle.
 std::optional<File> File::Open(const std::string& Path, Access Mode, Share Sharing,
-                               OpenFailure& Why) {
+                               OpenFailure& Why, Listed /*Kind*/) {
   const ACCESS_MASK Rights = GENERIC_READ | (Mode == Access::ReadWrite ? GENERIC_WRITE : 0) |
                              SYNCHRONIZE | FILE_READ_ATTRIBUTES;
   // FILE_NON_DIRECTORY_FILE: a folder is never opened.
@@ -82,12 +84,15 @@ std::optional<File> File::Open(const std::string& Path, Access Mode, Share Shari
 }
 
 File::File(File&& Other) noexcept
-    : Fd(std::exchange(Other.Fd, -1)), Failed(std::exchange(Other.Failed, {})) {}
+    : Fd(std::exchange(Other.Fd, -1)),
+      OpenedLength(std::exchange(Other.OpenedLength, std::nullopt)),
+      Failed(std::exchange(Other.Failed, {})) {}
 
 File& File::operator=(File&& Other) noexcept {
   if (this != &Other) {
     if (Fd >= 0) ::_close(Fd);
     Fd = std::exchange(Other.Fd, -1);
+    OpenedLength = std::exchange(Other.OpenedLength, std::nullopt);
     Failed = std::exchange(Other.Failed, {});
   }
   return *this;

@@ -32,6 +32,14 @@ class RandomCase {
     // A small alphabet makes chance matches of short patterns likely.
     const int Alphabet = Pick(4) == 0 ? 4 : 256;
     for (char& Byte : Bytes) Byte = static_cast<char>(Pick(Alphabet));
+    // Runs of one byte (zeros mostly, as programs are padded), some up to the end, which the
+    // matcher passes over when their atom cannot begin an occurrence.
+    for (std::size_t Runs = Pick(2) ? Pick(6) : 0; Runs > 0 && !Bytes.empty(); --Runs) {
+      const std::size_t At = Pick(Bytes.size()),
+                        Length = Pick(3) == 0 ? Bytes.size() - At : 1 + Pick(5000);
+      std::fill_n(Bytes.begin() + At, std::min(Length, Bytes.size() - At),
+                  Pick(3) ? '\0' : static_cast<char>(Pick(256)));
+    }
     return Bytes;
   }
 
@@ -143,6 +151,47 @@ TEST(FastMatcher, AgreesWithTheReferenceWalkOnRandomCases) {
   // The cases are worth something only when both verdicts occur often.
   EXPECT_GT(Infected, 100);
   EXPECT_LT(Infected, 350);
+}
+
+// A run of one byte is passed over only as far as no occurrence can begin inside it: a pattern
+// right after the run, or beginning with the run's last bytes, is found at every stride (pattern
+// lengths 4 to 11) and at every place of the run against the stride's grid.
+TEST(FastMatcher, FindsAPatternAtTheEdgeOfARunOfOneByte) {
+  std::mt19937 Random(11);
+  const auto RandomText = [&](std::size_t Length) {
+    std::string Bytes(Length, '\0');
+    for (char& Byte : Bytes) Byte = static_cast<char>(1 + Random() % 255);
+    return Bytes;
+  };
+  const auto HexText = [](const std::string& Bytes) {
+    std::string Text;
+    for (const unsigned char Byte : Bytes) {
+      Text += "0123456789ABCDEF"[Byte >> 4];
+      Text += "0123456789ABCDEF"[Byte & 15];
+    }
+    return Text;
+  };
+  for (std::size_t Length = 4; Length <= 11; ++Length) {
+    for (std::size_t FromRun = 0; FromRun < Length; ++FromRun) {
+      for (const char Fill : {'\0', '\xCC'}) {
+        // The pattern's first FromRun bytes are the run's last ones: it follows Run more.
+        const std::string Pattern = std::string(FromRun, Fill) + RandomText(Length - FromRun);
+        TRecordStore Store;
+        Store.Append(test::MakeRecord("Edge", SignHexPattern, HexText(Pattern)));
+        const TSignatureMatcher Matcher(TRecordView(Store, 1));
+        for (std::size_t Before = 0; Before < 9; ++Before) {
+          for (const std::size_t Run : {8, 13, 40, 1000}) {
+            const std::string Bytes = RandomText(Before) + std::string(Run, Fill) + Pattern +
+                                      RandomText(Random() % 3);
+            TMemorySource Source(Bytes);
+            ASSERT_EQ(Matcher.FirstMatch(Source), 0)
+                << "length " << Length << ", from the run " << FromRun << ", before " << Before
+                << ", run " << Run;
+          }
+        }
+      }
+    }
+  }
 }
 
 // A folder scan on several threads reports for every file what the reference walk finds, in

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <system_error>
 
@@ -55,14 +56,38 @@ TEST(WithTrailingSeparator, AddsTheFirstSeparatorOnlyWhereNoneEndsTheText) {
   EXPECT_EQ(WithTrailingDelim(std::string("dir") + PathDelim), std::string("dir") + PathDelim);
 }
 
+// Also where a listing called the entry a regular file a moment ago: what stands there at the
+// open is checked all the same, and never blocks the open.
 TEST(FileOpen, RefusesWhatIsNotARegularFile) {
   test::TempDir Dir;
   const std::string Held = Dir.Path() + "pipe";
   const test::TUnreadableFile Unreadable(Held);
   const std::string Device = PathDelim == '/' ? "/dev/null" : "NUL";
-  for (const std::string& Path : {Held, Dir.Path(), Dir.Path() + "missing", Device})
-    EXPECT_FALSE(File::Open(Path, Access::Read, Share::ReadWrite)) << Path;
-  EXPECT_TRUE(File::Open(Dir.Write("f", "x"), Access::Read, Share::None));
+  for (const Listed Kind : {Listed::Unknown, Listed::RegularFile}) {
+    OpenFailure Why;
+    for (const std::string& Path : {Held, Dir.Path(), Dir.Path() + "missing", Device})
+      EXPECT_FALSE(File::Open(Path, Access::Read, Share::ReadWrite, Why, Kind)) << Path;
+    const auto Opened = File::Open(Dir.Write("f", "xyz"), Access::Read, Share::None, Why, Kind);
+    ASSERT_TRUE(Opened);
+    EXPECT_EQ(Opened->SizeAtOpen(), 3u);
+  }
+}
+
+// The walk says which entries its listing called regular files: a link, whatever it leads to,
+// is left for the open to look at.
+TEST(WalkTree, TellsWhichEntriesTheListingCalledRegularFiles) {
+  test::TempDir Dir;
+  const std::string Plain = Dir.Write("plain", "x");
+  std::map<std::string, Listed> Kinds;
+  std::map<std::string, Listed> Expected{{"plain", Listed::RegularFile}};
+  if (PathDelim == '/') {
+    std::filesystem::create_symlink(Plain, Dir.Path() + "link");
+    Expected["link"] = Listed::Unknown;
+  }
+  WalkVisitor Visitor;
+  Visitor.OnFile = [&](const WalkEntry& Entry) { Kinds[Entry.Name] = Entry.Kind; };
+  WalkTree(Dir.Path(), Visitor);
+  EXPECT_EQ(Kinds, Expected);
 }
 
 // The null device is a character device, not a terminal: a tool whose stderr goes there draws no
