@@ -99,6 +99,19 @@ std::string FolderOf(const std::string& Path) {
   return Delim == std::string::npos ? std::string() : Path.substr(0, Delim);
 }
 
+// Removes what writers of the files Names killed before they were done left beside them in
+// Folder: their temporary files, of processes that have ended. Folder alone is listed, not what
+// is below it.
+void RemoveAbandonedWrites(const std::string& Folder, std::initializer_list<std::string> Names) {
+  platform::WalkVisitor Visitor;
+  Visitor.ShouldEnter = [](const std::string&) { return false; };
+  Visitor.OnFile = [&](const platform::WalkEntry& Found) {
+    for (const std::string& Name : Names)
+      if (platform::IsAbandonedTempOf(Found.Name, Name)) platform::RemoveFile(Found.Path);
+  };
+  platform::WalkTree(Folder, Visitor);
+}
+
 // Removes the files it holds when dropped: what a move in made so far, while it has not ended.
 class TUndo {
  public:
@@ -360,8 +373,9 @@ std::string TQuarantine::RestoreAt(const std::string& Id, const std::string& Fol
 
 // The file is written out whole and checked before the entry goes: a restore cut short leaves
 // the entry, never a lost file. Unless it may replace, it is written beside its place under a
-// name of its own and then renamed there by a rename that never replaces, so a file that appears
-// there meanwhile is kept.
+// name of the entry's own and then renamed there by a rename that never replaces, so a file that
+// appears there meanwhile is kept. What a restore of the entry killed midway left there is
+// replaced or removed by the next one.
 std::string TQuarantine::WriteBack(const TQuarantineRecord& Record, const std::string& Destination,
                                    bool Replace) {
   if (platform::DirectoryExists(Destination))
@@ -374,7 +388,11 @@ std::string TQuarantine::WriteBack(const TQuarantineRecord& Record, const std::s
       Fail(TQuarantineFault::DestinationNotWritable,
            "не удается создать папку " + Folder + ": " + ProblemWords(*Why));
   const TQuarantineEntry& Entry = Record.Entry;
-  const std::string Written = Replace ? Destination : Destination + ".qrestore-" + RandomHex();
+  const std::string Beside = Destination + ".qrestore-" + Entry.Id;
+  const std::string Written = Replace ? Destination : Beside;
+  platform::RemoveFile(Beside);
+  RemoveAbandonedWrites(FolderOf(Destination), {platform::ExtractFileName(Destination),
+                                                platform::ExtractFileName(Beside)});
   TUndo Undo;
   try {
     platform::AtomicFileWriter Writer(Written);

@@ -171,6 +171,42 @@ TEST_F(QuarantineTest, AFileThatAppearsWhileARestoreWritesIsNeverOverwritten) {
   }
 }
 
+// A restore killed before it was done left its file beside the place, or its writer's temporary
+// file: the next restore of the entry, replacing or not, leaves nothing but the file, and never
+// touches a running writer's file or another file's.
+TEST_F(QuarantineTest, ARestoreClearsWhatAKilledRestoreOfTheEntryLeft) {
+  for (const bool Replace : {false, true}) {
+    SCOPED_TRACE(Replace ? "replacing" : "keeping");
+    TQuarantine Q = Store();
+    const std::string Path = PutInfected();
+    const std::string Id = Q.MoveIn(Path, Virus).Id;
+    const std::string Beside = "eicar.com.qrestore-" + Id;
+    const struct {
+      std::string Name;
+      bool Kept;
+    } Left[] = {
+        {Beside, false},
+        {WriterTempOf(Beside, false), false},
+        {WriterTempOf("eicar.com", false), false},
+        {WriterTempOf(Beside, true), true},
+        {WriterTempOf("notes.txt", false), true},
+    };
+    std::vector<std::string> Expected{"eicar.com"};
+    for (const auto& File : Left) {
+      Dir.Write("Downloads/" + File.Name, "left");
+      if (File.Kept) Expected.push_back(File.Name);
+    }
+    EXPECT_EQ(ReadWholeFile(Replace ? Q.RestoreReplacing(Id) : Q.Restore(Id)), EicarTestString());
+    std::vector<std::string> Names;
+    for (const auto& Entry : fs::directory_iterator(FsPath(Dir.In("Downloads"))))
+      Names.push_back(Entry.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    std::sort(Expected.begin(), Expected.end());
+    EXPECT_EQ(Names, Expected);
+    fs::remove_all(FsPath(Dir.In("Downloads")));
+  }
+}
+
 // What the desktop program does once the user said "replace": the file there gives way, a
 // folder never does.
 TEST_F(QuarantineTest, ARestoreThatMayReplaceReplacesAFileButNoFolder) {
