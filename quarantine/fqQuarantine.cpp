@@ -240,9 +240,9 @@ TQuarantineEntry TQuarantine::MoveIn(const std::string& Path, const std::string&
 
 namespace {
 
-// The record of the entry Id, checked against its data file. Raises EQuarantineError:
-// NoSuchEntry, or EntryDamaged with what is wrong.
-TQuarantineRecord LoadRecord(const std::string& Id, const std::string& RecordFile,
+// The record of the entry Id as its record file has it. Raises EQuarantineError: NoSuchEntry, or
+// EntryDamaged with what is wrong.
+TQuarantineRecord ReadRecord(const std::string& Id, const std::string& RecordFile,
                              const std::string& DataFile) {
   if (!IsWellFormedId(Id) || (!platform::FileExists(RecordFile) && !platform::FileExists(DataFile)))
     Fail(TQuarantineFault::NoSuchEntry, "в карантине нет записи " + Id);
@@ -255,12 +255,24 @@ TQuarantineRecord LoadRecord(const std::string& Id, const std::string& RecordFil
     Fail(TQuarantineFault::EntryDamaged, Error.what());
   }
   Record.Entry.Id = Id;
+  return Record;
+}
+
+// Raises EQuarantineError (EntryDamaged) unless the data file is there with the recorded size.
+void CheckDataFile(const TQuarantineRecord& Record, const std::string& DataFile) {
   auto Data = platform::File::Open(DataFile, platform::Access::Read, platform::Share::ReadWrite);
   if (!Data)
     Fail(TQuarantineFault::EntryDamaged,
          "файл данных: " + CannotOpenReason(platform::WhyFileFailsToOpen(DataFile)));
   if (Data->Size() != Record.Entry.Size)
     Fail(TQuarantineFault::EntryDamaged, "размер файла данных не совпадает с записью");
+}
+
+// The record of the entry Id, checked against its data file; raises as the two above.
+TQuarantineRecord LoadRecord(const std::string& Id, const std::string& RecordFile,
+                             const std::string& DataFile) {
+  TQuarantineRecord Record = ReadRecord(Id, RecordFile, DataFile);
+  CheckDataFile(Record, DataFile);
   return Record;
 }
 
@@ -336,14 +348,16 @@ std::vector<TQuarantineEntry> TQuarantine::List() const {
       Ids.push_back(Name.substr(0, Name.size() - RecordSuffix.size()));
   std::sort(Ids.begin(), Ids.end());
   std::vector<TQuarantineEntry> Entries;
+  // A damaged entry whose record can be read still says what it held.
   for (const std::string& Id : Ids) {
+    TQuarantineEntry& Listed = Entries.emplace_back();
+    Listed.Id = Id;
     try {
-      Entries.push_back(LoadRecord(Id, RecordPath(Id), DataPath(Id)).Entry);
+      const TQuarantineRecord Record = ReadRecord(Id, RecordPath(Id), DataPath(Id));
+      Listed = Record.Entry;
+      CheckDataFile(Record, DataPath(Id));
     } catch (const EQuarantineError& Error) {
-      TQuarantineEntry Damaged;
-      Damaged.Id = Id;
-      Damaged.Damage = Error.what();
-      Entries.push_back(std::move(Damaged));
+      Listed.Damage = Error.what();
     }
   }
   return Entries;

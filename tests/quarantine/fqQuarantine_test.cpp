@@ -303,7 +303,8 @@ TEST_F(QuarantineTest, AFileThatCannotBeRemovedStaysAndItsCopyGoes) {
 }
 
 // A record that is damaged or missing, or a data file that is missing or cut: the entry is listed
-// as damaged, the others stay whole, a restore refuses it, a delete removes it.
+// as damaged (with what its record says, when that can be read), the others stay whole, a
+// restore refuses it, a delete removes it.
 TEST_F(QuarantineTest, DamagedEntriesAreListedAndNeverHideTheOthers) {
   const auto Within = [this](const std::string& Id, const char* Suffix) {
     return Folder + platform::PathDelim + Id + Suffix;
@@ -312,6 +313,7 @@ TEST_F(QuarantineTest, DamagedEntriesAreListedAndNeverHideTheOthers) {
     const char* Name;
     std::function<void(const std::string& Id)> Damage;
     std::string Why;
+    bool RecordRead = false;
   } Cases[] = {
       {"a record that is no record",
        [&](const std::string& Id) { fs::resize_file(FsPath(Within(Id, ".qinfo")), 3); },
@@ -328,10 +330,10 @@ TEST_F(QuarantineTest, DamagedEntriesAreListedAndNeverHideTheOthers) {
        [&](const std::string& Id) { fs::remove(FsPath(Within(Id, ".qinfo"))); }, ""},
       {"a data file that is missing",
        [&](const std::string& Id) { fs::remove(FsPath(Within(Id, ".qdata"))); },
-       "файл данных: не удается открыть файл: не найден"},
+       "файл данных: не удается открыть файл: не найден", true},
       {"a data file cut short",
        [&](const std::string& Id) { fs::resize_file(FsPath(Within(Id, ".qdata")), 10); },
-       "размер файла данных не совпадает с записью"},
+       "размер файла данных не совпадает с записью", true},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -358,6 +360,11 @@ TEST_F(QuarantineTest, DamagedEntriesAreListedAndNeverHideTheOthers) {
                                     [&](const TQuarantineEntry& E) { return E.Id == Damaged; });
     ASSERT_NE(Found, Listed.end());
     EXPECT_EQ(Found->Damage, C.Why);
+    EXPECT_EQ(Found->OriginalPath.empty(), !C.RecordRead) << Found->OriginalPath;
+    if (C.RecordRead) {
+      EXPECT_EQ(FsPath(Found->OriginalPath), FsPath(Dir.In("a/2.com")));
+      EXPECT_EQ(Found->VirusName, Virus);
+    }
     ExpectFault([&] { Q.Restore(Damaged); }, TQuarantineFault::EntryDamaged, C.Why);
     EXPECT_FALSE(fs::exists(FsPath(Dir.In("a/2.com"))));
     Q.Delete(Damaged);
