@@ -20,6 +20,16 @@ std::string PathAfterBracket(const std::string& Text) {
   return Cut >= Text.size() ? std::string() : Text.substr(Cut);
 }
 
+// The detection an infected row added through AddToLogString names when the line has the form
+// the engine writes, "[Заражен - NAME ] PATH"; empty for any other line. A member in brackets
+// stays part of the name: the line cannot tell it from brackets of the name's own.
+std::string DetectionInLine(const std::string& Text) {
+  constexpr std::string_view Label = "[Заражен - ";
+  const std::size_t End = Text.find(" ]");
+  if (!Text.starts_with(Label) || End == std::string::npos || End < Label.size()) return {};
+  return Text.substr(Label.size(), End - Label.size());
+}
+
 }  // namespace
 
 void TMainCore::AddStampedReportLine(const std::string& Text) {
@@ -65,7 +75,9 @@ void TMainCore::AddResultLine(const std::string& Text, int Kind, const std::stri
 }
 
 void TMainCore::AddToLogString(const std::string& Text, int Kind) {
-  AddResultLine(Text, Kind, Kind == lkInfected ? PathAfterBracket(Text) : std::string());
+  if (Kind != lkInfected) return AddResultLine(Text, Kind, {});
+  AddResultLine(Text, Kind, PathAfterBracket(Text));
+  Rows.back().VirusName = DetectionInLine(Text);
 }
 
 // Written on a worker thread from a snapshot of the lines; a failure is told on the UI thread

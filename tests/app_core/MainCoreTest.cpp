@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 #include <thread>
@@ -1013,10 +1014,10 @@ TEST_F(MainCoreTest, SignaturesAreUpdatedFromABundleAndRolledBack) {
   View.BundleFile = test::WriteOtherBundle(Source, "2027.1");
   const std::size_t Before = Core->Report().Count();
   Core->UpdateSignaturesClick();
-  EXPECT_EQ(ReportFrom(Before), (std::vector<std::string>{
-                                    "T Базы сигнатур обновлены из файла \"" + View.BundleFile +
-                                    "\": версия 2027.1 от 2027-01-04 10:55 UTC, записей "
-                                    "загружено: 1."}));
+  EXPECT_EQ(ReportFrom(Before),
+            (std::vector<std::string>{"T Базы сигнатур обновлены из файла \"" + View.BundleFile +
+                                      "\": версия 2027.1 от 2027-01-04 10:55 UTC, записей "
+                                      "загружено: 1."}));
   EXPECT_TRUE(View.Messages.empty());
   EXPECT_EQ(Core->SignatureSetView(),
             (TSignatureSetView{"Установленные базы: версия 2027.1 от 2027-01-04 10:55 UTC\n"
@@ -1026,8 +1027,9 @@ TEST_F(MainCoreTest, SignaturesAreUpdatedFromABundleAndRolledBack) {
 
   const std::size_t Updated = Core->Report().Count();
   Core->RollBackSignaturesClick();
-  EXPECT_EQ(ReportFrom(Updated),
-            (std::vector<std::string>{"T Возвращены прежние базы сигнатур, записей загружено: 1."}));
+  EXPECT_EQ(
+      ReportFrom(Updated),
+      (std::vector<std::string>{"T Возвращены прежние базы сигнатур, записей загружено: 1."}));
   EXPECT_EQ(ScanFinds(), 1);
   EXPECT_TRUE(platform::FileExists(Program.Path() + "DataBases.previous" + Slash() + "manifest"));
 
@@ -1229,6 +1231,27 @@ TEST_F(ResultActionsTest, AContainerIsMovedWithTheMemberOfItsDetection) {
   Core->QuarantineShowBTNClick();
   ASSERT_EQ(Core->QuarantineRows().size(), 1u);
   EXPECT_EQ(Core->QuarantineRows()[0].Virus, "EICAR-Test-File (eicar.com)");
+}
+
+// A plug-in that reports a detection as a line of the engine's form is quarantined with the
+// detection its line names; a line of another form moves the file all the same, with none.
+TEST_F(ResultActionsTest, ARowFromAPlugInsLineKeepsTheDetectionItNames) {
+  Start();
+  const std::string Named = Area.Write("named.exe", test::EicarTestString());
+  const std::string Bare = Area.Write("bare.exe", test::EicarTestString());
+  RaiseAddToLogString("[Заражен - Plug.Found (inner.bin) ] " + Named, lkInfected);
+  RaiseAddToLogString("!" + Bare, lkInfected);
+  Core->DrainScanEvents();
+  std::vector<int> Rows;
+  for (std::size_t Row = 0; Row < Core->ResultRows().size(); ++Row)
+    if (Core->ResultRows()[Row].Image == imgInfected) Rows.push_back(static_cast<int>(Row));
+  ASSERT_EQ(Rows.size(), 2u);
+  View.Answer = true;
+  Core->QuarantineClick(Rows);
+  std::map<std::string, std::string> Detections;
+  for (const TQuarantineEntry& Entry : Stored()) Detections[Entry.OriginalPath] = Entry.VirusName;
+  EXPECT_EQ(Detections,
+            (std::map<std::string, std::string>{{Named, "Plug.Found (inner.bin)"}, {Bare, ""}}));
 }
 
 // Whatever fails, the file stays where it was, its row stays infected and the box says why.
