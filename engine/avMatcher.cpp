@@ -111,6 +111,59 @@ bool KeyLess(const TFingerprintIndex::TEntry& A, const TFingerprintIndex::TEntry
   return A.Digest[1] < B.Digest[1];
 }
 
+// The index order: size, digest, and among equal keys the lowest record index first.
+bool EntryLess(const TFingerprintIndex::TEntry& A, const TFingerprintIndex::TEntry& B) {
+  if (A.Size != B.Size) return A.Size < B.Size;
+  if (A.Digest[0] != B.Digest[0]) return A.Digest[0] < B.Digest[0];
+  if (A.Digest[1] != B.Digest[1]) return A.Digest[1] < B.Digest[1];
+  return A.Index < B.Index;
+}
+
+// Sorts [First, Last) in index order, in place. Sizes are spread widely and seldom repeat, so
+// the entries are first put in buckets by the 8 highest bits of the size that still differ
+// within the range (an American flag sort: each entry is swapped straight into its bucket), and
+// each bucket likewise, until a range is short or of one size; std::sort orders what is left.
+// A comparison sort over random keys mispredicts a branch for about every comparison: sorting
+// 100,000 entries that way took most of the build of the index.
+void SortEntries(TFingerprintIndex::TEntry* First, TFingerprintIndex::TEntry* Last) {
+  constexpr std::ptrdiff_t ShortRange = 32;
+  if (Last - First <= ShortRange) {
+    std::sort(First, Last, EntryLess);
+    return;
+  }
+  std::uint32_t Low = First->Size, High = First->Size;
+  for (const auto* At = First; At != Last; ++At) {
+    Low = std::min(Low, At->Size);
+    High = std::max(High, At->Size);
+  }
+  if (Low == High) {
+    std::sort(First, Last, EntryLess);
+    return;
+  }
+  const int Shift = std::max(static_cast<int>(std::bit_width(Low ^ High)) - 8, 0);
+  const auto Bucket = [Shift](const TFingerprintIndex::TEntry& E) {
+    return (E.Size >> Shift) & 255;
+  };
+  std::array<std::size_t, 256> Count{};
+  for (const auto* At = First; At != Last; ++At) ++Count[Bucket(*At)];
+  std::array<TFingerprintIndex::TEntry*, 256> Next, End;
+  TFingerprintIndex::TEntry* Start = First;
+  for (std::size_t B = 0; B < 256; ++B) {
+    Next[B] = Start;
+    Start += Count[B];
+    End[B] = Start;
+  }
+  for (std::size_t B = 0; B < 256; ++B) {
+    while (Next[B] != End[B]) {
+      TFingerprintIndex::TEntry Moving = *Next[B];
+      for (std::size_t Home = Bucket(Moving); Home != B; Home = Bucket(Moving))
+        std::swap(Moving, *Next[Home]++);
+      *Next[B]++ = Moving;
+    }
+  }
+  for (std::size_t B = 0; B < 256; ++B) SortEntries(End[B] - Count[B], End[B]);
+}
+
 // The first position P + k * Step (k >= 0) below To whose atom passes the first filter, or To.
 // Eight positions at a time: one branch per eight tests while none passes, which is nearly
 // always. Step is a constant of each instance, so that the eight places are too.
@@ -156,13 +209,7 @@ TFingerprintIndex::TFingerprintIndex(const TRecordView& Records) {
       Entries.push_back(*Entry);
     }
   }
-  // Among equal keys the lowest record index comes first.
-  std::sort(Entries.begin(), Entries.end(), [](const TEntry& A, const TEntry& B) {
-    if (A.Size != B.Size) return A.Size < B.Size;
-    if (A.Digest[0] != B.Digest[0]) return A.Digest[0] < B.Digest[0];
-    if (A.Digest[1] != B.Digest[1]) return A.Digest[1] < B.Digest[1];
-    return A.Index < B.Index;
-  });
+  SortEntries(Entries.data(), Entries.data() + Entries.size());
 }
 
 std::span<const TFingerprintIndex::TEntry> TFingerprintIndex::WithSize(std::uint32_t Size) const {
