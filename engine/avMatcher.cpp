@@ -6,6 +6,8 @@
 #include <cstring>
 #include <future>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 
 #include "avHash.h"
 #include "avHex.h"
@@ -119,35 +121,35 @@ bool EntryLess(const TFingerprintIndex::TEntry& A, const TFingerprintIndex::TEnt
   return A.Index < B.Index;
 }
 
-// Sorts [First, Last) in index order, in place. Sizes are spread widely and seldom repeat, so
-// the entries are first put in buckets by the 8 highest bits of the size that still differ
-// within the range (an American flag sort: each entry is swapped straight into its bucket), and
-// each bucket likewise, until a range is short or of one size; std::sort orders what is left.
-// A comparison sort over random keys mispredicts a branch for about every comparison: sorting
-// 100,000 entries that way took most of the build of the index.
-void SortEntries(TFingerprintIndex::TEntry* First, TFingerprintIndex::TEntry* Last) {
+// Sorts [First, Last) by Less, in place, where Less orders by the 32-bit number KeyOf gives
+// first. Such keys (a size, an atom) are spread widely and seldom repeat, so the items are put
+// in buckets by the 8 highest bits of the key that still differ within the range (an American
+// flag sort: each item is swapped straight into its bucket, no second array), and each bucket
+// likewise, until a range is short or of one key; std::sort orders what is left. A comparison
+// sort over random keys mispredicts a branch for about every comparison: sorting the 100,000
+// entries of a fingerprint index that way took most of its build.
+template <typename T, typename TKeyOf, typename TLess>
+void BucketSort(T* First, T* Last, const TKeyOf& KeyOf, const TLess& Less) {
   constexpr std::ptrdiff_t ShortRange = 32;
   if (Last - First <= ShortRange) {
-    std::sort(First, Last, EntryLess);
+    std::sort(First, Last, Less);
     return;
   }
-  std::uint32_t Low = First->Size, High = First->Size;
-  for (const auto* At = First; At != Last; ++At) {
-    Low = std::min(Low, At->Size);
-    High = std::max(High, At->Size);
+  std::uint32_t Low = KeyOf(*First), High = Low;
+  for (const T* At = First; At != Last; ++At) {
+    Low = std::min(Low, KeyOf(*At));
+    High = std::max(High, KeyOf(*At));
   }
   if (Low == High) {
-    std::sort(First, Last, EntryLess);
+    std::sort(First, Last, Less);
     return;
   }
   const int Shift = std::max(static_cast<int>(std::bit_width(Low ^ High)) - 8, 0);
-  const auto Bucket = [Shift](const TFingerprintIndex::TEntry& E) {
-    return (E.Size >> Shift) & 255;
-  };
+  const auto Bucket = [&](const T& Item) { return (KeyOf(Item) >> Shift) & 255; };
   std::array<std::size_t, 256> Count{};
-  for (const auto* At = First; At != Last; ++At) ++Count[Bucket(*At)];
-  std::array<TFingerprintIndex::TEntry*, 256> Next, End;
-  TFingerprintIndex::TEntry* Start = First;
+  for (const T* At = First; At != Last; ++At) ++Count[Bucket(*At)];
+  std::array<T*, 256> Next, End;
+  T* Start = First;
   for (std::size_t B = 0; B < 256; ++B) {
     Next[B] = Start;
     Start += Count[B];
@@ -155,13 +157,14 @@ void SortEntries(TFingerprintIndex::TEntry* First, TFingerprintIndex::TEntry* La
   }
   for (std::size_t B = 0; B < 256; ++B) {
     while (Next[B] != End[B]) {
-      TFingerprintIndex::TEntry Moving = *Next[B];
+      T Moving = *Next[B];
       for (std::size_t Home = Bucket(Moving); Home != B; Home = Bucket(Moving))
         std::swap(Moving, *Next[Home]++);
       *Next[B]++ = Moving;
     }
   }
-  for (std::size_t B = 0; B < 256; ++B) SortEntries(End[B] - Count[B], End[B]);
+  for (std::size_t B = 0; B < 256; ++B)
+    if (Count[B] > 1) BucketSort(End[B] - Count[B], End[B], KeyOf, Less);
 }
 
 // The first position P + k * Step (k >= 0) below To whose atom passes the first filter, or To.
@@ -209,7 +212,8 @@ TFingerprintIndex::TFingerprintIndex(const TRecordView& Records) {
       Entries.push_back(*Entry);
     }
   }
-  SortEntries(Entries.data(), Entries.data() + Entries.size());
+  BucketSort(Entries.data(), Entries.data() + Entries.size(),
+             [](const TEntry& E) { return E.Size; }, EntryLess);
 }
 
 std::span<const TFingerprintIndex::TEntry> TFingerprintIndex::WithSize(std::uint32_t Size) const {
@@ -263,15 +267,22 @@ void TSignatureMatcher::CompilePatterns(const TRecordView& Records) {
     std::string Bytes = HexPatternBytes(Rec.Text);
     if (!Bytes.empty()) Found.push_back({std::move(Bytes), static_cast<std::int32_t>(K)});
   }
-  // One entry per distinct pattern, its first record's, in the order of the bytes: the same
-  // build every time.
-  std::sort(Found.begin(), Found.end(), [](const TFound& A, const TFound& B) {
-    const int Order = A.Bytes.compare(B.Bytes);
-    return Order < 0 || (Order == 0 && A.Index < B.Index);
-  });
-  Found.erase(std::unique(Found.begin(), Found.end(),
-                          [](const TFound& A, const TFound& B) { return A.Bytes == B.Bytes; }),
-              Found.end());
+  // One entry per distinct pattern, its first record's, in load order (the order of Found): a
+  // set of the bytes seen costs less than sorting the patterns by their bytes.
+  {
+    std::unordered_set<std::string_view> Seen;
+    Seen.reserve(Found.size());
+    std::vector<bool> First(Found.size());
+    for (std::size_t K = 0; K < Found.size(); ++K) First[K] = Seen.insert(Found[K].Bytes).second;
+    Seen.clear();  // its views would not survive the moves below
+    std::size_t Kept = 0;
+    for (std::size_t K = 0; K < Found.size(); ++K) {
+      if (!First[K]) continue;
+      if (Kept != K) Found[Kept] = std::move(Found[K]);
+      ++Kept;
+    }
+    Found.resize(Kept);
+  }
   // Every pattern of 4 bytes or more has at least Stride atom places, so only every Stride-th
   // file position needs a test (see SearchPatterns).
   std::size_t ShortestAtomPattern = MaxStride + AtomLength - 1;
@@ -286,9 +297,12 @@ void TSignatureMatcher::CompilePatterns(const TRecordView& Records) {
   Patterns.reserve(Found.size());
   AtomPlaces.reserve(Found.size() * Stride);
   for (TFound& Entry : Found) AddPattern(std::move(Entry.Bytes), Entry.Index);
-  std::sort(AtomPlaces.begin(), AtomPlaces.end(), [](const TAtomPlace& A, const TAtomPlace& B) {
-    return A.Atom < B.Atom || (A.Atom == B.Atom && A.Id < B.Id);
-  });
+  BucketSort(
+      AtomPlaces.data(), AtomPlaces.data() + AtomPlaces.size(),
+      [](const TAtomPlace& Place) { return Place.Atom; },
+      [](const TAtomPlace& A, const TAtomPlace& B) {
+        return A.Atom < B.Atom || (A.Atom == B.Atom && A.Id < B.Id);
+      });
 }
 
 void TSignatureMatcher::AddPattern(std::string Bytes, std::int32_t Index) {
