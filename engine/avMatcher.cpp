@@ -18,6 +18,10 @@ namespace {
 constexpr std::int32_t NoMatch = std::numeric_limits<std::int32_t>::max();
 // From this many records on, the fingerprint index is built beside the patterns.
 constexpr std::size_t ParallelBuildRecords = 20000;
+// From this many entries on, the fingerprint index is sorted on two threads: a thread costs more
+// than it saves on a smaller one (100,000 entries sort in about 3 ms; 4,000,000 took 220 ms on one
+// thread, 170 ms on two).
+constexpr std::size_t ParallelSortEntries = 1000000;
 constexpr std::size_t AtomLength = 4;
 // At most every 8th file position is tested: longer strides would crowd the filters.
 constexpr std::size_t MaxStride = 8;
@@ -127,9 +131,11 @@ bool EntryLess(const TFingerprintIndex::TEntry& A, const TFingerprintIndex::TEnt
 // flag sort: each item is swapped straight into its bucket, no second array), and each bucket
 // likewise, until a range is short or of one key; std::sort orders what is left. A comparison
 // sort over random keys mispredicts a branch for about every comparison: sorting the 100,000
-// entries of a fingerprint index that way took most of its build.
+// entries of a fingerprint index that way took most of its build. OnTwoThreads: the buckets of
+// the first split are sorted on two threads, half of the items each.
 template <typename T, typename TKeyOf, typename TLess>
-void BucketSort(T* First, T* Last, const TKeyOf& KeyOf, const TLess& Less) {
+void BucketSort(T* First, T* Last, const TKeyOf& KeyOf, const TLess& Less,
+                bool OnTwoThreads = false) {
   constexpr std::ptrdiff_t ShortRange = 32;
   if (Last - First <= ShortRange) {
     std::sort(First, Last, Less);
@@ -163,8 +169,19 @@ void BucketSort(T* First, T* Last, const TKeyOf& KeyOf, const TLess& Less) {
       *Next[B]++ = Moving;
     }
   }
-  for (std::size_t B = 0; B < 256; ++B)
-    if (Count[B] > 1) BucketSort(End[B] - Count[B], End[B], KeyOf, Less);
+  const auto SortBuckets = [&](std::size_t From, std::size_t To) {
+    for (std::size_t B = From; B < To; ++B)
+      if (Count[B] > 1) BucketSort(End[B] - Count[B], End[B], KeyOf, Less);
+  };
+  if (!OnTwoThreads) {
+    SortBuckets(0, 256);
+    return;
+  }
+  std::size_t Half = 0;  // the first bucket that ends past the middle
+  while (End[Half] - First < (Last - First) / 2) ++Half;
+  auto Second = std::async(std::launch::async, SortBuckets, Half, std::size_t(256));
+  SortBuckets(0, Half);
+  Second.get();
 }
 
 // The first position P + k * Step (k >= 0) below To whose atom passes the first filter, or To.
@@ -213,7 +230,8 @@ TFingerprintIndex::TFingerprintIndex(const TRecordView& Records) {
     }
   }
   BucketSort(Entries.data(), Entries.data() + Entries.size(),
-             [](const TEntry& E) { return E.Size; }, EntryLess);
+             [](const TEntry& E) { return E.Size; }, EntryLess,
+             Entries.size() >= ParallelSortEntries);
 }
 
 std::span<const TFingerprintIndex::TEntry> TFingerprintIndex::WithSize(std::uint32_t Size) const {
