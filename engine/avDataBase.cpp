@@ -56,18 +56,25 @@ TInvalidRecords ReadRecordsOfFile(const std::string& FileName, const TRecordSink
   if (!In) throw Failure(FileName, "cannot open", std::move(Refused));
   TInvalidRecords Count{FileName};
   try {
-    std::vector<TVirusRecord> Block(BlockRecords);
+    // Made at the first block, no larger than the file then needs, and not zeroed: the reads
+    // fill it.
+    std::unique_ptr<TVirusRecord[]> Block;
+    std::size_t BlockSize = 0;
     for (std::uint64_t& Done = Count.Records;;) {
       const std::optional<std::uint64_t> Size = In->Size();
       if (!Size) throw Failure(FileName, "cannot read", platform::FailureOf(In->LastError()));
       const std::uint64_t Whole = *Size / sizeof(TVirusRecord);
       if (Done >= Whole) return Count;
       if (Done == 0) Sink.Begin(Whole);
+      if (!Block) {
+        BlockSize = static_cast<std::size_t>(std::min<std::uint64_t>(Whole, BlockRecords));
+        Block = std::make_unique_for_overwrite<TVirusRecord[]>(BlockSize);
+      }
       const auto Wanted =
-          static_cast<std::size_t>(std::min<std::uint64_t>(Whole - Done, BlockRecords));
+          static_cast<std::size_t>(std::min<std::uint64_t>(Whole - Done, BlockSize));
       const std::size_t WantedBytes = Wanted * sizeof(TVirusRecord);
-      const std::size_t GotBytes = In->ReadUpTo(Block.data(), WantedBytes);
-      const std::span<const TVirusRecord> Got(Block.data(), GotBytes / sizeof(TVirusRecord));
+      const std::size_t GotBytes = In->ReadUpTo(Block.get(), WantedBytes);
+      const std::span<const TVirusRecord> Got(Block.get(), GotBytes / sizeof(TVirusRecord));
       Sink.Add(Got);
       Count.Invalid +=
           static_cast<std::uint64_t>(std::count_if(Got.begin(), Got.end(), CannotBeValid));

@@ -72,12 +72,22 @@ std::string HexDigitsOnly(std::string_view Text) {
 }
 
 std::string HexPatternBytes(std::string_view Text) {
-  Text = Text.substr(0, Text.find('\0'));
-  const std::string Digits = HexDigitsOnly(Text);
-  std::string Bytes(Digits.size() / 2, '\0');
-  for (std::size_t K = 0; K < Bytes.size(); ++K)
-    Bytes[K] =
-        static_cast<char>(HexDigitValue(Digits[2 * K]) << 4 | HexDigitValue(Digits[2 * K + 1]));
+  // One pass, no string of the digits: every pattern record is read so at each load.
+  std::string Bytes(Text.size() / 2, '\0');
+  std::size_t Made = 0;
+  int High = -1;  // the first digit of a pair, while the second is awaited
+  for (const char Ch : Text) {
+    if (Ch == '\0') break;
+    const int Value = HexDigitValue(Ch);
+    if (Value < 0) continue;
+    if (High < 0) {
+      High = Value;
+    } else {
+      Bytes[Made++] = static_cast<char>(High << 4 | Value);
+      High = -1;
+    }
+  }
+  Bytes.resize(Made);
   return Bytes;
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <future>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 
 #include "avHash.h"
 #include "avHex.h"
@@ -16,6 +18,10 @@ namespace {
 constexpr std::int32_t NoMatch = std::numeric_limits<std::int32_t>::max();
 // From this many records on, the fingerprint index is built beside the patterns.
 constexpr std::size_t ParallelBuildRecords = 20000;
+// From this many entries on, the fingerprint index is sorted on two threads: a thread costs more
+// than it saves on a smaller one (100,000 entries sort in about 3 ms; 4,000,000 took 220 ms on one
+// thread, 170 ms on two).
+constexpr std::size_t ParallelSortEntries = 1000000;
 constexpr std::size_t AtomLength = 4;
 // At most every 8th file position is tested: longer strides would crowd the filters.
 constexpr std::size_t MaxStride = 8;
@@ -111,6 +117,73 @@ bool KeyLess(const TFingerprintIndex::TEntry& A, const TFingerprintIndex::TEntry
   return A.Digest[1] < B.Digest[1];
 }
 
+// The index order: size, digest, and among equal keys the lowest record index first.
+bool EntryLess(const TFingerprintIndex::TEntry& A, const TFingerprintIndex::TEntry& B) {
+  if (A.Size != B.Size) return A.Size < B.Size;
+  if (A.Digest[0] != B.Digest[0]) return A.Digest[0] < B.Digest[0];
+  if (A.Digest[1] != B.Digest[1]) return A.Digest[1] < B.Digest[1];
+  return A.Index < B.Index;
+}
+
+// Sorts [First, Last) by Less, in place, where Less orders by the 32-bit number KeyOf gives
+// first. Such keys (a size, an atom) are spread widely and seldom repeat, so the items are put
+// in buckets by the 8 highest bits of the key that still differ within the range (an American
+// flag sort: each item is swapped straight into its bucket, no second array), and each bucket
+// likewise, until a range is short or of one key; std::sort orders what is left. A comparison
+// sort over random keys mispredicts a branch for about every comparison: sorting the 100,000
+// entries of a fingerprint index that way took most of its build. OnTwoThreads: the buckets of
+// the first split are sorted on two threads, half of the items each.
+template <typename T, typename TKeyOf, typename TLess>
+void BucketSort(T* First, T* Last, const TKeyOf& KeyOf, const TLess& Less,
+                bool OnTwoThreads = false) {
+  constexpr std::ptrdiff_t ShortRange = 32;
+  if (Last - First <= ShortRange) {
+    std::sort(First, Last, Less);
+    return;
+  }
+  std::uint32_t Low = KeyOf(*First), High = Low;
+  for (const T* At = First; At != Last; ++At) {
+    Low = std::min(Low, KeyOf(*At));
+    High = std::max(High, KeyOf(*At));
+  }
+  if (Low == High) {
+    std::sort(First, Last, Less);
+    return;
+  }
+  const int Shift = std::max(static_cast<int>(std::bit_width(Low ^ High)) - 8, 0);
+  const auto Bucket = [&](const T& Item) { return (KeyOf(Item) >> Shift) & 255; };
+  std::array<std::size_t, 256> Count{};
+  for (const T* At = First; At != Last; ++At) ++Count[Bucket(*At)];
+  std::array<T*, 256> Next, End;
+  T* Start = First;
+  for (std::size_t B = 0; B < 256; ++B) {
+    Next[B] = Start;
+    Start += Count[B];
+    End[B] = Start;
+  }
+  for (std::size_t B = 0; B < 256; ++B) {
+    while (Next[B] != End[B]) {
+      T Moving = *Next[B];
+      for (std::size_t Home = Bucket(Moving); Home != B; Home = Bucket(Moving))
+        std::swap(Moving, *Next[Home]++);
+      *Next[B]++ = Moving;
+    }
+  }
+  const auto SortBuckets = [&](std::size_t From, std::size_t To) {
+    for (std::size_t B = From; B < To; ++B)
+      if (Count[B] > 1) BucketSort(End[B] - Count[B], End[B], KeyOf, Less);
+  };
+  if (!OnTwoThreads) {
+    SortBuckets(0, 256);
+    return;
+  }
+  std::size_t Half = 0;  // the first bucket that ends past the middle
+  while (End[Half] - First < (Last - First) / 2) ++Half;
+  auto Second = std::async(std::launch::async, SortBuckets, Half, std::size_t(256));
+  SortBuckets(0, Half);
+  Second.get();
+}
+
 // Whether the eight bytes at At are one byte repeated.
 inline bool StartsByteRun(const unsigned char* At) {
   std::uint64_t Eight;
@@ -180,13 +253,9 @@ TFingerprintIndex::TFingerprintIndex(const TRecordView& Records) {
       Entries.push_back(*Entry);
     }
   }
-  // Among equal keys the lowest record index comes first.
-  std::sort(Entries.begin(), Entries.end(), [](const TEntry& A, const TEntry& B) {
-    if (A.Size != B.Size) return A.Size < B.Size;
-    if (A.Digest[0] != B.Digest[0]) return A.Digest[0] < B.Digest[0];
-    if (A.Digest[1] != B.Digest[1]) return A.Digest[1] < B.Digest[1];
-    return A.Index < B.Index;
-  });
+  BucketSort(Entries.data(), Entries.data() + Entries.size(),
+             [](const TEntry& E) { return E.Size; }, EntryLess,
+             Entries.size() >= ParallelSortEntries);
 }
 
 std::span<const TFingerprintIndex::TEntry> TFingerprintIndex::WithSize(std::uint32_t Size) const {
@@ -240,15 +309,22 @@ void TSignatureMatcher::CompilePatterns(const TRecordView& Records) {
     std::string Bytes = HexPatternBytes(Rec.Text);
     if (!Bytes.empty()) Found.push_back({std::move(Bytes), static_cast<std::int32_t>(K)});
   }
-  // One entry per distinct pattern, its first record's, in the order of the bytes: the same
-  // build every time.
-  std::sort(Found.begin(), Found.end(), [](const TFound& A, const TFound& B) {
-    const int Order = A.Bytes.compare(B.Bytes);
-    return Order < 0 || (Order == 0 && A.Index < B.Index);
-  });
-  Found.erase(std::unique(Found.begin(), Found.end(),
-                          [](const TFound& A, const TFound& B) { return A.Bytes == B.Bytes; }),
-              Found.end());
+  // One entry per distinct pattern, its first record's, in load order (the order of Found): a
+  // set of the bytes seen costs less than sorting the patterns by their bytes.
+  {
+    std::unordered_set<std::string_view> Seen;
+    Seen.reserve(Found.size());
+    std::vector<bool> First(Found.size());
+    for (std::size_t K = 0; K < Found.size(); ++K) First[K] = Seen.insert(Found[K].Bytes).second;
+    Seen.clear();  // its views would not survive the moves below
+    std::size_t Kept = 0;
+    for (std::size_t K = 0; K < Found.size(); ++K) {
+      if (!First[K]) continue;
+      if (Kept != K) Found[Kept] = std::move(Found[K]);
+      ++Kept;
+    }
+    Found.resize(Kept);
+  }
   // Every pattern of 4 bytes or more has at least Stride atom places, so only every Stride-th
   // file position needs a test (see SearchPatterns).
   std::size_t ShortestAtomPattern = MaxStride + AtomLength - 1;
@@ -263,9 +339,12 @@ void TSignatureMatcher::CompilePatterns(const TRecordView& Records) {
   Patterns.reserve(Found.size());
   AtomPlaces.reserve(Found.size() * Stride);
   for (TFound& Entry : Found) AddPattern(std::move(Entry.Bytes), Entry.Index);
-  std::sort(AtomPlaces.begin(), AtomPlaces.end(), [](const TAtomPlace& A, const TAtomPlace& B) {
-    return A.Atom < B.Atom || (A.Atom == B.Atom && A.Id < B.Id);
-  });
+  BucketSort(
+      AtomPlaces.data(), AtomPlaces.data() + AtomPlaces.size(),
+      [](const TAtomPlace& Place) { return Place.Atom; },
+      [](const TAtomPlace& A, const TAtomPlace& B) {
+        return A.Atom < B.Atom || (A.Atom == B.Atom && A.Id < B.Id);
+      });
 }
 
 void TSignatureMatcher::AddPattern(std::string Bytes, std::int32_t Index) {

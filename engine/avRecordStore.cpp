@@ -7,7 +7,6 @@
 #include <limits>
 #include <optional>
 
-#include "avHex.h"
 
 namespace fq {
 namespace {
@@ -20,12 +19,19 @@ enum TForm : unsigned char { KeyUpper, KeyLower, FingerprintText, PatternText, O
 
 constexpr std::size_t DigestBytes = 16;
 
-constexpr unsigned UpperLetter = 1, LowerLetter = 2;
-constexpr auto LetterCase = [] {
-  std::array<unsigned char, 256> Cases{};
-  for (char Ch = 'A'; Ch <= 'F'; ++Ch) Cases[static_cast<unsigned char>(Ch)] = UpperLetter;
-  for (char Ch = 'a'; Ch <= 'f'; ++Ch) Cases[static_cast<unsigned char>(Ch)] = LowerLetter;
-  return Cases;
+// What a character is among a fingerprint's digits: its value in the low 4 bits, and whether
+// it is an upper-case letter, a lower-case letter or no hex digit at all. One table for the
+// three, as every fingerprint record is read at each load and random digits defeat branches.
+constexpr unsigned char UpperLetter = 0x10, LowerLetter = 0x20, NoDigit = 0x40;
+constexpr auto DigitInfo = [] {
+  std::array<unsigned char, 256> Info{};
+  Info.fill(NoDigit);
+  for (int K = 0; K < 10; ++K) Info['0' + K] = static_cast<unsigned char>(K);
+  for (int K = 0; K < 6; ++K) {
+    Info['A' + K] = static_cast<unsigned char>((10 + K) | UpperLetter);
+    Info['a' + K] = static_cast<unsigned char>((10 + K) | LowerLetter);
+  }
+  return Info;
 }();
 
 }  // namespace
@@ -33,18 +39,16 @@ constexpr auto LetterCase = [] {
 std::optional<TFingerprintKey> ReadFingerprintText(std::string_view Text) {
   if (Text.size() < 34 || Text[32] != ':') return std::nullopt;
   TFingerprintKey Key;
-  int Invalid = 0;    // negative once any character is no hex digit: one test for all 32
-  unsigned Case = 0;  // the letter cases seen; a table, as random digits defeat branches
+  unsigned Seen = 0;  // the flags of all 32 characters: one test for all of them
   for (std::size_t K = 0; K < 32; K += 2) {
-    const int High = HexDigitValue(Text[K]), Low = HexDigitValue(Text[K + 1]);
-    Invalid |= High | Low;
-    Case |= LetterCase[static_cast<unsigned char>(Text[K])] |
-            LetterCase[static_cast<unsigned char>(Text[K + 1])];
-    Key.Digest[K / 2] = static_cast<unsigned char>(High << 4 | Low);
+    const unsigned High = DigitInfo[static_cast<unsigned char>(Text[K])],
+                   Low = DigitInfo[static_cast<unsigned char>(Text[K + 1])];
+    Seen |= High | Low;
+    Key.Digest[K / 2] = static_cast<unsigned char>((High & 15) << 4 | (Low & 15));
   }
-  if (Invalid < 0) return std::nullopt;
-  Key.Upper = Case & UpperLetter;
-  Key.Lower = Case & LowerLetter;
+  if (Seen & NoDigit) return std::nullopt;
+  Key.Upper = Seen & UpperLetter;
+  Key.Lower = Seen & LowerLetter;
   const std::string_view SizePart = Text.substr(33);
   const bool Negative = SizePart.starts_with('-');
   const std::string_view Digits = SizePart.substr(Negative ? 1 : 0);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
 #include <random>
 
 #include "EngineFixtures.h"
@@ -292,6 +294,53 @@ TEST(FingerprintIndex, KeepsTheTextsAFingerprintCanEqual) {
     EXPECT_EQ(Index.Find(Case.Size, Digest),
               Case.Found ? std::optional<std::int32_t>(1) : std::nullopt);
     EXPECT_EQ(Index.FirstForSize(Case.Size).has_value(), Case.Found);
+  }
+}
+
+// Many fingerprints, so that the index is sorted in buckets: sizes crowded on a few values, on
+// one value, spread over the whole 32-bit range, and keys repeated under later records. Every
+// key and every size gives the first record naming it.
+TEST(FingerprintIndex, FindsTheFirstRecordOfEachKeyAmongManyRecords) {
+  const struct {
+    const char* Name;
+    std::uint32_t SizeBound;  // sizes below it; 0: any 32-bit size
+  } Cases[] = {{"a few sizes", 3}, {"one size", 1}, {"spread sizes", 0}, {"small sizes", 5000}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    std::mt19937 Random(11);
+    TRecordStore Store;
+    std::map<std::pair<std::uint32_t, std::string>, std::int32_t> FirstOfKey;
+    std::map<std::uint32_t, std::int32_t> FirstOfSize;
+    std::vector<std::pair<std::uint32_t, std::string>> Keys;
+    for (std::int32_t K = 0; K < 20000; ++K) {
+      std::pair<std::uint32_t, std::string> Key;
+      if (!Keys.empty() && Random() % 8 == 0) {
+        Key = Keys[Random() % Keys.size()];
+      } else {
+        const std::uint32_t Drawn = Random();
+        Key = {Case.SizeBound ? Drawn % Case.SizeBound : Drawn, test::RandomBytes(16, Random())};
+        Keys.push_back(Key);
+      }
+      TMD5Digest Digest;
+      std::memcpy(Digest, Key.second.data(), sizeof Digest);
+      // Every fifth in lower case, every seventh with letters of both cases (kept as text).
+      std::string Digits = DigestToHex(Digest);
+      if (K % 5 == 0) Digits = LowerAscii(Digits);
+      if (K % 7 == 0) Digits = LowerAscii(Digits.substr(0, 16)) + Digits.substr(16);
+      Store.Append(test::MakeRecord("F", SignFingerprint,
+                                    Digits + ":" + std::to_string(std::int32_t(Key.first))));
+      FirstOfKey.try_emplace(Key, K);
+      FirstOfSize.try_emplace(Key.first, K);
+    }
+    const TFingerprintIndex Index(TRecordView(Store, Store.Size()));
+    for (const auto& [Key, First] : FirstOfKey) {
+      TMD5Digest Digest;
+      std::memcpy(Digest, Key.second.data(), sizeof Digest);
+      ASSERT_EQ(Index.Find(Key.first, Digest), First);
+    }
+    for (const auto& [Size, First] : FirstOfSize) ASSERT_EQ(Index.FirstForSize(Size), First);
+    TMD5Digest Unknown = {};
+    EXPECT_EQ(Index.Find(Keys.front().first, Unknown), std::nullopt);
   }
 }
 
