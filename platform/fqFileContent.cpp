@@ -7,6 +7,20 @@
 
 namespace fq::platform {
 
+File::File(File&& Other) noexcept
+    : Fd(std::exchange(Other.Fd, -1)),
+      OpenedLength(std::exchange(Other.OpenedLength, std::nullopt)),
+      Failed(std::exchange(Other.Failed, {})) {}
+
+// The descriptor held before goes with Taken, whose destructor closes it the system's way.
+File& File::operator=(File&& Other) noexcept {
+  File Taken(std::move(Other));
+  std::swap(Fd, Taken.Fd);
+  std::swap(OpenedLength, Taken.OpenedLength);
+  std::swap(Failed, Taken.Failed);
+  return *this;
+}
+
 std::size_t File::ReadUpTo(void* Buffer, std::size_t Count) {
   std::size_t Done = 0;
   while (Done < Count) {

@@ -81,21 +81,6 @@ std::optional<File> File::Open(const std::string& Path, Access Mode, Share /*Sha
   return File(Fd, static_cast<std::uint64_t>(St.st_size));
 }
 
-File::File(File&& Other) noexcept
-    : Fd(std::exchange(Other.Fd, -1)),
-      OpenedLength(std::exchange(Other.OpenedLength, std::nullopt)),
-      Failed(std::exchange(Other.Failed, {})) {}
-
-File& File::operator=(File&& Other) noexcept {
-  if (this != &Other) {
-    if (Fd >= 0) ::close(Fd);
-    Fd = std::exchange(Other.Fd, -1);
-    OpenedLength = std::exchange(Other.OpenedLength, std::nullopt);
-    Failed = std::exchange(Other.Failed, {});
-  }
-  return *this;
-}
-
 File::~File() {
   if (Fd >= 0) ::close(Fd);
 }
