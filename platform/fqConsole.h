@@ -19,8 +19,9 @@ std::vector<std::string> CommandLineArguments(int Argc, char** Argv);
 // bytes; a file or a pipe receives the UTF-8 bytes as they are, on every system. Returns why
 // the write failed, or an empty code when it succeeded.
 std::error_code WriteText(std::FILE* Stream, std::string_view Text);
-// Calls Handler (from a signal handler or a console thread: it may only set an atomic flag) at
-// the first Ctrl-C (on Windows also Ctrl-Break); a second one ends the program at once.
+// Calls Handler (on a thread of its own: on Windows the console's) at the first Ctrl-C (on
+// Windows also Ctrl-Break); a second one ends the program at once. Called first thing in main,
+// before any other thread starts.
 void OnInterrupt(void (*Handler)());
 bool StderrIsTerminal();
 // The width of the terminal behind stderr; 80 when unknown.

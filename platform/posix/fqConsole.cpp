@@ -1,17 +1,15 @@
 #include "fqConsole.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <thread>
 
 namespace fq::platform {
 namespace {
-
-void (*InterruptHandler)() = nullptr;
-
-void OnSignal(int) { InterruptHandler(); }
 
 }  // namespace
 
@@ -25,13 +23,25 @@ std::error_code WriteText(std::FILE* Stream, std::string_view Text) {
 }
 
 void OnInterrupt(void (*Handler)()) {
-  InterruptHandler = Handler;
-  struct sigaction Action {};
-  Action.sa_handler = OnSignal;
-  sigemptyset(&Action.sa_mask);
-  // A second Ctrl-C ends the program at once; a write blocked on a full pipe goes on.
-  Action.sa_flags = SA_RESETHAND | SA_RESTART;
-  ::sigaction(SIGINT, &Action, nullptr);
+  // SIGINT is blocked here, before any other thread starts, so that every thread of the
+  // program and of its plug-ins inherits the mask: none is ever interrupted, and the one thread
+  // below takes the signal. A handler run on whichever thread the system picks would wait for
+  // that thread (a sanitizer's runtime, for one, hands a signal over only when the thread that
+  // received it calls into the runtime, and a plug-in's thread may wait for good).
+  sigset_t Interrupt;
+  sigemptyset(&Interrupt);
+  sigaddset(&Interrupt, SIGINT);
+  ::pthread_sigmask(SIG_BLOCK, &Interrupt, nullptr);
+  std::thread([Handler, Interrupt] {
+    int Signal = 0;
+    if (::sigwait(&Interrupt, &Signal) != 0) return;
+    Handler();
+    // A second Ctrl-C ends the program at once: this thread, the only one that takes SIGINT
+    // now, stays for it.
+    ::signal(SIGINT, SIG_DFL);
+    ::pthread_sigmask(SIG_UNBLOCK, &Interrupt, nullptr);
+    for (;;) ::pause();
+  }).detach();
 }
 
 bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
