@@ -13,6 +13,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,30 @@ std::size_t EndBeforeLine(std::string_view Text, std::size_t From, std::size_t A
   if (At > From && Text[At - 1] == '\n') --At;
   if (At > From && Text[At - 1] == '\r') --At;
   return At;
+}
+
+// The first line after the one at From (a place after a line feed) that begins with Byte, or
+// npos. Sixty-four places are compared at a time, sixteen to a vector: the head of every file
+// scanned is searched so, and a text of short lines then costs no more than one of long lines.
+std::size_t NextLineStartingWith(std::string_view Text, std::size_t From, char Byte) {
+  using TBlock = unsigned char __attribute__((vector_size(16)));
+  constexpr std::size_t Step = 4 * sizeof(TBlock);
+  const auto StartsIn = [&](std::size_t At) {
+    TBlock Here, Next;
+    std::memcpy(&Here, Text.data() + At, sizeof Here);
+    std::memcpy(&Next, Text.data() + At + 1, sizeof Next);
+    return (Here == '\n') & (Next == static_cast<unsigned char>(Byte));
+  };
+  std::size_t At = From;
+  for (; At + Step < Text.size(); At += Step) {
+    const auto Starts = StartsIn(At) | StartsIn(At + 16) | StartsIn(At + 32) | StartsIn(At + 48);
+    std::uint64_t Lanes[2];
+    std::memcpy(Lanes, &Starts, sizeof Lanes);
+    if ((Lanes[0] | Lanes[1]) != 0) break;
+  }
+  for (; At + 1 < Text.size(); ++At)
+    if (Text[At] == '\n' && Text[At + 1] == Byte) return At + 1;
+  return npos;
 }
 
 // Length of the field name when Line is a header field ("Name: value"), else npos.
@@ -602,11 +627,10 @@ bool LooksLikeMail(std::string_view Head) {
     if (Name.starts_with("x-") || std::ranges::find(MailFieldNames, Name) != MailFieldNames.end())
       return true;
   }
-  for (std::size_t At = 0; At < Head.size();) {
-    const TLine Line = LineAt(Head, At);
-    if (UuBeginName(Line.Body)) return true;
-    At = Line.Next;
-  }
+  if (UuBeginName(First)) return true;
+  for (std::size_t At = NextLineStartingWith(Head, 0, 'b'); At != npos;
+       At = NextLineStartingWith(Head, At, 'b'))
+    if (UuBeginName(LineAt(Head, At).Body)) return true;
   return false;
 }
 

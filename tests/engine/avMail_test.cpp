@@ -394,5 +394,21 @@ TEST_P(MailHead, TellsMailFromOtherFiles) {
 INSTANTIATE_TEST_SUITE_P(Cases, MailHead, testing::ValuesIn(HeadCases),
                          [](const auto& Info) { return test::CaseName(Info.param.What); });
 
+// A begin line is found wherever it stands against the blocks the head is searched in, up to
+// its last bytes, among line feeds and "b"s that start no such line; a line that only looks
+// like one is not.
+TEST(MailHeadSearch, FindsABeginLineAtEveryPlace) {
+  std::string Filler = "\nbegin\x00\n";
+  while (Filler.size() < 300) Filler += "xb\n\x01y\n\xfe ab"s;
+  for (const char* Line : {"begin 644 a.exe", "begin 644 a.exe\r\nM...\n"}) {
+    for (std::size_t At = 0; At <= Filler.size(); ++At) {
+      const std::string Head = Filler.substr(0, At) + "\n" + Line;
+      EXPECT_TRUE(LooksLikeMail(Head)) << Line << " after " << At << " bytes";
+      EXPECT_FALSE(LooksLikeMail(Filler.substr(0, At) + "\nbegin 64x a\n" + Filler))
+          << "after " << At << " bytes";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fq
