@@ -9,8 +9,9 @@
 # `fqscan --all-files --json` on 1 and on all threads, the read limit (fqreadlimit: a plain
 # program that reads every file into one buffer, the least any scanner must do), `cat` and
 # `md5sum` over the same files, and the database load (fqscan on one tiny file), and prints one
-# table of MB/s and ratios, by wall-clock and by CPU time. The JSON output of 1 and N threads must be identical line for
-# line.
+# table of MB/s and ratios, by wall-clock and by CPU time. The JSON output of 1 and N threads must
+# be identical line for line. A second table splits one thread's CPU time over the 5,000-pattern
+# database's two halves: its fingerprints alone, its patterns alone, and both.
 #
 # Environment: BUILD (default build/default), DATA (default /tmp/fqbench-FILES-MB-SEED),
 # SEED (1), ROUNDS (5; the best round counts), JOBS (default: the number of cores).
@@ -37,6 +38,15 @@ if [[ ! -f $data/done ]]; then
   rm -rf "$data"
   "$gen" "$data" --files "$files" --mb "$mb" --patterns 100,5000 --seed "$seed"
   touch "$data/done"
+fi
+# The two halves of the 5,000-pattern database on their own, the same records drawn from the same
+# seed (the fingerprints' sizes differ, their spread does not): what each costs one thread.
+parts=$data/parts
+if [[ ! -f $parts/done ]]; then
+  rm -rf "$parts"
+  "$gen" "$parts/patterns" --files 1 --mb 1 --patterns 5000 --fingerprints 0 --seed "$seed"
+  "$gen" "$parts/fingerprints" --files 1 --mb 1 --patterns 0 --fingerprints 100000 --seed "$seed"
+  touch "$parts/done"
 fi
 tree=$data/tree
 bytes=$(find "$tree" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
@@ -105,10 +115,17 @@ for p in 100 5000; do
   found[$p]=$(grep -c '"event":"infected"' "$data/one-$p.json" || true)
 done
 
+out=/dev/null
+db=$parts/patterns/db5000
+patterns_t=$(best_run scan 1)
+db=$parts/fingerprints/db0
+fingerprints_t=$(best_run scan 1)
+
 # Each timing is "wall cpu" in seconds.
 awk -v bytes="$bytes" -v count="$count" -v jobs="$jobs" -v cat_t="$cat_t" -v read_t="$read_t" -v md5_t="$md5_t" \
     -v o1="${one[100]}" -v o5="${one[5000]}" -v a1="${all[100]}" -v a5="${all[5000]}" \
     -v l1="${load[100]}" -v l5="${load[5000]}" -v f1="${found[100]}" -v f5="${found[5000]}" \
+    -v pt="$patterns_t" -v ft="$fingerprints_t" \
     -v load_avg="$(cut -d' ' -f1-3 /proc/loadavg)" '
 function wall(t) { split(t, f, " "); return f[1] }
 function cpu(t) { split(t, f, " "); return f[2] }
@@ -128,4 +145,10 @@ BEGIN {
   printf "| fqscan %d threads / 1 thread | %.2f | %.2f |\n", jobs, wall(o1) / wall(a1), wall(o5) / wall(a5)
   printf "| database load (fqscan on one tiny file) | %.3f s (%.3f) | %.3f s (%.3f) |\n", wall(l1), cpu(l1), wall(l5), cpu(l5)
   printf "| infected files found | %d | %d |\n", f1, f5
+  printf "\nThe 5,000-pattern database split, 1 thread: CPU seconds in all and beyond those of the read limit\n\n"
+  printf "| | MB/s | CPU s | beyond the limit |\n|---|---|---|---|\n"
+  printf "| read limit | %.0f | %.3f | |\n", rate(read_t), cpu(read_t)
+  printf "| fqscan, the 100,000 fingerprints alone | %.0f | %.3f | %.3f |\n", rate(ft), cpu(ft), cpu(ft) - cpu(read_t)
+  printf "| fqscan, the 5,000 patterns alone | %.0f | %.3f | %.3f |\n", rate(pt), cpu(pt), cpu(pt) - cpu(read_t)
+  printf "| fqscan, both | %.0f | %.3f | %.3f |\n", rate(o5), cpu(o5), cpu(o5) - cpu(read_t)
 }'
