@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "avMail.h"
+#include "avReport.h"
 #include "avSignatures.h"
 
 namespace fq {
@@ -484,13 +485,23 @@ TMemberVerdict ScanContainer(const TSignatureSet& Signatures, platform::File& Fi
                              const std::string& FileName, TContainerKind Kind,
                              const TContainerLimits& Limits) {
   TContainerWalk Walk(Signatures, Limits);
-  if (Kind == TContainerKind::None || !File.Seek(0)) return {};
+  if (Kind == TContainerKind::None) return {};
+  // A container whose second read fails is not checked whole.
+  const auto NoteReadFailure = [&] {
+    Walk.Skip(CannotReadReason(platform::FailureOf(File.LastError())));
+  };
+  if (!File.Seek(0)) {
+    NoteReadFailure();
+    return std::move(Walk).Result();
+  }
   if (Kind == TContainerKind::Executable && !(CarriesZip(File) && File.Seek(0))) return {};
   if (Kind == TContainerKind::Mail) {
     std::string Text;
     Text.resize(static_cast<std::size_t>(std::min<std::uint64_t>(
         File.Size().value_or(0), Limits.MaxBytes)));
-    Text.resize(File.ReadUpTo(Text.data(), Text.size()));
+    const std::size_t Wanted = Text.size();
+    Text.resize(File.ReadUpTo(Text.data(), Wanted));
+    if (Text.size() < Wanted && File.LastError()) NoteReadFailure();
     if (File.Size().value_or(0) > Limits.MaxBytes) Walk.Skip(UnpackedReason(Limits));
     Walk.WalkMail(Text, "", 1);
     return std::move(Walk).Result();

@@ -46,6 +46,8 @@ std::string ProblemWords(const platform::OpenFailure& Problem) {
       return "на диске нет места";
     case TooLong:
       return "слишком длинный путь";
+    case DeviceError:
+      return "ошибка ввода-вывода";
     case Other:
       break;
   }
@@ -54,6 +56,10 @@ std::string ProblemWords(const platform::OpenFailure& Problem) {
 
 std::string CannotOpenReason(const platform::OpenFailure& Problem) {
   return "не удается открыть файл: " + ProblemWords(Problem);
+}
+
+std::string CannotReadReason(const platform::OpenFailure& Problem) {
+  return "не удается прочитать файл: " + ProblemWords(Problem);
 }
 
 std::string CannotOpenFolderReason(const platform::OpenFailure& Problem) {

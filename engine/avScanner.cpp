@@ -99,6 +99,9 @@ TFileVerdict FileVerdict(const TSignatureSet& Signatures, const TContainerLimits
     OnHead = [&](std::span<const unsigned char> Head) { Kind = RecogniseContainer(Head); };
   const std::int32_t Index = Signatures.FirstMatch(*File, OnHead);
   if (Index >= 0) return {TWalkOutcome::Infected, Index, {}, {}};
+  // A read that failed left bytes unsearched: such a file is not checked, only skipped.
+  if (const std::error_code Error = File->LastError())
+    return {TWalkOutcome::ReadError, -1, {}, CannotReadReason(platform::FailureOf(Error))};
   TMemberVerdict Members =
       ScanContainer(Signatures, *File, platform::ExtractFileName(Path), Kind, Containers);
   if (Members.RecordIndex >= 0)

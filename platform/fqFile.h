@@ -144,15 +144,16 @@ void ReadLines(const std::string& FileName, std::size_t MaxLength,
 std::vector<std::string> SplitOn(std::string_view Text, char Separator);
 // What keeps a file from being opened, read or written, as the file system answers it.
 enum class OpenProblem {
-  Missing,     // no such file or folder on the way
-  NoAccess,    // the user may not read (or write) it
-  Busy,        // another program holds it without sharing
-  Folder,      // a folder, not a file
-  NotRegular,  // a FIFO, a device, a socket
-  Changed,     // it opens now: it changed while it was being opened
-  NoSpace,     // a write found the disk (or the user's quota) full
-  TooLong,     // the path is longer than the system takes
-  Other,       // any other answer: Words tell it
+  Missing,      // no such file or folder on the way
+  NoAccess,     // the user may not read (or write) it
+  Busy,         // another program holds it without sharing
+  Folder,       // a folder, not a file
+  NotRegular,   // a FIFO, a device, a socket
+  Changed,      // it opens now: it changed while it was being opened
+  NoSpace,      // a write found the disk (or the user's quota) full
+  TooLong,      // the path is longer than the system takes
+  DeviceError,  // the disk or the connection failed the read or write (a bad sector, a lost share)
+  Other,        // any other answer: Words tell it
 };
 struct OpenFailure {
   OpenProblem Kind;

@@ -31,6 +31,8 @@ OpenProblem GenericKind(int Code) {
       return OpenProblem::NoSpace;
     case ENAMETOOLONG:
       return OpenProblem::TooLong;
+    case EIO:
+      return OpenProblem::DeviceError;
     default:
       return OpenProblem::Other;
   }
@@ -59,6 +61,7 @@ std::error_code CodeOf(OpenProblem Kind) {
       return std::make_error_code(std::errc::no_space_on_device);
     case OpenProblem::TooLong:
       return std::make_error_code(std::errc::filename_too_long);
+    case OpenProblem::DeviceError:
     case OpenProblem::Other:
       break;
   }

@@ -35,6 +35,12 @@ OpenProblem KindOf(unsigned long SystemCode) {
       return OpenProblem::NoSpace;
     case ERROR_FILENAME_EXCED_RANGE:
       return OpenProblem::TooLong;
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_IO_DEVICE:
+      return OpenProblem::DeviceError;
     default:
       return OpenProblem::Other;
   }

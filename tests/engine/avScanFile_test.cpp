@@ -14,6 +14,7 @@
 #include "avEngine.h"
 #include "avHash.h"
 #include "avScanner.h"
+#include "fqDirWalk.h"
 
 namespace fq {
 namespace {
@@ -132,6 +133,18 @@ TEST_F(AvScanFileStages, TheFileIsOpenDuringTheDetectionAndClosedBeforeOnFileChe
   Engine.ScanFile(Clean);
   EXPECT_EQ(Seen, (std::vector<std::string>{"found open=1", "notice open=1", "checked open=0"}));
   EXPECT_EQ(test::OpenHandlesOn(Infected), 0);
+}
+
+// A file whose read fails is skipped with the reason, never reported as checked: the process's
+// own memory as a file (regular, of size 0, so read to its end) fails its first read, for the
+// first page of the address space is never mapped.
+TEST_F(AvScanFileStages, AFileWhoseReadFailsIsSkippedWithTheReason) {
+  if (platform::PathDelim != '/') GTEST_SKIP() << "Linux only: /proc";
+  test::UseDataBase(Engine, {MakeRecord("Pat", 1, "4d5a")});
+  Engine.ScanFile("/proc/self/mem");
+  ASSERT_EQ(Events.Lines.size(), 1u);
+  EXPECT_EQ(Events.Lines[0],
+            "error /proc/self/mem 1 не удается прочитать файл: ошибка ввода-вывода");
 }
 
 TEST_F(AvScanFileStages, AFileTakenOverByAPlugInGetsNoEvent) {
