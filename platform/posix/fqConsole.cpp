@@ -6,12 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 #include <thread>
 
 namespace fq::platform {
-namespace {
-
-}  // namespace
 
 std::vector<std::string> CommandLineArguments(int Argc, char** Argv) {
   return std::vector<std::string>(Argv + (Argc > 0 ? 1 : 0), Argv + Argc);
@@ -32,16 +30,21 @@ void OnInterrupt(void (*Handler)()) {
   sigemptyset(&Interrupt);
   sigaddset(&Interrupt, SIGINT);
   ::pthread_sigmask(SIG_BLOCK, &Interrupt, nullptr);
-  std::thread([Handler, Interrupt] {
-    int Signal = 0;
-    if (::sigwait(&Interrupt, &Signal) != 0) return;
-    Handler();
-    // A second Ctrl-C ends the program at once: this thread, the only one that takes SIGINT
-    // now, stays for it.
-    ::signal(SIGINT, SIG_DFL);
+  try {
+    std::thread([Handler, Interrupt] {
+      int Signal = 0;
+      if (::sigwait(&Interrupt, &Signal) != 0) return;
+      Handler();
+      // A second Ctrl-C ends the program at once: this thread, the only one that takes SIGINT
+      // now, stays for it.
+      ::signal(SIGINT, SIG_DFL);
+      ::pthread_sigmask(SIG_UNBLOCK, &Interrupt, nullptr);
+      for (;;) ::pause();
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to take it: Ctrl-C keeps the system's default and ends the program at once.
     ::pthread_sigmask(SIG_UNBLOCK, &Interrupt, nullptr);
-    for (;;) ::pause();
-  }).detach();
+  }
 }
 
 bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
