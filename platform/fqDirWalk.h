@@ -45,7 +45,9 @@ struct WalkVisitor {
   std::function<void(const WalkEntry&)> OnFile;
   // Called for every folder of the walk, the starting one included, that exists but cannot be
   // listed (no permission to read it, say): with its path, ending with PathDelim, and the
-  // system's reason. Nothing under it is walked. Unset, such a folder yields nothing.
+  // system's reason. Nothing under it is walked. A folder whose listing fails part of the way
+  // (a damaged folder, a lost network share) is told as well, once the entries it gave are
+  // walked. Unset, such a folder yields nothing.
   std::function<void(const std::string& DirPath, const OpenFailure& Reason)> OnFolderError =
       nullptr;
   // Asked for every folder below the starting one, with its path ending with PathDelim, before

@@ -104,16 +104,24 @@ class Walker {
     } Pop{Path};
 
     if (Visitor.NameOrder) {
-      for (const DirEntry& Entry : SortedByName(Listing.get())) {
+      int Error = 0;
+      for (const DirEntry& Entry : SortedByName(Listing.get(), Error)) {
         if (Visitor.ShouldStop && Visitor.ShouldStop()) return false;
         if (!Visit(Folder, Dir, Entry)) return false;
       }
+      if (Error != 0) CannotList(Dir, Error);
       return true;
     }
     while (true) {
       if (Visitor.ShouldStop && Visitor.ShouldStop()) return false;
+      errno = 0;
       const dirent* Entry = ::readdir(Listing.get());
-      if (Entry == nullptr) return true;
+      if (Entry == nullptr) {
+        // The end, or a listing that cannot be read on (a damaged folder, a lost share): the
+        // entries it did not give are not walked, and the visitor hears of it.
+        if (errno != 0) CannotList(Dir, errno);
+        return true;
+      }
       if (!Visit(Folder, Dir, DirEntry{Entry->d_name, Entry->d_type})) return false;
     }
   }
@@ -124,10 +132,17 @@ class Walker {
     unsigned char Type;  // d_type
   };
 
-  static std::vector<DirEntry> SortedByName(DIR* Listing) {
+  // The entries of the listing sorted by name; Error: the errno of a listing that could not be
+  // read to its end, else 0.
+  static std::vector<DirEntry> SortedByName(DIR* Listing, int& Error) {
     std::vector<DirEntry> Entries;
-    while (const dirent* Entry = ::readdir(Listing))
+    for (;;) {
+      errno = 0;
+      const dirent* Entry = ::readdir(Listing);
+      if (Entry == nullptr) break;
       Entries.push_back({Entry->d_name, Entry->d_type});
+    }
+    Error = errno;
     std::sort(Entries.begin(), Entries.end(),
               [](const DirEntry& A, const DirEntry& B) { return NameSortsBefore(A.Name, B.Name); });
     return Entries;

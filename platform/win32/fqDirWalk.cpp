@@ -59,6 +59,8 @@ class Walker {
       OpenFolder& Top = Path.back();
       FolderListing::Entry Entry;
       if (!Top.Listing.Next(Entry)) {
+        // The end, or a listing that cannot be read on: the visitor hears of the latter.
+        if (const DWORD Error = Top.Listing.Failure()) CannotList(Top.Path, Error);
         Leave();
         continue;
       }

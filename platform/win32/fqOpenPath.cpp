@@ -102,6 +102,7 @@ bool FolderListing::ReadBatch() {
   if (!::GetFileInformationByHandleEx(Folder, Class, Buffer.data(),
                                       static_cast<DWORD>(Buffer.size() * sizeof(ULONGLONG)))) {
     Ended = true;  // ERROR_NO_MORE_FILES at the end, or a listing that cannot be read on
+    if (const DWORD Code = ::GetLastError(); Code != ERROR_NO_MORE_FILES) FailureCode = Code;
     return false;
   }
   const char* Record = reinterpret_cast<const char*>(Buffer.data());

@@ -63,6 +63,8 @@ class FolderListing {
   explicit FolderListing(HANDLE Folder) : Folder(Folder) {}
   // The next entry; false at the end of the listing, or when it cannot be read on.
   bool Next(Entry& Out);
+  // Why the listing could not be read on (a system code), once Next said false; 0 at its end.
+  DWORD Failure() const { return FailureCode; }
 
  private:
   bool ReadBatch();
@@ -71,6 +73,7 @@ class FolderListing {
   std::vector<Entry> Batch;  // the entries read and not yet taken, the next one last
   bool Restart = true;       // the first batch starts the listing from its beginning
   bool Ended = false;
+  DWORD FailureCode = 0;
 };
 
 }  // namespace fq::platform
