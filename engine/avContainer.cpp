@@ -469,7 +469,7 @@ void TContainerWalk::WalkMail(std::string_view Text, const std::string& Prefix, 
 
 // Whether a program carries a self-extracting ZIP: the ZIP's end record in its last bytes.
 bool CarriesZip(platform::File& File) {
-  const std::optional<std::uint64_t> Size = File.Size();
+  const std::optional<std::uint64_t> Size = File.SizeAtOpen();
   if (!Size) return false;
   // The end record is 22 bytes, followed by a comment of up to 65,535.
   const std::uint64_t Tail = std::min<std::uint64_t>(*Size, 22 + 65535);
@@ -486,23 +486,30 @@ TMemberVerdict ScanContainer(const TSignatureSet& Signatures, platform::File& Fi
                              const TContainerLimits& Limits) {
   TContainerWalk Walk(Signatures, Limits);
   if (Kind == TContainerKind::None) return {};
-  // A container whose second read fails is not checked whole.
+  // The file is read again from its start: a read that fails now leaves it not checked whole
+  // (the matcher's read of it succeeded, so any failure on File is one of this second read).
   const auto NoteReadFailure = [&] {
     Walk.Skip(CannotReadReason(platform::FailureOf(File.LastError())));
   };
-  if (!File.Seek(0)) {
+  const auto ReadFailed = [&] {
     NoteReadFailure();
     return std::move(Walk).Result();
+  };
+  if (!File.Seek(0)) return ReadFailed();
+  if (Kind == TContainerKind::Executable) {
+    const bool Carries = CarriesZip(File);
+    if (File.LastError()) return ReadFailed();
+    if (!Carries) return {};
+    if (!File.Seek(0)) return ReadFailed();
   }
-  if (Kind == TContainerKind::Executable && !(CarriesZip(File) && File.Seek(0))) return {};
   if (Kind == TContainerKind::Mail) {
+    const std::uint64_t Length = File.SizeAtOpen().value_or(0);
     std::string Text;
-    Text.resize(static_cast<std::size_t>(std::min<std::uint64_t>(
-        File.Size().value_or(0), Limits.MaxBytes)));
+    Text.resize(static_cast<std::size_t>(std::min<std::uint64_t>(Length, Limits.MaxBytes)));
     const std::size_t Wanted = Text.size();
     Text.resize(File.ReadUpTo(Text.data(), Wanted));
     if (Text.size() < Wanted && File.LastError()) NoteReadFailure();
-    if (File.Size().value_or(0) > Limits.MaxBytes) Walk.Skip(UnpackedReason(Limits));
+    if (Length > Limits.MaxBytes) Walk.Skip(UnpackedReason(Limits));
     Walk.WalkMail(Text, "", 1);
     return std::move(Walk).Result();
   }

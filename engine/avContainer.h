@@ -67,6 +67,7 @@ struct TMemberVerdict {
 // Opens the container File (of the kind its head gave) and checks every member, nested
 // containers level by level, until the first detection. FileName names a single compressed
 // stream's member. A program that carries no archive is a plain file: no detection, no reason.
+// File has been read once without a failure; one of the read again is a reason.
 TMemberVerdict ScanContainer(const TSignatureSet& Signatures, platform::File& File,
                              const std::string& FileName, TContainerKind Kind,
                              const TContainerLimits& Limits);

@@ -369,18 +369,6 @@ void TSignatureMatcher::AddPattern(std::string Bytes, std::int32_t Index) {
   Patterns.push_back({std::move(Bytes), Index});
 }
 
-// The file is read once, in chunks, into one buffer that keeps the last bytes of the previous
-// chunk; each chunk feeds the MD5 (when a fingerprint record names the file's size) and the
-// pattern search alike:
-//
-//   buffer:  [ kept history | new chunk                      ]
-//            ^BufStart      ^ScanFrom           ^Limit        ^BufEnd
-//
-// Every file position p in [ScanFrom, Limit) is tested once as the place of a short pattern's
-// first byte, and every Stride-th one as the place of an atom. Limit stays MaxPatternLength - 1
-// short of BufEnd until the end of the file, so every pattern tested there lies wholly inside the
-// buffer; the history keeps as many bytes before ScanFrom, so a pattern whose atom is not its first
-// bytes is too. Either part stops as soon as it can no longer lower the verdict.
 std::size_t TMemorySource::ReadUpTo(void* Buffer, std::size_t Count) {
   const std::size_t Got = std::min(Count, Bytes.size() - Position);
   std::memcpy(Buffer, Bytes.data() + Position, Got);
@@ -393,6 +381,18 @@ std::optional<std::uint64_t> TFileSource::Size() const {
   return QueriedSize;
 }
 
+// The file is read once, in chunks, into one buffer that keeps the last bytes of the previous
+// chunk; each chunk feeds the MD5 (when a fingerprint record names the file's size) and the
+// pattern search alike:
+//
+//   buffer:  [ kept history | new chunk                      ]
+//            ^BufStart      ^ScanFrom           ^Limit        ^BufEnd
+//
+// Every file position p in [ScanFrom, Limit) is tested once as the place of a short pattern's
+// first byte, and every Stride-th one as the place of an atom. Limit stays MaxPatternLength - 1
+// short of BufEnd until the end of the file, so every pattern tested there lies wholly inside the
+// buffer; the history keeps as many bytes before ScanFrom, so a pattern whose atom is not its first
+// bytes is too. Either part stops as soon as it can no longer lower the verdict.
 std::int32_t TSignatureMatcher::FirstMatch(platform::File& File, const THeadSink& OnHead) const {
   const std::optional<std::uint64_t> Size = File.SizeAtOpen();
   if (!Size) {

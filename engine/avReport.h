@@ -43,10 +43,11 @@ std::string ProblemWords(const platform::OpenFailure& Problem);
 // доступа", "... занят другой программой", ...; a problem without a Russian name keeps the
 // system's words.
 std::string CannotOpenReason(const platform::OpenFailure& Problem);
-// Why a file's read failed, as the reason of its skip: "не удается прочитать файл: ...".
-std::string CannotReadReason(const platform::OpenFailure& Problem);
 // The same for a folder that could not be listed: "не удается открыть папку: нет доступа".
 std::string CannotOpenFolderReason(const platform::OpenFailure& Problem);
+// Why a file's read failed part of the way, as the reason of its skip: "не удается прочитать
+// файл: ошибка ввода-вывода".
+std::string CannotReadReason(const platform::OpenFailure& Problem);
 // A plug-in's report of a skipped file, as its reason.
 inline constexpr const char* TxtSkippedByPlugin = "пропущен модулем расширения";
 

@@ -24,11 +24,11 @@ std::error_code SystemErrorCode(unsigned long SystemCode);
 enum class Access { Read, ReadWrite };
 enum class Share { None, Read, Write, ReadWrite };
 
-// An open file; move-only, closed by its destructor.
 // What a folder listing said a moment ago of the entry a path names. A file it listed as
 // regular is opened without a look of its own at the path first: the listing took that look.
 enum class Listed { Unknown, RegularFile };
 
+// An open file; move-only, closed by its destructor.
 class File {
  public:
   // Opens an existing regular file. Returns nothing when it does not exist, cannot be
