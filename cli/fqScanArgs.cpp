@@ -238,8 +238,12 @@ std::string ScanUsage() {
     std::string Help = Row.Help;
     std::string Name = OptionName(Row);
     const std::size_t Width = platform::Utf8Characters(Name);
-    if (Width < 26) Name.append(26 - Width, ' ');
     const std::string Indent = "\n" + std::string(2 + 26, ' ');
+    // A name that fills the column puts its text on the next line, never straight against it.
+    if (Width < 25)
+      Name.append(26 - Width, ' ');
+    else
+      Name += Indent;
     for (std::size_t Pos = 0; (Pos = Help.find('\n', Pos)) != std::string::npos;
          Pos += Indent.size())
       Help.replace(Pos, 1, Indent);

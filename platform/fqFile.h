@@ -213,6 +213,10 @@ bool RenameWithoutReplacing(const std::string& From, const std::string& To);
 // the system can tell it; Path itself when it names no link, or when its links cannot be
 // followed (a loop, a link to nothing).
 std::string LinkTargetOf(const std::string& Path);
+// Path made absolute against the current folder, so that it still names the same file once the
+// current folder changes (a relative path stored now and used later); Path itself when it is
+// absolute already or the current folder cannot be told.
+std::string AbsolutePath(const std::string& Path);
 // Whether Temp is the temporary file an AtomicFileWriter of FileName left behind when its process
 // ended before Commit (killed): false for a writer that still runs, and for any other name.
 bool IsAbandonedTempOf(const std::string& Temp, const std::string& FileName);

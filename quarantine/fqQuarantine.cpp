@@ -166,8 +166,9 @@ TQuarantineEntry TQuarantine::MoveIn(const std::string& Path, const std::string&
   TQuarantineEntry& Entry = Record.Entry;
   Entry.Id = NewId(Now);
   // A link's target is what holds the infected bytes: it is moved in, and a restore puts it
-  // back where the link still leads.
-  const std::string Source = platform::LinkTargetOf(Path);
+  // back where the link still leads. A relative path is kept absolute: a restore from another
+  // current folder puts the file back where it was.
+  const std::string Source = platform::AbsolutePath(platform::LinkTargetOf(Path));
   Entry.OriginalPath = Source;
   Entry.VirusName = VirusName;
   Entry.Member = Member;

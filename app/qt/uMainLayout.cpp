@@ -152,7 +152,7 @@ QWidget* TMainForm::BuildHeader() {
   VersionLabel =
       MakeLabel("v0.0.0.0", Header, "color: white; font-size: 10px;", QRect(172, 10, 60, 14));
   VersionLabel->setObjectName("VersionLabel");
-  MakeLabel("© 2008-2026 FerroQuill Software", Header, "color: white; font-size: 10px;",
+  MakeLabel("© 2008-2027 FerroQuill Software", Header, "color: white; font-size: 10px;",
             QRect(12, 29, 300, 14))
       ->setObjectName("MakerLabel");
   auto* Logo = new QLabel(Header);

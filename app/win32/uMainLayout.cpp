@@ -333,7 +333,7 @@ void TMainForm::PaintHeader(HDC Dc, POINT Origin) {
   }
   SelectObject(Dc, NamedFont(L"Arial", 10, false, Dpi));
   SetTextColor(Dc, RGB(255, 255, 255));
-  const wchar_t Maker[] = L"© 2008-2026 FerroQuill Software";
+  const wchar_t Maker[] = L"© 2008-2027 FerroQuill Software";
   TextOutW(Dc, S(12), S(30), Maker, lstrlenW(Maker));
   SelectObject(Dc, OldFont);
 

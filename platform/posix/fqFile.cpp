@@ -407,6 +407,24 @@ std::string LinkTargetOf(const std::string& Path) {
   }
 }
 
+std::string AbsolutePath(const std::string& Path) {
+  if (Path.empty() || Path.starts_with('/')) return Path;
+  std::string Current(256, '\0');
+  while (::getcwd(Current.data(), Current.size()) == nullptr) {
+    if (errno != ERANGE) return Path;
+    Current.resize(Current.size() * 2);
+  }
+  Current.resize(std::strlen(Current.c_str()));
+  std::string_view Rest = Path;
+  while (Rest.starts_with("./")) {
+    const std::size_t Name = Rest.find_first_not_of('/', 1);
+    Rest = Name == std::string_view::npos ? std::string_view() : Rest.substr(Name);
+  }
+  if (Rest == ".") Rest = {};
+  if (!Current.ends_with('/') && !Rest.empty()) Current += '/';
+  return Current.append(Rest);
+}
+
 // The temporary file is FileName + ".tmp" + the writer's process id + "-" + a count.
 bool IsAbandonedTempOf(const std::string& Temp, const std::string& FileName) {
   const std::string Head = FileName + ".tmp";

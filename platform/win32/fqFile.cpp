@@ -354,6 +354,10 @@ std::string LinkTargetOf(const std::string& Path) {
   return Utf8(WithoutLongPrefix(*Final));
 }
 
+std::string AbsolutePath(const std::string& Path) {
+  return Utf8(WithoutLongPrefix(WidePath(Path)));
+}
+
 // The temporary file is FileName + "." + the writer's process id + "-" + a count + ".tmp".
 bool IsAbandonedTempOf(const std::string& Temp, const std::string& FileName) {
   const std::string Head = FileName + ".";

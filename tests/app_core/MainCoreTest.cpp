@@ -99,13 +99,11 @@ class MainCoreTest : public testing::Test {
   TFakeView View;
   std::unique_ptr<TMainCore> Core;
   TMemoryRegistry Reg;
-  std::filesystem::path SavedFolder = std::filesystem::current_path();
+  test::CurrentFolderScope InWork{Work.Path()};
 
-  MainCoreTest() { std::filesystem::current_path(test::FsPath(Work.Path())); }
   ~MainCoreTest() override {
     if (Core) Core->FormClose();
     Core.reset();
-    std::filesystem::current_path(SavedFolder);
   }
 
   std::string Slash() const { return std::string(1, platform::PathDelim); }

@@ -175,6 +175,26 @@ TEST_F(FqScanQuarantineTest, ALinkToAnInfectedFileMovesInTheFileItLeadsTo) {
   EXPECT_EQ(ReadWholeFile(Link), EicarTestString());
 }
 
+// A file named relative to the current folder is listed under its whole path, and a restore
+// from another current folder puts it back where it was, not below that folder.
+TEST_F(FqScanQuarantineTest, ARelativePathIsRestoredWhereTheFileWas) {
+  const std::string Eicar = Dir.Write("tree/sub/eicar.com", EicarTestString());
+  {
+    const CurrentFolderScope InTree(Dir.In("tree"));
+    ASSERT_EQ(Run({"--quarantine", "sub/eicar.com"}).ExitCode, 1);
+  }
+  const std::vector<std::vector<std::string>> Rows = ListFields();
+  ASSERT_EQ(Rows.size(), 1u);
+  ASSERT_EQ(Rows[0].size(), 8u);
+  EXPECT_EQ(Rows[0][7], Eicar);
+  const CurrentFolderScope InOther(Dir.MakeDir("other"));
+  const TRunResult Restore = Run({"--restore", Rows[0][0]});
+  EXPECT_EQ(Restore.ExitCode, 0) << Restore.Err;
+  EXPECT_EQ(Restore.OutLines(), std::vector<std::string>{Restored + Eicar});
+  EXPECT_EQ(ReadWholeFile(Eicar), EicarTestString());
+  EXPECT_FALSE(fs::exists(FsPath(Dir.In("other/sub"))));
+}
+
 TEST_F(FqScanQuarantineTest, JsonSaysWhichEntryAFileBecame) {
   const std::string Eicar = Dir.Write("eicar.com", EicarTestString());
   const TRunResult Scan = Run({"--json", "--quarantine", Eicar});

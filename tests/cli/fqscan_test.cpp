@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "CliFixtures.h"
 #include "FolderLinks.h"
@@ -491,6 +492,19 @@ TEST_F(FqScanTest, HelpListsTheOptions) {
         "--no-plugins", "--list-plugins", "--quarantine", "--quarantine-list", "--restore", "--to",
         "--quarantine-delete", "--version"})
     EXPECT_NE(Run.Out.find(Option), std::string::npos) << Option;
+  // Every option's text stands apart from its name, after a gap or on the next line: the name
+  // part of an option line (up to its first double space) holds no lowercase Cyrillic letter.
+  std::istringstream Lines(Run.Out);
+  for (std::string Line; std::getline(Lines, Line);) {
+    const std::size_t Start = Line.find_first_not_of(' ');
+    if (Start == std::string::npos || Line[Start] != '-') continue;
+    const std::string Name = Line.substr(Start, Line.find("  ", Start) - Start);
+    for (std::size_t K = 0; K + 1 < Name.size(); ++K) {
+      const auto Lead = static_cast<unsigned char>(Name[K]),
+                 Next = static_cast<unsigned char>(Name[K + 1]);
+      EXPECT_FALSE((Lead == 0xD0 && Next >= 0xB0) || (Lead == 0xD1 && Next <= 0x8F)) << Line;
+    }
+  }
 }
 
 TEST_F(FqScanTest, DatabaseThatFailsToLoadStopsEverything) {

@@ -322,6 +322,29 @@ TEST_F(FqSigTest, BadCommandLinesShowUsage) {
   const TRunResult Help = Sig({"--help"});
   EXPECT_EQ(Help.ExitCode, 0);
   EXPECT_TRUE(Help.Out.starts_with("Использование: fqsig")) << Help.Out;
+  // Every command has its synopsis line in the head and its description below, in one order.
+  const std::vector<std::string> Lines = Help.OutLines();
+  std::size_t Synopsis = 0, Described = 0;
+  for (const char* Command :
+       {"fingerprint", "build", "list", "import", "bundle", "install", "rollback"}) {
+    SCOPED_TRACE(Command);
+    const auto SynopsisAt = [&](const std::string& Line) {
+      return Line.find("fqsig " + std::string(Command) + " ") != std::string::npos;
+    };
+    const auto DescriptionAt = [&](const std::string& Line) {
+      return Line.starts_with(std::string(Command) + " ");
+    };
+    const auto S = std::find_if(Lines.begin(), Lines.end(), SynopsisAt) - Lines.begin();
+    const auto D = std::find_if(Lines.begin(), Lines.end(), DescriptionAt) - Lines.begin();
+    ASSERT_LT(std::size_t(S) + 1, Lines.size());
+    ASSERT_LT(std::size_t(D), Lines.size());
+    EXPECT_GE(std::size_t(S), Synopsis);
+    EXPECT_GE(std::size_t(D), Described);
+    Synopsis = std::size_t(S);
+    Described = std::size_t(D);
+    EXPECT_EQ(Lines[S + 1].find("fqsig ") == std::string::npos, Lines[S + 1].empty())
+        << "the synopsis lines come together, then a blank line";
+  }
 }
 
 // A folder is listed in the order the scanner loads it, and the scanner reports the first

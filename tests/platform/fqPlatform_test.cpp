@@ -281,6 +281,21 @@ TEST(RenameWithoutReplacing, RenamesOnlyToANameThatIsFree) {
   }
 }
 
+// A relative path is made absolute against the current folder; an absolute one stays as it is.
+TEST(AbsolutePath, PutsTheCurrentFolderBeforeARelativePath) {
+  test::TempDir Dir;
+  const test::CurrentFolderScope InDir(Dir.Path());
+  const std::string Current = Dir.Path().substr(0, Dir.Path().size() - 1);
+  const std::pair<std::string, std::string> Cases[] = {
+      {"a.exe", Dir.In("a.exe")},
+      {"sub/a.exe", Dir.In("sub/a.exe")},
+      {"./sub/a.exe", Dir.In("sub/a.exe")},
+      {".", Current},
+      {Dir.In("elsewhere/a.exe"), Dir.In("elsewhere/a.exe")},
+  };
+  for (const auto& [Path, Absolute] : Cases) EXPECT_EQ(AbsolutePath(Path), Absolute) << Path;
+}
+
 // The order of NTFS listings: letters without case, then the names that differ only in case.
 TEST(NameSortsBefore, SortsAsNtfsListsAFolder) {
   const std::pair<const char*, const char*> InOrder[] = {

@@ -54,6 +54,12 @@ std::string TempDir::Write(const std::string& Relative, std::string_view Content
   return Full;
 }
 
+CurrentFolderScope::CurrentFolderScope(const std::string& Folder) : Before(fs::current_path()) {
+  fs::current_path(FsPath(Folder));
+}
+
+CurrentFolderScope::~CurrentFolderScope() { fs::current_path(Before); }
+
 std::string TempDir::MakeDir(const std::string& Relative) const {
   const std::string Full = In(Relative);
   fs::create_directories(FsPath(Full));

@@ -31,6 +31,19 @@ class TempDir {
 
 std::string ReadWholeFile(const std::string& Path);
 
+// Makes Folder the current folder of the process (and of the children it starts) for its
+// lifetime, then the one before again.
+class CurrentFolderScope {
+ public:
+  explicit CurrentFolderScope(const std::string& Folder);
+  ~CurrentFolderScope();
+  CurrentFolderScope(const CurrentFolderScope&) = delete;
+  CurrentFolderScope& operator=(const CurrentFolderScope&) = delete;
+
+ private:
+  std::filesystem::path Before;
+};
+
 // A UTF-8 path as std::filesystem takes it (a plain std::string would be read in the ANSI code
 // page on Windows).
 std::filesystem::path FsPath(const std::string& Utf8);
