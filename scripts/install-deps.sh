@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config libarchive-dev nettle-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n libgl-dev
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core fonts-liberation xvfb xauth
   clang-14 libclang-rt-14-dev
   "$@"
 )

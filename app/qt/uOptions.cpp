@@ -247,7 +247,8 @@ QWidget* TOptionsForm::BuildSignatureSheet() {
 QWidget* TOptionsForm::BuildMainSheet() {
   QWidget* Sheet = NamedSheet("TabSheet2");
   auto* Layout = new QVBoxLayout(Sheet);
-  Layout->setContentsMargins(8, 6, 8, 6);
+  // Narrow side margins: the longest check box needs nearly the whole width of the page.
+  Layout->setContentsMargins(6, 6, 4, 6);
   Layout->setSpacing(4);
 
   Layout->addWidget(SectionCaption(QStringLiteral("Отчет   ")));

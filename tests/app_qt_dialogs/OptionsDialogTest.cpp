@@ -1,5 +1,6 @@
 // The options dialog driven as a user drives it: tabs, the small list buttons, in-place
 // editing, the report path dialog, apply and cancel, and the module list.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -117,6 +118,23 @@ class OptionsDialogTest : public QObject {
              QString("Обновить базы из файла..."));
     QCOMPARE(Form.findChild<QPushButton*>("RollBackSignaturesBTN")->text(),
              QString("Вернуть прежние базы"));
+  }
+
+  // Every caption of every page is shown whole in the dialog's fixed size: a check box or a
+  // button narrower than its text would cut it off.
+  void captionsFitTheirPlaces() {
+    TShownForm Shown;
+    QVERIFY(Shown.Show());
+    for (int Tab = 0; Tab < Shown.Form.OptionsPages->count(); ++Tab) {
+      ClickTab(Shown.Form, Tab);
+      QWidget* Page = Shown.Form.OptionsPages->widget(Tab);
+      for (QAbstractButton* Caption : Page->findChildren<QAbstractButton*>()) {
+        if (!Caption->isVisible() || Caption->text().isEmpty()) continue;
+        QVERIFY2(Caption->width() >= Caption->sizeHint().width(),
+                 qPrintable(Caption->text() + ": " + QString::number(Caption->width()) + " < " +
+                            QString::number(Caption->sizeHint().width())));
+      }
+    }
   }
 
   void buttonsFollowTheTab_data() {
