@@ -46,6 +46,8 @@ std::string ProblemWords(const platform::OpenFailure& Problem) {
       return "на диске нет места";
     case TooLong:
       return "слишком длинный путь";
+    case LinkLoop:
+      return "символические ссылки ведут по кругу";
     case DeviceError:
       return "ошибка ввода-вывода";
     case Other:

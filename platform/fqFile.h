@@ -152,6 +152,7 @@ enum class OpenProblem {
   Changed,      // it opens now: it changed while it was being opened
   NoSpace,      // a write found the disk (or the user's quota) full
   TooLong,      // the path is longer than the system takes
+  LinkLoop,     // its symbolic links lead round in a circle (or further than the system follows)
   DeviceError,  // the disk or the connection failed the read or write (a bad sector, a lost share)
   Other,        // any other answer: Words tell it
 };

@@ -31,6 +31,8 @@ OpenProblem GenericKind(int Code) {
       return OpenProblem::NoSpace;
     case ENAMETOOLONG:
       return OpenProblem::TooLong;
+    case ELOOP:
+      return OpenProblem::LinkLoop;
     case EIO:
       return OpenProblem::DeviceError;
     default:
@@ -61,6 +63,8 @@ std::error_code CodeOf(OpenProblem Kind) {
       return std::make_error_code(std::errc::no_space_on_device);
     case OpenProblem::TooLong:
       return std::make_error_code(std::errc::filename_too_long);
+    case OpenProblem::LinkLoop:
+      return std::make_error_code(std::errc::too_many_symbolic_link_levels);
     case OpenProblem::DeviceError:
     case OpenProblem::Other:
       break;

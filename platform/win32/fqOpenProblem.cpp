@@ -35,6 +35,8 @@ OpenProblem KindOf(unsigned long SystemCode) {
       return OpenProblem::NoSpace;
     case ERROR_FILENAME_EXCED_RANGE:
       return OpenProblem::TooLong;
+    case ERROR_CANT_RESOLVE_FILENAME:  // a loop of symbolic links or junctions
+      return OpenProblem::LinkLoop;
     case ERROR_CRC:
     case ERROR_READ_FAULT:
     case ERROR_WRITE_FAULT:

@@ -28,7 +28,7 @@ TEST(FqScanFiles, ComplaintsSayWhy) {
   } Cases[] = {
       {"a loop of links",
        {Loop},
-       Loop + ": не удается открыть файл: Too many levels of symbolic links"},
+       Loop + ": не удается открыть файл: символические ссылки ведут по кругу"},
       {"a missing path",
        {Dir.Path() + "gone"},
        Dir.Path() + "gone: не удается открыть файл: не найден"},

@@ -149,7 +149,7 @@ TEST(WriteFileAtomically, ErrorsNameTheFileAndTheReasonAndLeaveNothingBehind) {
          fs::create_symlink("a", Dir.Path() + "b");
          return Dir.Path() + "a";
        },
-       "Too many levels of symbolic links", OpenProblem::Other},
+       "Too many levels of symbolic links", OpenProblem::LinkLoop},
       {"a missing folder", [](const test::TempDir& Dir) { return Dir.Path() + "missing/file.txt"; },
        "No such file or directory", OpenProblem::Missing},
       {"a full disk", [](const test::TempDir&) { return std::string("/dev/full"); },
@@ -229,7 +229,7 @@ TEST(ReadWholeFile, SaysWhyAFileCannotBeRead) {
       {"/dev/zero", "it is a character device, not a regular file", OpenProblem::NotRegular, {}},
       {Dir.Path() + "missing", "No such file or directory", OpenProblem::Missing,
        std::make_error_code(std::errc::no_such_file_or_directory)},
-      {Loop, "Too many levels of symbolic links", OpenProblem::Other,
+      {Loop, "Too many levels of symbolic links", OpenProblem::LinkLoop,
        std::make_error_code(std::errc::too_many_symbolic_link_levels)},
       {Locked, "Permission denied", OpenProblem::NoAccess,
        std::make_error_code(std::errc::permission_denied)},
