@@ -510,7 +510,8 @@ TSignatureFolder::TSignatureFolder(const std::string& DataBaseDir)
       Staging(Current + ".new"),
       Kept(Current + ".previous"),
       Outgoing(Current + ".old"),
-      Returning(Current + ".rollback") {}
+      Returning(Current + ".rollback"),
+      LockFile(Current + ".lock") {}
 
 TSignatureFolder TSignatureFolder::ProgramFolder() {
   return TSignatureFolder(platform::ProgramDir() + "DataBases");
@@ -526,7 +527,24 @@ std::optional<TManifest> TSignatureFolder::Installed() const { return ManifestIn
 
 std::optional<TManifest> TSignatureFolder::Previous() const { return ManifestIn(Kept); }
 
+platform::FileLock TSignatureFolder::LockForChange() const {
+  // The lock file lies beside D, in the folder a change makes D in.
+  const std::string Parent = Current.substr(0, Current.size() - platform::ExtractFileName(Current).size());
+  if (!Parent.empty()) MakeFolder(Parent);
+  try {
+    return platform::FileLock(LockFile, platform::FileLock::Mode::Exclusive);
+  } catch (const platform::FileError& Error) {
+    Fail("не удалось закрыть набор баз от других программ (" + LockFile + "): " +
+         Error.Problem().Words);
+  }
+}
+
 void TSignatureFolder::Recover() {
+  const platform::FileLock Lock = LockForChange();
+  RecoverLocked();
+}
+
+void TSignatureFolder::RecoverLocked() {
   // A roll-back before its commit: the previous set goes back to where it was.
   if (Exists(Returning)) {
     if (!Exists(Current) && Exists(Kept)) Rename(Kept, Current);
@@ -547,7 +565,7 @@ void TSignatureFolder::Commit(const std::function<void()>& Renames) {
     Renames();
   } catch (...) {
     try {
-      Recover();
+      RecoverLocked();
     } catch (const EBundleError&) {
       // The first failure is the one to tell; the next change recovers again.
     }
@@ -556,7 +574,8 @@ void TSignatureFolder::Commit(const std::function<void()>& Renames) {
 }
 
 TManifest TSignatureFolder::Install(const std::string& Bundle) {
-  Recover();
+  const platform::FileLock Lock = LockForChange();
+  RecoverLocked();
   // What a failed unpack left is removed now, or by the next change's Recover.
   const auto DiscardStaging = [&] {
     try {
@@ -600,7 +619,8 @@ TManifest TSignatureFolder::Install(const std::string& Bundle) {
 }
 
 void TSignatureFolder::RollBack() {
-  Recover();
+  const platform::FileLock Lock = LockForChange();
+  RecoverLocked();
   if (!HasPrevious()) Fail("прежнего набора баз нет (папки " + Kept + "): возвращать нечего");
   Commit([&] {
     Step(TChangeStep::SetAsidePrevious);
@@ -613,12 +633,21 @@ void TSignatureFolder::RollBack() {
   });
 }
 
-void RecoverBeforeLoad(const std::string& DataBaseDir) {
+std::optional<platform::FileLock> RecoverBeforeLoad(const std::string& DataBaseDir) {
+  TSignatureFolder Folder(DataBaseDir);
+  std::optional<platform::FileLock> Lock;
   try {
-    TSignatureFolder(DataBaseDir).Recover();
+    Lock.emplace(Folder.LockFile, platform::FileLock::Mode::Exclusive);
+  } catch (const platform::FileError&) {
+    // A folder the user may not write: no change of the set can be under way from here.
+  }
+  try {
+    Folder.RecoverLocked();
   } catch (const EBundleError&) {
     // The folders stay as they are; the next install or roll-back tells why.
   }
+  if (Lock) Lock->Share();
+  return Lock;
 }
 
 std::string BundleVersionLine(const std::string& DataBaseDir) {

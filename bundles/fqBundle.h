@@ -20,6 +20,8 @@
 //   D.previous/  the set before the last install or roll-back
 //   D.old/       the set before that, while an install puts its set in place
 //   D.rollback/  the previous set on its way back
+//   D.lock       the lock by which programs wait for each other: a change holds it alone from
+//                its start to its end, loaders share it while they read D
 //
 //   install:   unpack and check into D.new -> D.previous to D.old -> D to D.previous
 //              -> D.new to D (the commit) -> remove D.old
@@ -28,7 +30,8 @@
 // Each arrow is one rename of a folder. A change that fails is undone at once; one cut short
 // (the program killed) is undone by Recover, which every change and every loader of D runs
 // first: until its commit, the old set stays (or is put back) in D; after it, the new one is
-// there. The installed set keeps its manifest as D/manifest, which the loader passes over (it
+// there. A program that starts while another changes the set waits for the change to end, so
+// it never takes a change under way for one cut short. The installed set keeps its manifest as D/manifest, which the loader passes over (it
 // reads only ".av" files).
 #pragma once
 
@@ -39,6 +42,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "fqFile.h"
 
 namespace fq::bundle {
 
@@ -115,6 +120,8 @@ class TSignatureFolder {
   // Undoes (or ends, after its commit) a change that was cut short. Raises EBundleError when a
   // folder cannot be renamed or removed.
   void Recover();
+  // Each of the three waits until no other program changes or loads the set (D.lock beside D
+  // tells), and keeps the others waiting while it works.
 
   bool HasPrevious() const;
   // The manifests of the set in D and of the previous set, when they came from a bundle.
@@ -130,8 +137,14 @@ class TSignatureFolder {
   void OnStep(TStepHook Hook) { StepHook = std::move(Hook); }
 
  private:
+  friend std::optional<platform::FileLock> RecoverBeforeLoad(const std::string& DataBaseDir);
+
   void Step(TChangeStep Next) const;
-  // The renames of a change, undone by Recover when one fails.
+  // The lock on the set that a change holds from its start to its end.
+  platform::FileLock LockForChange() const;
+  // Recover, for a change that holds the lock already.
+  void RecoverLocked();
+  // The renames of a change, undone by RecoverLocked when one fails.
   void Commit(const std::function<void()>& Renames);
 
   std::string Current;   // D, without a trailing separator
@@ -139,12 +152,16 @@ class TSignatureFolder {
   std::string Kept;      // D.previous
   std::string Outgoing;  // D.old
   std::string Returning;  // D.rollback
+  std::string LockFile;   // D.lock
   TStepHook StepHook;
 };
 
 // Undoes a change of D's set cut short, as TSignatureFolder::Recover does, before a program
-// loads D. A failure leaves the folders as they are (the next install or roll-back says why).
-void RecoverBeforeLoad(const std::string& DataBaseDir);
+// loads D, and keeps D's set from changing until the load is done: the lock returned, shared
+// with other programs that load, is to be kept until then. An install under way in another
+// program is waited for. A failure leaves the folders as they are (the next install or roll-back
+// says why); where the lock cannot be had (a folder the user may not write), nothing is locked.
+[[nodiscard]] std::optional<platform::FileLock> RecoverBeforeLoad(const std::string& DataBaseDir);
 
 // The line that the start-up report and `fqscan --version` add when D came from a bundle:
 // "Версия баз сигнатур: TEXT от DATE"; empty for a D without a manifest. A set whose files

@@ -316,7 +316,8 @@ void RegisterScanEvents(cli::TScanPrinter& Printer, TScanRun& ScanRun) {
 // false (reported) when the database fails.
 bool LoadKernel(const cli::TScanArgs& Args) {
   const std::string DataBaseDir = OrDefault(Args.DataBaseDir, "DataBases");
-  bundle::RecoverBeforeLoad(DataBaseDir);  // an install cut short leaves the old set in use
+  // An install cut short leaves the old set in use; one under way elsewhere is waited for.
+  const auto SetLock = bundle::RecoverBeforeLoad(DataBaseDir);
   if (!platform::DirectoryExists(DataBaseDir)) {
     Complain("папка сигнатур " + DataBaseDir + " не существует");
     return false;

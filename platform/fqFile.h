@@ -104,6 +104,27 @@ class AtomicFileWriter {
   std::unique_ptr<Impl> Self;
 };
 
+// An advisory lock on the file Path (made when missing), by which programs keep out of each
+// other's way: many may hold it shared, or one exclusive. The constructor waits until the lock
+// is had; it is held until the object goes, and the system frees it when the process ends,
+// however it ends. Raises FileError when the file cannot be made or opened.
+class FileLock {
+ public:
+  enum class Mode { Shared, Exclusive };
+  FileLock(const std::string& Path, Mode Wanted);
+  ~FileLock();
+  FileLock(FileLock&& Other) noexcept;
+  FileLock& operator=(FileLock&&) = delete;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  // An exclusive lock becomes a shared one; other programs that wait for a shared lock get it.
+  void Share();
+
+ private:
+  std::intptr_t Handle;  // a descriptor on POSIX, a HANDLE on Windows; -1 once moved from
+};
+
 // Replaces FileName with Content as one AtomicFileWriter does.
 void WriteFileAtomically(const std::string& FileName, std::string_view Content);
 // The lines of a text: a line ends at CR, LF or the pair CR LF; a last line without an end

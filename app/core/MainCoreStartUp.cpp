@@ -100,7 +100,8 @@ std::string TMainCore::DataBaseFolder() const {
 // that cannot be valid. Loader errors reach the caller.
 void TMainCore::LoadSignatures() {
   DataBaseAttempted = true;
-  bundle::RecoverBeforeLoad(DataBaseFolder());  // an install cut short leaves the old set in use
+  // An install cut short leaves the old set in use; one under way elsewhere is waited for.
+  const auto SetLock = bundle::RecoverBeforeLoad(DataBaseFolder());
   LoadDataBase(Engine, DataBaseFolder());
   DataBaseLoaded = true;
   for (const TInvalidRecords& File : Engine.DataBase().InvalidRecords())

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -423,6 +424,30 @@ std::string AbsolutePath(const std::string& Path) {
   if (Rest == ".") Rest = {};
   if (!Current.ends_with('/') && !Rest.empty()) Current += '/';
   return Current.append(Rest);
+}
+
+FileLock::FileLock(const std::string& Path, Mode Wanted) : Handle(-1) {
+  int Fd = ::open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (Fd < 0 && (errno == EACCES || errno == EROFS)) Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) throw FileError(std::error_code(errno, std::generic_category()), Path, "lock");
+  while (::flock(Fd, Wanted == Mode::Exclusive ? LOCK_EX : LOCK_SH) != 0) {
+    if (errno == EINTR) continue;
+    const int Error = errno;
+    ::close(Fd);
+    throw FileError(std::error_code(Error, std::generic_category()), Path, "lock");
+  }
+  Handle = Fd;
+}
+
+FileLock::~FileLock() {
+  if (Handle >= 0) ::close(static_cast<int>(Handle));  // frees the lock
+}
+
+FileLock::FileLock(FileLock&& Other) noexcept : Handle(std::exchange(Other.Handle, -1)) {}
+
+void FileLock::Share() {
+  while (::flock(static_cast<int>(Handle), LOCK_SH) != 0 && errno == EINTR) {
+  }
 }
 
 // The temporary file is FileName + ".tmp" + the writer's process id + "-" + a count.

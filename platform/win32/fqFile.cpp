@@ -358,6 +358,41 @@ std::string AbsolutePath(const std::string& Path) {
   return Utf8(WithoutLongPrefix(WidePath(Path)));
 }
 
+namespace {
+
+// The byte every FileLock locks: a lock may lie past the end of the file.
+BOOL LockFirstByte(HANDLE File, DWORD Flags) {
+  OVERLAPPED At{};
+  return ::LockFileEx(File, Flags, 0, 1, 0, &At);
+}
+
+}  // namespace
+
+FileLock::FileLock(const std::string& Path, Mode Wanted) : Handle(-1) {
+  platform::Handle File =
+      OpenPath(Path, {GENERIC_READ | GENERIC_WRITE | SYNCHRONIZE, ShareAll, FILE_OPEN_IF,
+                      FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT});
+  if (!File) throw FileError(SystemErrorCode(::GetLastError()), Path, "lock");
+  if (!LockFirstByte(File.get(), Wanted == Mode::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0))
+    throw FileError(SystemErrorCode(::GetLastError()), Path, "lock");
+  Handle = reinterpret_cast<std::intptr_t>(File.release());
+}
+
+FileLock::~FileLock() {
+  if (Handle != -1) ::CloseHandle(reinterpret_cast<HANDLE>(Handle));  // frees the lock
+}
+
+FileLock::FileLock(FileLock&& Other) noexcept : Handle(std::exchange(Other.Handle, -1)) {}
+
+void FileLock::Share() {
+  // A shared lock may overlap an exclusive one of the same handle; the first unlock then ends
+  // the exclusive one.
+  const auto File = reinterpret_cast<HANDLE>(Handle);
+  if (!LockFirstByte(File, 0)) return;
+  OVERLAPPED At{};
+  ::UnlockFileEx(File, 0, 1, 0, &At);
+}
+
 // The temporary file is FileName + "." + the writer's process id + "-" + a count + ".tmp".
 bool IsAbandonedTempOf(const std::string& Temp, const std::string& FileName) {
   const std::string Head = FileName + ".";

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "ArchiveFixtures.h"
 #include "BundleFixtures.h"
@@ -29,7 +33,8 @@ std::string Records(std::size_t Count, char Fill) { return std::string(Count * 3
 
 const char* const Date = "2027-01-04 10:55 UTC";
 
-// Every file under the program folder, by its path relative to it: what a change may alter.
+// Every file under the program folder, by its path relative to it: what a change may alter. The
+// empty lock file a change leaves beside DataBases is no part of a set.
 using TTree = std::map<std::string, std::string>;
 
 class BundleTest : public ::testing::Test {
@@ -56,6 +61,8 @@ class BundleTest : public ::testing::Test {
     for (const auto& Entry : fs::recursive_directory_iterator(Root))
       Files[fs::relative(Entry.path(), Root).generic_string()] =
           Entry.is_regular_file() ? ReadWholeFile(Entry.path().string()) : "<folder>";
+    if (const auto Lock = Files.find("DataBases.lock"); Lock != Files.end() && Lock->second.empty())
+      Files.erase(Lock);
     return Files;
   }
 
@@ -286,6 +293,32 @@ TEST_F(BundleTest, AChangeEndedAtAnyStepLeavesOneWholeSetInUse) {
     Folder().Recover();
     EXPECT_EQ(Tree(), Installed);
   }
+}
+
+// A program that starts while another installs a set (a second thread here) waits until the
+// install is done, then finds the new set: it never takes the set being unpacked for a change
+// cut short and removes it.
+TEST_F(BundleTest, ALoaderThatStartsDuringAnInstallWaitsForIt) {
+  const std::string Set = Bundle();
+  TSignatureFolder Installing = Folder();
+  std::future<TTree> Loaded;
+  std::atomic<bool> LoaderWent{false};
+  Installing.OnStep([&](TChangeStep Step) {
+    if (Step != TChangeStep::Verify) return;
+    Loaded = std::async(std::launch::async, [&] {
+      const auto Lock = bundle::RecoverBeforeLoad(DataBases());
+      LoaderWent = true;
+      return Tree();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(LoaderWent) << "the loader did not wait for the install";
+    EXPECT_TRUE(fs::exists(FsPath(DataBases() + ".new")));
+  });
+  EXPECT_NO_THROW(Installing.Install(Set));
+  ASSERT_TRUE(Loaded.valid());
+  const TTree Seen = Loaded.get();
+  EXPECT_EQ(Seen.at("DataBases/a.av"), Records(3, 'a'));
+  EXPECT_EQ(Seen.at("DataBases.previous/old.av"), Records(2, 'o'));
 }
 
 TEST_F(BundleTest, TheVersionLineTellsABundleFromAPlainFolder) {

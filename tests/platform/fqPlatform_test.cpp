@@ -2,14 +2,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "FolderLinks.h"
 #include "HeldFiles.h"
@@ -294,6 +298,50 @@ TEST(AbsolutePath, PutsTheCurrentFolderBeforeARelativePath) {
       {Dir.In("elsewhere/a.exe"), Dir.In("elsewhere/a.exe")},
   };
   for (const auto& [Path, Absolute] : Cases) EXPECT_EQ(AbsolutePath(Path), Absolute) << Path;
+}
+
+// A lock held keeps out whoever wants a conflicting one until it goes or is shared; shared
+// locks keep out only an exclusive one.
+TEST(FileLock, KeepsOutOnlyWhatConflicts) {
+  using enum FileLock::Mode;
+  test::TempDir Dir;
+  const std::string Path = Dir.Path() + "set.lock";
+  const struct {
+    FileLock::Mode Held, Wanted;
+    bool Waits;
+  } Cases[] = {
+      {Shared, Shared, false},
+      {Shared, Exclusive, true},
+      {Exclusive, Shared, true},
+      {Exclusive, Exclusive, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Held == Exclusive) + " then " +
+                 std::to_string(C.Wanted == Exclusive));
+    std::optional<FileLock> Held(std::in_place, Path, C.Held);
+    std::atomic<bool> Got{false};
+    std::thread Other([&] {
+      const FileLock Wanted(Path, C.Wanted);
+      Got = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Got.load(), !C.Waits);
+    Held.reset();
+    Other.join();
+    EXPECT_TRUE(Got);
+  }
+  // Shared by its holder, an exclusive lock lets a shared one in.
+  std::optional<FileLock> Held(std::in_place, Path, Exclusive);
+  Held->Share();
+  std::atomic<bool> Reader{false};
+  std::thread Other([&] {
+    const FileLock Wanted(Path, Shared);
+    Reader = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(Reader);
+  Held.reset();
+  Other.join();
 }
 
 // The order of NTFS listings: letters without case, then the names that differ only in case.
