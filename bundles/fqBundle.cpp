@@ -529,7 +529,8 @@ std::optional<TManifest> TSignatureFolder::Previous() const { return ManifestIn(
 
 platform::FileLock TSignatureFolder::LockForChange() const {
   // The lock file lies beside D, in the folder a change makes D in.
-  const std::string Parent = Current.substr(0, Current.size() - platform::ExtractFileName(Current).size());
+  const std::string Parent =
+      Current.substr(0, Current.size() - platform::ExtractFileName(Current).size());
   if (!Parent.empty()) MakeFolder(Parent);
   try {
     return platform::FileLock(LockFile, platform::FileLock::Mode::Exclusive);

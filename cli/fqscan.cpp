@@ -324,6 +324,11 @@ bool LoadKernel(const cli::TScanArgs& Args) {
   }
   try {
     LoadDataBase(DataBaseDir);
+  } catch (const EDataBaseError& Error) {
+    Complain("не удается загрузить базу сигнатур: " +
+             (Error.Problem ? "файл \"" + Error.FileName + "\": " + ProblemWords(*Error.Problem)
+                            : std::string(Error.what())));
+    return false;
   } catch (const std::exception& Error) {
     Complain(std::string("не удается загрузить базу сигнатур: ") + Error.what());
     return false;
@@ -360,6 +365,10 @@ int Run(const cli::TScanArgs& Args) {
     FilterFromOptionsFile = Options && !Args.ExtList;
     DefaultEngine().SetContainerLimits(ContainerLimits(Args, Options));
     DefaultEngine().SetExclusions(Exclusions(Args, Options));
+  } catch (const platform::FileError& Error) {
+    Complain("не удается прочитать настройки \"" + Error.Path() +
+             "\": " + ReadFailureReason(Error));
+    return ExitError;
   } catch (const std::exception& Error) {
     Complain(Error.what());
     return ExitError;
@@ -423,7 +432,8 @@ int Run(const cli::TScanArgs& Args) {
     try {
       WriteReportFile(Args.ReportFile, Printer.ReportLines());
     } catch (const std::exception& Error) {
-      Complain(Error.what());
+      Complain("не удается записать отчет \"" + Args.ReportFile + "\": " +
+               WriteFailureReason(Error));
       RunFailed = true;
     }
   }

@@ -159,7 +159,7 @@ void MD5File(const std::string& FileName, TMD5Digest Digest) {
   platform::OpenFailure Refused;
   auto Stream =
       platform::File::Open(FileName, platform::Access::Read, platform::Share::None, Refused);
-  if (!Stream) throw EFileOpenError("cannot open \"" + FileName + "\": " + Refused.Words);
+  if (!Stream) throw EFileOpenError(FileName, std::move(Refused));
   MD5Stream(*Stream, Digest);
 }
 

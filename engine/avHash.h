@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "fqFile.h"
 
@@ -47,10 +48,16 @@ std::string MD5HexFrom(platform::File& Stream, std::uint64_t Offset);
 // digest there, without an error.
 void MD5Stream(platform::File& Stream, TMD5Digest Digest);
 
-// Raised by MD5File when the file cannot be opened.
+// Raised by MD5File when the file cannot be opened; Problem is the file system's answer.
 class EFileOpenError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  EFileOpenError(std::string File, platform::OpenFailure Refusal)
+      : std::runtime_error("cannot open \"" + File + "\": " + Refusal.Words),
+        FileName(std::move(File)),
+        Problem(std::move(Refusal)) {}
+
+  std::string FileName;
+  platform::OpenFailure Problem;
 };
 
 // Digest of a file; raises EFileOpenError when it cannot be opened.

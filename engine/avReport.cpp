@@ -56,6 +56,20 @@ std::string ProblemWords(const platform::OpenFailure& Problem) {
   return Problem.Words;
 }
 
+std::string ReadFailureReason(const std::exception& Error) {
+  if (const auto* Failed = dynamic_cast<const platform::FileError*>(&Error))
+    return ProblemWords(Failed->Problem());
+  return Error.what();
+}
+
+std::string WriteFailureReason(const std::exception& Error) {
+  const auto* Failed = dynamic_cast<const platform::FileError*>(&Error);
+  if (!Failed) return Error.what();
+  // A file that is written need not exist: what is missing is a folder on its way.
+  if (Failed->Problem().Kind == platform::OpenProblem::Missing) return "папка не найдена";
+  return ProblemWords(Failed->Problem());
+}
+
 std::string CannotOpenReason(const platform::OpenFailure& Problem) {
   return "не удается открыть файл: " + ProblemWords(Problem);
 }

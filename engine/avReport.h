@@ -2,6 +2,7 @@
 // file format: Windows-1251, one line per report line, each ended by CR LF.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,12 @@ std::string CannotOpenFolderReason(const platform::OpenFailure& Problem);
 // Why a file's read failed part of the way, as the reason of its skip: "не удается прочитать
 // файл: ошибка ввода-вывода".
 std::string CannotReadReason(const platform::OpenFailure& Problem);
+// Why a file could not be read or written, in words for the user, taken from the error the file
+// layer raised (never guessed afterwards from what is at the path now): "не найден", "нет
+// доступа", ...; for a write, "папка не найдена" when a folder on the way is missing. An error
+// that is no file system's answer gives its own text.
+std::string ReadFailureReason(const std::exception& Error);
+std::string WriteFailureReason(const std::exception& Error);
 // A plug-in's report of a skipped file, as its reason.
 inline constexpr const char* TxtSkippedByPlugin = "пропущен модулем расширения";
 

@@ -20,6 +20,7 @@
 
 #include "avDataBase.h"
 #include "avHash.h"
+#include "avReport.h"
 #include "fqBundle.h"
 #include "fqCodePage.h"
 #include "fqConsole.h"
@@ -82,6 +83,9 @@ int Fingerprint(const std::vector<std::string>& Files) {
       const std::string Line =
           FileFingerprint(File) + ":" + HdbName(platform::ExtractFileName(File));
       platform::WriteText(stdout, Line + "\n");
+    } catch (const EFileOpenError& Error) {
+      Complain("не удается прочитать \"" + Error.FileName + "\": " + ProblemWords(Error.Problem));
+      Status = ExitError;
     } catch (const std::exception& Error) {
       Complain(Error.what());
       Status = ExitError;

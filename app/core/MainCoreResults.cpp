@@ -6,7 +6,6 @@
 #include "ReportFile.h"
 #include "ShownPath.h"
 #include "avReport.h"
-#include "uFileErrors.h"
 
 namespace fq::app {
 

@@ -9,10 +9,10 @@
 #include "ShownPath.h"
 #include "avAPI.h"
 #include "avOptionsFile.h"
+#include "avReport.h"
 #include "fqDirWalk.h"
 #include "fqFile.h"
 #include "fqProgramDir.h"
-#include "uFileErrors.h"
 
 namespace fq::app {
 

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "ShownPath.h"
+#include "avReport.h"
 #include "fqFile.h"
-#include "uFileErrors.h"
 
 namespace fq::app {
 

@@ -7,7 +7,6 @@
 #include "avReport.h"
 #include "fqFile.h"
 #include "fqMemory.h"
-#include "uFileErrors.h"
 
 namespace fq::app {
 

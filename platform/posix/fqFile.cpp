@@ -428,7 +428,8 @@ std::string AbsolutePath(const std::string& Path) {
 
 FileLock::FileLock(const std::string& Path, Mode Wanted) : Handle(-1) {
   int Fd = ::open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (Fd < 0 && (errno == EACCES || errno == EROFS)) Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0 && (errno == EACCES || errno == EROFS))
+    Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
   if (Fd < 0) throw FileError(std::error_code(errno, std::generic_category()), Path, "lock");
   while (::flock(Fd, Wanted == Mode::Exclusive ? LOCK_EX : LOCK_SH) != 0) {
     if (errno == EINTR) continue;

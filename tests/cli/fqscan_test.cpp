@@ -603,6 +603,19 @@ TEST_F(FqScanTest, DefaultFilterComesFromTheOptionsFileBesideTheProgram) {
   }
 }
 
+// An options file that cannot be read ends the run before any scan, saying why.
+TEST_F(FqScanTest, AnOptionsFileThatCannotBeReadSaysWhy) {
+  if (platform::PathDelim != '/') GTEST_SKIP() << "a FIFO: Linux only";
+  const std::string Program = PortableProgram(Dir);
+  MakeFifo(Program + "Options.ini");
+  Put("eicar.com", EicarTestString());
+  const TRunResult Run = RunProgram(Program + "fqscan", {Tree()});
+  EXPECT_EQ(Run.ExitCode, 2);
+  EXPECT_EQ(Run.ErrLines(),
+            std::vector<std::string>{"fqscan: не удается прочитать настройки \"" + Program +
+                                     "Options.ini\": это не обычный файл"});
+}
+
 // Folder walks pass over the EXCLUDE lines beside the program and every --exclude alike; a file
 // named on the command line is scanned anyway, and an excluded file counts nowhere.
 TEST_F(FqScanTest, ExclusionsKeepWalksAwayButNotFromAFileNamedDirectly) {

@@ -43,8 +43,8 @@ TEST_F(FqSigTest, FingerprintPrintsHdbLinesAndNamesUnreadableFiles) {
                                              AbcMd5 + ":3:tab_esc_.bin"};
   EXPECT_EQ(Run.OutLines(), Expected);
   const std::vector<std::string> Errors = {
-      "fqsig: cannot open \"" + Missing + "\": No such file or directory",
-      "fqsig: cannot open \"" + Fifo + "\": it is a FIFO, not a regular file"};
+      "fqsig: не удается прочитать \"" + Missing + "\": не найден",
+      "fqsig: не удается прочитать \"" + Fifo + "\": это не обычный файл"};
   EXPECT_EQ(Run.ErrLines(), Errors);
 }
 

@@ -115,7 +115,8 @@ TEST(FqScanWin32, ReportFileIsWrittenWhereItMayBe) {
   const TRunResult Refused = RunProgram(FqScan, {"-r", ReadOnly, Clean});
   EXPECT_EQ(Refused.ExitCode, 2);
   EXPECT_EQ(Refused.ErrLines(),
-            std::vector<std::string>{"fqscan: cannot write \"" + ReadOnly + "\": it is read-only"});
+            std::vector<std::string>{"fqscan: не удается записать отчет \"" + ReadOnly +
+                                     "\": нет доступа"});
   EXPECT_EQ(ReadWholeFile(ReadOnly), "old");
   EXPECT_EQ(::GetFileAttributesW(platform::WidePath(ReadOnly).c_str()) & FILE_ATTRIBUTE_READONLY,
             DWORD{FILE_ATTRIBUTE_READONLY});
