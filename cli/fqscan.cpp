@@ -312,10 +312,9 @@ void RegisterScanEvents(cli::TScanPrinter& Printer, TScanRun& ScanRun) {
                 [&] { ScanRun.StartPrepared(); });
 }
 
-// The signature database, then the plug-ins, as the desktop program's start-up loads them;
-// false (reported) when the database fails.
-bool LoadKernel(const cli::TScanArgs& Args) {
-  const std::string DataBaseDir = OrDefault(Args.DataBaseDir, "DataBases");
+// The signature folder's set, kept from changing while it is read; false (reported) when it
+// fails.
+bool LoadSignatureFolder(const std::string& DataBaseDir) {
   // An install cut short leaves the old set in use; one under way elsewhere is waited for.
   const auto SetLock = bundle::RecoverBeforeLoad(DataBaseDir);
   if (!platform::DirectoryExists(DataBaseDir)) {
@@ -333,6 +332,14 @@ bool LoadKernel(const cli::TScanArgs& Args) {
     Complain(std::string("не удается загрузить базу сигнатур: ") + Error.what());
     return false;
   }
+  return true;
+}
+
+// The signature database, then the plug-ins, as the desktop program's start-up loads them;
+// false (reported) when the database fails.
+bool LoadKernel(const cli::TScanArgs& Args) {
+  const std::string DataBaseDir = OrDefault(Args.DataBaseDir, "DataBases");
+  if (!LoadSignatureFolder(DataBaseDir)) return false;
   // Without a signature every file would be reported clean.
   if (DataBaseRecordCount() == 0 && !Args.Version && !Args.ListPlugins) {
     Complain("в папке сигнатур " + DataBaseDir + " нет ни одной сигнатуры: найти нечего");
