@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -225,6 +226,9 @@ TParseResult ParseScanArgs(int Argc, char** Argv) {
     return Result;
   }
   if (A.Paths.empty() && !A.Help && !A.Version && !A.ListPlugins) Result.Error = "не указан ПУТЬ";
+  // An empty one, as a script's unset variable gives, names nothing to scan.
+  if (std::find(A.Paths.begin(), A.Paths.end(), std::string()) != A.Paths.end())
+    Result.Error = "ПУТЬ не может быть пустым";
   return Result;
 }
 

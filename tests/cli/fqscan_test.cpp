@@ -466,6 +466,7 @@ TEST_F(FqScanTest, BadCommandLinesExitTwoWithAHint) {
       {{"-d"}, "параметру '-d' нужно значение"},
       {{Dir.Path(), "--report"}, "параметру '--report' нужно значение"},
       {{}, "не указан ПУТЬ"},
+      {{Dir.Path(), ""}, "ПУТЬ не может быть пустым"},
       {{"-j", "0", Dir.Path()}, Jobs},
       {{"--jobs", "1025", Dir.Path()}, Jobs},
       {{"-j", "2x", Dir.Path()}, Jobs},
