@@ -73,6 +73,9 @@ class TMainCore {
   // A scan of a path from the command line: a folder, a file or "DRV". False, and no scan,
   // when Path is none of them or a scan is running.
   bool StartScan(const std::string& Path);
+  // The first start's argument (empty: none): scanned at once, or, when there is no such file
+  // or folder, a report line says so, as for a later start.
+  void FirstStart(const std::string& Argument);
   // A later start of the program from the same folder handed its argument to this window
   // (empty: none). It is scanned as the first start's argument is, or, when that cannot be
   // (a scan runs, a dialog is open, the window is closing, no such file or folder), a report

@@ -323,6 +323,12 @@ bool TMainCore::StartScan(const std::string& Path) {
   return true;
 }
 
+void TMainCore::FirstStart(const std::string& Argument) {
+  if (Argument.empty() || StartScan(Argument)) return;
+  AddStampedReportLine(" Запуск: сканирование не начато, объект не найден >> " +
+                       LinePath(Argument));
+}
+
 void TMainCore::SecondStart(const std::string& Argument) {
   if (Argument.empty()) return;
   const char* Refusal = Run.Scanning        ? "идет другое сканирование"

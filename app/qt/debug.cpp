@@ -105,7 +105,7 @@ int main(int argc, char* argv[]) {
   const bool Bench = qEnvironmentVariableIntValue("FQ_QUIT_AFTER_SCAN") == 1;
   if (Bench) std::printf("start-up: %lld ms\n", static_cast<long long>(SinceStart.restart()));
 
-  if (!Argument.isEmpty()) MainForm->StartScan(Argument.toStdString());
+  MainForm->Core.FirstStart(Argument.toStdString());
   if (Bench) QuitAfterScan(MainForm, SinceStart);
 
   MainForm->show();

@@ -38,7 +38,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int ShowCommand) {
   fq::app::TMainForm& MainForm = *Forms.MainForm;
   MainForm.Core.InitScannerKernel();
   MainForm.TakeSecondStarts(Channel);
-  if (!Argument.empty()) MainForm.Core.StartScan(Argument);
+  MainForm.Core.FirstStart(Argument);
   MainForm.Show(ShowCommand);
 
   MSG Message{};

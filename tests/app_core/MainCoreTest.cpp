@@ -878,6 +878,20 @@ TEST_F(MainCoreTest, AScanEndedByAnErrorSaysWhy) {
   Core.reset();
 }
 
+// A first start's argument that names nothing scans nothing, and one report line says so.
+TEST_F(MainCoreTest, AFirstStartWithNothingAtItsPathSaysSo) {
+  const std::string Missing = Area.Path() + "missing.exe";
+  Start();
+  const std::size_t Before = Core->Report().Count();
+  Core->FirstStart("");
+  EXPECT_TRUE(ReportFrom(Before).empty());
+  Core->FirstStart(Missing);
+  EXPECT_FALSE(Core->Scanning());
+  EXPECT_EQ(ReportFrom(Before),
+            std::vector<std::string>{"T Запуск: сканирование не начато, объект не найден >> " +
+                                     Missing});
+}
+
 // A later start's argument is scanned as the first start's is; when it cannot be, one report line
 // says why, and nothing is kept for a later scan.
 TEST_F(MainCoreTest, ASecondStartScansItsArgumentOrSaysWhyNot) {
