@@ -31,8 +31,8 @@
 // (the program killed) is undone by Recover, which every change and every loader of D runs
 // first: until its commit, the old set stays (or is put back) in D; after it, the new one is
 // there. A program that starts while another changes the set waits for the change to end, so
-// it never takes a change under way for one cut short. The installed set keeps its manifest as D/manifest, which the loader passes over (it
-// reads only ".av" files).
+// it never takes a change under way for one cut short. The installed set keeps its manifest as
+// D/manifest, which the loader passes over (it reads only ".av" files).
 #pragma once
 
 #include <cstdint>
@@ -110,6 +110,9 @@ class TSignatureFolder {
   // The program's own: DataBases beside the executable.
   static TSignatureFolder ProgramFolder();
 
+  // Install, RollBack and Recover each wait until no other program changes or loads the set
+  // (D.lock beside D tells), and keep the others waiting while they work.
+  //
   // Checks the bundle, then makes its set the one in D; the set that was there (an empty one
   // when D was missing) becomes the previous one. Returns the manifest. Raises EBundleError, and then
   // D, the previous set and everything else are as they were.
@@ -120,8 +123,6 @@ class TSignatureFolder {
   // Undoes (or ends, after its commit) a change that was cut short. Raises EBundleError when a
   // folder cannot be renamed or removed.
   void Recover();
-  // Each of the three waits until no other program changes or loads the set (D.lock beside D
-  // tells), and keeps the others waiting while it works.
 
   bool HasPrevious() const;
   // The manifests of the set in D and of the previous set, when they came from a bundle.
