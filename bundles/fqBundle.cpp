@@ -137,12 +137,14 @@ std::optional<std::uint64_t> WholeRecords(std::uint64_t Size) {
 struct TReadSource {
   platform::File File;
   char Buffer[1 << 16];
+  bool ReadFailed = false;
 };
 
 la_ssize_t ReadBlock(archive* Archive, void* Data, const void** Block) {
   auto* Source = static_cast<TReadSource*>(Data);
   const std::int64_t Got = Source->File.Read(Source->Buffer, sizeof Source->Buffer);
   if (Got < 0) {
+    Source->ReadFailed = true;
     archive_set_error(Archive, EIO, "ошибка чтения");
     return -1;
   }
@@ -241,8 +243,11 @@ TUnpacked Unpack(const std::string& Bundle, const std::string& Folder) {
       .Buffer = {}});
   const std::unique_ptr<archive, TArchiveFree> Reader(archive_read_new());
   archive_read_support_format_tar(Reader.get());
-  if (archive_read_open(Reader.get(), Source.get(), nullptr, ReadBlock, nullptr) != ARCHIVE_OK)
-    Fail("это не пакет баз (не архив tar): " + ArchiveError(Reader.get()));
+  if (archive_read_open(Reader.get(), Source.get(), nullptr, ReadBlock, nullptr) != ARCHIVE_OK) {
+    // What was read is no tar, unless the read itself failed.
+    if (!Source->ReadFailed) Fail("это не пакет баз (не архив tar)");
+    Fail("пакет не прочитан: " + ArchiveError(Reader.get()));
+  }
   TUnpacked Unpacked;
   archive_entry* Entry = nullptr;
   for (;;) {

@@ -224,7 +224,7 @@ TEST_F(BundleTest, ABadBundleChangesNothingAndSaysWhy) {
       {"no manifest", Tar({{"a.av", A}, {"b.av", B}}), "в нем нет манифеста"},
       {"damaged manifest", Tar({{"manifest", "format=something else\n"}, {"a.av", A}}),
        "это не манифест пакета баз"},
-      {"not a bundle", "just some text, no archive at all\n", "это не пакет баз"},
+      {"not a bundle", "just some text, no archive at all\n", "это не пакет баз (не архив tar)"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -238,6 +238,11 @@ TEST_F(BundleTest, ABadBundleChangesNothingAndSaysWhy) {
     EXPECT_EQ(Tree(), OldSet());
     EXPECT_FALSE(fs::exists(FsPath(Dir.In("program/b.av"))));
     EXPECT_FALSE(fs::exists(FsPath(Dir.In("b.av"))));
+  }
+  try {  // a file that is no tar at all is told so alone, with no library's words after it
+    Folder().Install(Dir.Write("text.fqb", "just text\n"));
+  } catch (const EBundleError& Error) {
+    EXPECT_STREQ(Error.what(), "это не пакет баз (не архив tar)");
   }
   Folder().Install(Dir.Write("good.fqb", Good));  // and the next good one goes in
   EXPECT_EQ(Folder().Installed()->Version, "1.0");
