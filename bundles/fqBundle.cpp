@@ -545,6 +545,10 @@ platform::FileLock TSignatureFolder::LockForChange() const {
   }
 }
 
+bool TSignatureFolder::CutShort() const {
+  return Exists(Staging) || Exists(Returning) || Exists(Outgoing);
+}
+
 void TSignatureFolder::Recover() {
   const platform::FileLock Lock = LockForChange();
   RecoverLocked();
@@ -640,19 +644,30 @@ void TSignatureFolder::RollBack() {
 }
 
 std::optional<platform::FileLock> RecoverBeforeLoad(const std::string& DataBaseDir) {
+  using enum platform::FileLock::Mode;
   TSignatureFolder Folder(DataBaseDir);
+  const auto Recover = [&] {
+    try {
+      Folder.RecoverLocked();
+    } catch (const EBundleError&) {
+      // The folders stay as they are; the next install or roll-back tells why.
+    }
+  };
   std::optional<platform::FileLock> Lock;
   try {
-    Lock.emplace(Folder.LockFile, platform::FileLock::Mode::Exclusive);
+    // Shared, so that loaders do not wait for each other: no change runs while it is held, so
+    // what a change leaves beside D now was left by one cut short.
+    Lock.emplace(Folder.LockFile, Shared);
+    if (!Folder.CutShort()) return Lock;
+    Lock.reset();
+    Lock.emplace(Folder.LockFile, Exclusive);
   } catch (const platform::FileError&) {
     // A folder the user may not write: no change of the set can be under way from here.
+    Recover();
+    return std::nullopt;
   }
-  try {
-    Folder.RecoverLocked();
-  } catch (const EBundleError&) {
-    // The folders stay as they are; the next install or roll-back tells why.
-  }
-  if (Lock) Lock->Share();
+  Recover();
+  Lock->Share();
   return Lock;
 }
 

@@ -145,6 +145,8 @@ class TSignatureFolder {
   platform::FileLock LockForChange() const;
   // Recover, for a change that holds the lock already.
   void RecoverLocked();
+  // Whether a change left folders beside D that Recover would undo or end.
+  bool CutShort() const;
   // The renames of a change, undone by RecoverLocked when one fails.
   void Commit(const std::function<void()>& Renames);
 

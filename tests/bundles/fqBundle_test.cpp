@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <future>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -324,6 +325,18 @@ TEST_F(BundleTest, ALoaderThatStartsDuringAnInstallWaitsForIt) {
   const TTree Seen = Loaded.get();
   EXPECT_EQ(Seen.at("DataBases/a.av"), Records(3, 'a'));
   EXPECT_EQ(Seen.at("DataBases.previous/old.av"), Records(2, 'o'));
+}
+
+// Programs that load the set at the same time do not wait for each other.
+TEST_F(BundleTest, LoadersShareTheSet) {
+  std::optional<platform::FileLock> First = bundle::RecoverBeforeLoad(DataBases());
+  ASSERT_TRUE(First);
+  auto Second = std::async(std::launch::async,
+                           [&] { return bundle::RecoverBeforeLoad(DataBases()).has_value(); });
+  const bool Waited = Second.wait_for(std::chrono::seconds(5)) != std::future_status::ready;
+  First.reset();  // lets a waiting loader end, so the test ends either way
+  EXPECT_FALSE(Waited) << "the second loader waited for the first";
+  EXPECT_TRUE(Second.get());
 }
 
 TEST_F(BundleTest, TheVersionLineTellsABundleFromAPlainFolder) {
